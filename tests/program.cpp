@@ -1,0 +1,125 @@
+// Test fixture: the real program in a fresh working directory, on an Xvfb of its own.
+#include "program.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+const int deadlineMs = 30000;
+}
+
+/* A drawn frame: the corners are the white background and something stands on it. */
+bool isFrame(const Image& img)
+{
+    if (img.width < 20 || img.height < 20)
+        return false;
+    for (Rgb corner : {img.at(2, 2), img.at(img.width - 3, img.height - 3)})
+        if (corner.r < 250 || corner.g < 250 || corner.b < 250)
+            return false;
+    return foreground(img, white, 8).count > 200;
+}
+
+void ProgramTest::SetUp()
+{
+    server = startXServer();
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    dpy = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(dpy, nullptr) << "cannot open " << server.display;
+    std::string pattern = (fs::temp_directory_path() / "kolory-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+}
+
+void ProgramTest::TearDown()
+{
+    killChild(child);
+    if (dpy)
+        XCloseDisplay(dpy);
+    stopXServer(server);
+    if (!dir.empty() && !HasFailure())
+        fs::remove_all(dir);
+    else if (!dir.empty())
+        std::printf("kept the working directory %s\n", dir.c_str());
+}
+
+void ProgramTest::useFixture(const std::string& name)
+{
+    fs::path from = fs::path(FIXTURES_DIR) / name;
+    for (const auto& entry : fs::directory_iterator(from))
+        fs::copy(entry.path(), fs::path(dir) / entry.path().filename(),
+                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+}
+
+void ProgramTest::writeFile(const std::string& name, const std::string& content)
+{
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr) << name;
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+}
+
+void ProgramTest::start(const std::vector<std::string>& args,
+                        const std::vector<std::string>& env, Output output)
+{
+    std::vector<std::string> fullEnv{"DISPLAY=" + server.display};
+    fullEnv.insert(fullEnv.end(), env.begin(), env.end());
+    child = startChild(KOLORY_EXE, dir, args, fullEnv, output);
+    ASSERT_GT(child.pid, 0) << "cannot start " << KOLORY_EXE;
+}
+
+Window ProgramTest::waitForWindow()
+{
+    win = findWindow(dpy, "Kolory w shaderze", deadlineMs);
+    EXPECT_NE(win, 0u) << "no window titled \"Kolory w shaderze\" appeared; stdout: "
+                       << childStdout(child) << "; stderr: " << childStderr(child);
+    return win;
+}
+
+Image ProgramTest::waitForFrame()
+{
+    if (!win && !waitForWindow())
+        return Image{};
+    Image img;
+    bool drawn = waitUntil([&] { return isFrame(img = capture(dpy, win)); }, deadlineMs);
+    EXPECT_TRUE(drawn) << "the window shows no frame";
+    return img;
+}
+
+Image ProgramTest::waitForFrameOfSize(int width, int height)
+{
+    Image img;
+    bool drawn = waitUntil(
+        [&] {
+            img = capture(dpy, win);
+            return img.width == width && img.height == height && isFrame(img);
+        },
+        deadlineMs);
+    EXPECT_TRUE(drawn) << "no frame at " << width << "x" << height << "; last capture "
+                       << img.width << "x" << img.height;
+    return img;
+}
+
+Image ProgramTest::waitForChange(const Image& before)
+{
+    Image img;
+    bool changed = waitUntil(
+        [&] {
+            img = capture(dpy, win);
+            return isFrame(img) && img.rgb != before.rgb;
+        },
+        deadlineMs);
+    EXPECT_TRUE(changed) << "the picture did not change";
+    return img;
+}
+
+void ProgramTest::waitForExit()
+{
+    EXPECT_TRUE(waitChild(child, deadlineMs)) << "the program did not end";
+}
+
+void ProgramTest::keep(const Image& img, const std::string& name)
+{
+    savePng(img, dir + "/" + name + ".png");
+}

@@ -1,0 +1,42 @@
+// Test fixture: the real program in a fresh working directory, on an Xvfb of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "xwin.h"
+
+const Rgb white{255, 255, 255};
+const Rgb teapotPink{255, 179, 179};  // the current colour (1.0, 0.7, 0.7)
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /* Copies the files of tests/fixtures/NAME into the working directory. */
+    void useFixture(const std::string& name);
+    void writeFile(const std::string& name, const std::string& content);
+    void start(const std::vector<std::string>& args = {},
+               const std::vector<std::string>& env = {}, Output output = Output::File);
+
+    /* Each returns once the condition holds and fails the test at its deadline. */
+    Window waitForWindow();
+    Image waitForFrame();
+    Image waitForFrameOfSize(int width, int height);
+    Image waitForChange(const Image& before);
+    void waitForExit();
+
+    /* Keeps a capture beside the test's output for a human to look at. */
+    void keep(const Image& img, const std::string& name);
+
+    XServer server;
+    Display* dpy = nullptr;
+    std::string dir;
+    Child child;
+    Window win = 0;
+};
+
+bool isFrame(const Image& img);
