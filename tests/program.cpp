@@ -44,12 +44,19 @@ void ProgramTest::TearDown()
         std::printf("kept the working directory %s\n", dir.c_str());
 }
 
-void ProgramTest::useFixture(const std::string& name)
+void ProgramTest::useShader(const std::string& name, const std::string& as)
 {
-    fs::path from = fs::path(FIXTURES_DIR) / name;
-    for (const auto& entry : fs::directory_iterator(from))
-        fs::copy(entry.path(), fs::path(dir) / entry.path().filename(),
-                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    const std::string shipped = "shipped/";
+    fs::path from = name.rfind(shipped, 0) == 0
+                        ? fs::path(SHADERS_DIR) / name.substr(shipped.size())
+                        : fs::path(FIXTURES_DIR) / "shaders" / name;
+    fs::copy_file(from, fs::path(dir) / as, fs::copy_options::overwrite_existing);
+}
+
+void ProgramTest::usePassthrough()
+{
+    useShader("passthrough.vert", "kolor.vert");
+    useShader("passthrough.frag", "kolor.frag");
 }
 
 void ProgramTest::writeFile(const std::string& name, const std::string& content)
@@ -90,14 +97,17 @@ Image ProgramTest::waitForFrame()
 Image ProgramTest::waitForFrameOfSize(int width, int height)
 {
     Image img;
+    int w = 0, h = 0;
     bool drawn = waitUntil(
         [&] {
+            windowSize(dpy, win, w, h);
             img = capture(dpy, win);
-            return img.width == width && img.height == height && isFrame(img);
+            return w == width && h == height && img.left + img.width == width &&
+                   img.top + img.height == height && isFrame(img);
         },
         deadlineMs);
-    EXPECT_TRUE(drawn) << "no frame at " << width << "x" << height << "; last capture "
-                       << img.width << "x" << img.height;
+    EXPECT_TRUE(drawn) << "no frame at " << width << "x" << height << "; the window is " << w
+                       << "x" << h;
     return img;
 }
 

@@ -16,8 +16,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /* Copies the files of tests/fixtures/NAME into the working directory. */
-    void useFixture(const std::string& name);
+    /* Copies a shader of tests/fixtures/shaders, or a file of shaders/ when the
+       name starts with "shipped/", into the working directory under `as`. */
+    void useShader(const std::string& name, const std::string& as);
+    void usePassthrough();
     void writeFile(const std::string& name, const std::string& content);
     void start(const std::vector<std::string>& args = {},
                const std::vector<std::string>& env = {}, Output output = Output::File);

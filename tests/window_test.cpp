@@ -1,25 +1,50 @@
 // The real program in a real window: title, size, picture, animation, resizing, keys and exits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "program.h"
 
 namespace {
 
 const int tol = 3;
 
-/* Teapot width over height, over a whole turn, as drawn undistorted. */
-const double narrowestTeapot = 1.20;
-const double widestTeapot = 1.75;
+/* The silhouette's height, and the width of the lid's knob: a solid of revolution
+   about the axis the teapot turns on, so its width stays the same at every angle. */
+struct Proportions {
+    int height = 0;
+    int knobWidth = 0;
+};
 
-void expectUndistorted(const Box& box, int expectedHeight, const char* shape)
+Proportions measure(const Image& img)
 {
-    double aspect = static_cast<double>(box.width()) / box.height();
-    EXPECT_NEAR(box.height(), expectedHeight, expectedHeight * 0.05)
+    Proportions p;
+    Box box = foreground(img, white, 8);
+    p.height = box.height();
+    for (int y = box.y0; y <= box.y0 + p.height * 8 / 100; ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < img.width; ++x) {
+            Rgb c = img.at(x, y);
+            if (c.r < 247 || c.g < 247 || c.b < 247) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        if (left >= 0)
+            p.knobWidth = std::max(p.knobWidth, right - left + 1);
+    }
+    return p;
+}
+
+void expectUndistorted(const Image& img, const Proportions& square, double scale, const char* shape)
+{
+    Proportions p = measure(img);
+    EXPECT_NEAR(p.height, square.height * scale, square.height * scale * 0.02)
         << shape << ": teapot height in pixels";
-    EXPECT_GE(aspect, narrowestTeapot) << shape << ": teapot squeezed, " << box.width() << "x"
-                                       << box.height();
-    EXPECT_LE(aspect, widestTeapot) << shape << ": teapot stretched, " << box.width() << "x"
-                                    << box.height();
+    EXPECT_NEAR(p.knobWidth, square.knobWidth * scale, square.knobWidth * scale * 0.1 + 1)
+        << shape << ": width of the lid's knob, against " << square.knobWidth
+        << " pixels in the square window";
 }
 
 }  // namespace
@@ -29,7 +54,7 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        useFixture("passthrough");
+        usePassthrough();
     }
 };
 
@@ -48,9 +73,8 @@ TEST_F(WindowTest, DrawsPinkTeapotOnWhite)
 {
     start();
     Image img = waitForFrame();
-    ASSERT_EQ(img.width, 400);
     keep(img, "frame");
-    const int corners[][2] = {{0, 0}, {360, 0}, {0, 360}, {360, 360}};
+    const int corners[][2] = {{2, 2}, {358, 2}, {2, 358}, {358, 358}};
     for (const auto& c : corners)
         EXPECT_EQ(probeRegion(img, c[0], c[1], 40, 40, white, tol), "") << "background";
     EXPECT_EQ(probeRegion(img, 190, 190, 20, 20, teapotPink, tol), "") << "teapot body";
@@ -69,19 +93,20 @@ TEST_F(WindowTest, Turns)
 TEST_F(WindowTest, KeepsProportionsWhenResized)
 {
     start();
-    Image square = waitForFrame();
-    Box box = foreground(square, white, 8);
-    expectUndistorted(box, box.height(), "400x400");
+    Proportions square = measure(waitForFrame());
+    ASSERT_GT(square.knobWidth, 10);
 
+    // The field of view is 45 degrees vertically: a wider window shows more at the
+    // sides at the same scale, a taller one shows everything larger.
     resizeWindow(dpy, win, 800, 400);
     Image wide = waitForFrameOfSize(800, 400);
     keep(wide, "wide");
-    expectUndistorted(foreground(wide, white, 8), box.height(), "800x400");
+    expectUndistorted(wide, square, 1.0, "800x400");
 
     resizeWindow(dpy, win, 300, 600);
     Image tall = waitForFrameOfSize(300, 600);
     keep(tall, "tall");
-    expectUndistorted(foreground(tall, white, 8), box.height() * 3 / 2, "300x600");
+    expectUndistorted(tall, square, 1.5, "300x600");
 }
 
 TEST_F(WindowTest, EscapeEndsWithStatusZeroAndNoOutput)
@@ -122,7 +147,7 @@ class OldOpenGlTest : public ProgramTest, public ::testing::WithParamInterface<O
 
 TEST_P(OldOpenGlTest, RefusesToRunWithMessageAndBlankLine)
 {
-    useFixture("passthrough");
+    usePassthrough();
     start({}, {"MESA_GL_VERSION_OVERRIDE=1.5"}, GetParam());
     waitForExit();
     EXPECT_EQ(child.status, 1);

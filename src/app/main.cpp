@@ -1,4 +1,4 @@
-// Entry point: opens the window, checks for OpenGL 2.0, and hands control to the event loop.
+// Entry point: opens the window, checks for OpenGL 2.0, builds the shaders, runs the event loop.
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "scene/scene.h"
+#include "shader/shader.h"
 
 static void normalKeys(unsigned char key, int, int)
 {
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     glutReshapeFunc(reshape);
     glutDisplayFunc(display);
     glutKeyboardFunc(normalKeys);
+
+    setupShaders("kolor.vert", "kolor.frag");
 
     glutMainLoop();
     return 0;

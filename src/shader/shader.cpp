@@ -1,0 +1,126 @@
+// Shader pipeline: source files read whole, and the GLSL program built, checked and installed.
+#include "shader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+GLuint shaderVert;
+GLuint shaderFrag;
+GLuint shaderProg;
+
+/* The file's bytes, unchanged, followed by one zero byte; null when it cannot be read.
+   Only a regular file is read: its size is known before reading. A directory also
+   opens on Linux, and a pipe, FIFO or device has no size to trust (a FIFO without
+   a writer would even block the start forever), so those count as not loaded.
+   O_NONBLOCK lets a FIFO open without waiting; it changes nothing for regular files. */
+char* loadTextFile(const char* fileName)
+{
+    int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* plik = fdopen(fd, "rb");
+    if (!plik) {
+        close(fd);
+        return nullptr;
+    }
+
+    long end = -1;
+    if (std::fseek(plik, 0, SEEK_END) == 0)
+        end = std::ftell(plik);
+    if (end < 0 || std::fseek(plik, 0, SEEK_SET) != 0) {
+        std::fclose(plik);
+        return nullptr;
+    }
+    unsigned long fSize = static_cast<unsigned long>(end);
+
+    char* buff = static_cast<char*>(std::malloc(fSize + 1));
+    if (!buff) {
+        std::fclose(plik);
+        return nullptr;
+    }
+    // A file that shrank since its size was taken ends where its bytes end.
+    size_t got = std::fread(buff, 1, fSize, plik);
+    buff[got] = '\0';
+    std::fclose(plik);
+    return buff;
+}
+
+typedef void (*GetObjectiv)(GLuint, GLenum, GLint*);
+typedef void (*GetInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*);
+
+/* Writes the status label and the object's information log, each as a line, and ends
+   the start-up as failed. A log of length 0, or one that cannot be allocated, is an
+   empty line. */
+static void reportFailure(const char* label, GLuint object, GetObjectiv getObjectiv,
+                          GetInfoLog getInfoLog)
+{
+    std::puts(label);
+    GLint logLen = 0;
+    getObjectiv(object, GL_INFO_LOG_LENGTH, &logLen);
+    char* buff = logLen > 0 ? static_cast<char*>(std::malloc(static_cast<size_t>(logLen))) : nullptr;
+    if (buff) {
+        buff[0] = '\0';
+        getInfoLog(object, logLen, nullptr, buff);
+        buff[logLen - 1] = '\0';
+    }
+    std::puts(buff ? buff : "");
+    std::free(buff);
+    std::exit(1);
+}
+
+void checkErrors(GLuint object)
+{
+    // Starts as failed: a query on an object that was never created writes nothing.
+    GLint res = GL_FALSE;
+    glGetShaderiv(object, GL_COMPILE_STATUS, &res);
+    if (!res)
+        reportFailure("GL_COMPILE_STATUS ERROR!", object, glGetShaderiv, glGetShaderInfoLog);
+}
+
+void setupShaders(const char* fileVert, const char* fileFrag)
+{
+    shaderVert = glCreateShader(GL_VERTEX_SHADER);
+    shaderFrag = glCreateShader(GL_FRAGMENT_SHADER);
+
+    char* strVert = loadTextFile(fileVert);
+    if (!strVert) {
+        std::puts("** Błąd ładowania pliku *.vert");
+        std::exit(1);
+    }
+    char* strFrag = loadTextFile(fileFrag);
+    if (!strFrag) {
+        std::puts("** Błąd ładowania pliku *.frag");
+        std::exit(1);
+    }
+
+    glShaderSource(shaderVert, 1, &strVert, nullptr);
+    glShaderSource(shaderFrag, 1, &strFrag, nullptr);
+    std::free(strVert);
+    std::free(strFrag);
+
+    glCompileShader(shaderVert);
+    glCompileShader(shaderFrag);
+
+    shaderProg = glCreateProgram();
+    glAttachShader(shaderProg, shaderVert);
+    glAttachShader(shaderProg, shaderFrag);
+    glLinkProgram(shaderProg);
+    glUseProgram(shaderProg);
+
+    checkErrors(shaderVert);
+    checkErrors(shaderFrag);
+
+    GLint res = GL_FALSE;
+    glGetProgramiv(shaderProg, GL_LINK_STATUS, &res);
+    if (!res)
+        reportFailure("GL_LINK_STATUS ERROR!", shaderProg, glGetProgramiv, glGetProgramInfoLog);
+}

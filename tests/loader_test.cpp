@@ -1,0 +1,110 @@
+// The shader source loader on small files: bytes kept exactly, zero-terminated, and what is not loaded.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "shader/shader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kolory-loader-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& content)
+    {
+        std::string path = dir + "/kolor.vert";
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+        return path;
+    }
+
+    std::string dir;
+};
+
+struct Content {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const Content& c, std::ostream* os) { *os << c.name; }
+
+class LoaderContentTest : public LoaderTest, public ::testing::WithParamInterface<Content> {};
+
+TEST_P(LoaderContentTest, ReturnsTheBytesUnchangedAndAZero)
+{
+    const std::string& bytes = GetParam().bytes;
+    char* text = loadTextFile(write(bytes).c_str());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, bytes.size()), bytes);
+    EXPECT_EQ(text[bytes.size()], '\0');
+    std::free(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoaderContentTest,
+    ::testing::Values(Content{"Empty", ""},
+                      Content{"NoFinalLineEnd", "void main()\n{\n}"},
+                      Content{"FinalLineEnd", "void main()\n{\n}\n"},
+                      Content{"CrLf", "void main()\r\n{\r\n}\r\n"},
+                      Content{"LoneCr", "void main()\r{\r}\r"},
+                      Content{"ZeroInside", std::string("void main()\0{}\n", 15)},
+                      Content{"NotText", std::string("\xef\xbb\xbf\xff\x01\x80", 6)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoaderTest, AZeroInsideEndsTheTextThatOpenGlSees)
+{
+    char* text = loadTextFile(write(std::string("abc\0def", 7)).c_str());
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "abc");
+    std::free(text);
+}
+
+TEST_F(LoaderTest, MissingNameIsNotLoaded)
+{
+    EXPECT_EQ(loadTextFile((dir + "/missing.vert").c_str()), nullptr);
+}
+
+TEST_F(LoaderTest, DirectoryIsNotLoaded)
+{
+    fs::create_directory(dir + "/kolor.vert");
+    EXPECT_EQ(loadTextFile((dir + "/kolor.vert").c_str()), nullptr);
+}
+
+TEST_F(LoaderTest, UnreadableFileIsNotLoaded)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    std::string path = write("void main() {}\n");
+    chmod(path.c_str(), 0);
+    EXPECT_EQ(loadTextFile(path.c_str()), nullptr);
+}
+
+TEST_F(LoaderTest, StreamWithoutSizeIsNotLoaded)
+{
+    // A pipe that holds content and has a writer, reached by name.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "void main() {}\n", 15), 15);
+    std::string name = "/proc/self/fd/" + std::to_string(fds[0]);
+    EXPECT_EQ(loadTextFile(name.c_str()), nullptr);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+}  // namespace
