@@ -143,6 +143,11 @@ TEST_F(WindowTest, IgnoresUnknownCommandLineWords)
     EXPECT_EQ(childStdout(child), "");
 }
 
+void PrintTo(Output output, std::ostream* os)
+{
+    *os << (output == Output::File ? "stdout to a file" : "stdout to a pipe");
+}
+
 class OldOpenGlTest : public ProgramTest, public ::testing::WithParamInterface<Output> {};
 
 TEST_P(OldOpenGlTest, RefusesToRunWithMessageAndBlankLine)
