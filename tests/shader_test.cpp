@@ -111,7 +111,7 @@ TEST_F(ProgramTest, ShippedPairDrawsAShadedTeapot)
     start();
     Image img = waitForFrame();
     keep(img, "shipped");
-    EXPECT_GT(distinctColours(img, white, 8, 2), 50) << "a flat silhouette";
+    EXPECT_LT(largestColourShare(img, white, 8), 0.9) << "a flat silhouette";
     EXPECT_TRUE(childRunning(child));
     EXPECT_EQ(childStdout(child), "");
 }

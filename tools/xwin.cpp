@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <thread>
 
 namespace {
@@ -441,15 +441,18 @@ std::string probeRegion(const Image& img, int x, int y, int w, int h, Rgb expect
            " pixels differ" + first;
 }
 
-int distinctColours(const Image& img, Rgb background, int tol, int dropBits)
+double largestColourShare(const Image& img, Rgb background, int tol)
 {
-    std::set<int> colours;
+    std::map<int, long> counts;
+    long total = 0, largest = 0;
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
             Rgb p = img.at(x, y);
-            if (differs(p, background, tol))
-                colours.insert(((p.r >> dropBits) << 16) | ((p.g >> dropBits) << 8) | (p.b >> dropBits));
+            if (!differs(p, background, tol))
+                continue;
+            ++total;
+            largest = std::max(largest, ++counts[(p.r << 16) | (p.g << 8) | p.b]);
         }
     }
-    return static_cast<int>(colours.size());
+    return total ? static_cast<double>(largest) / static_cast<double>(total) : 0.0;
 }

@@ -74,6 +74,6 @@ Box foreground(const Image& img, Rgb background, int tol);
    of `expected`; otherwise a report of how many differ and the first few of them. */
 std::string probeRegion(const Image& img, int x, int y, int w, int h, Rgb expected, int tol);
 
-/* How many different colours the pixels off `background` hold, after dropping
-   `dropBits` low bits of each channel. */
-int distinctColours(const Image& img, Rgb background, int tol, int dropBits);
+/* The share, 0 to 1, of the pixels off `background` that hold the most common
+   colour among them: 1 for a flat silhouette. */
+double largestColourShare(const Image& img, Rgb background, int tol);
