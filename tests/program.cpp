@@ -10,17 +10,6 @@ namespace {
 const int deadlineMs = 30000;
 }
 
-/* A drawn frame: the corners are the white background and something stands on it. */
-bool isFrame(const Image& img)
-{
-    if (img.width < 20 || img.height < 20)
-        return false;
-    for (Rgb corner : {img.at(2, 2), img.at(img.width - 3, img.height - 3)})
-        if (corner.r < 250 || corner.g < 250 || corner.b < 250)
-            return false;
-    return foreground(img, white, 8).count > 200;
-}
-
 void ProgramTest::SetUp()
 {
     server = startXServer();
@@ -89,7 +78,7 @@ Image ProgramTest::waitForFrame()
     if (!win && !waitForWindow())
         return Image{};
     Image img;
-    bool drawn = waitUntil([&] { return isFrame(img = capture(dpy, win)); }, deadlineMs);
+    bool drawn = waitUntil([&] { return isDrawnFrame(img = capture(dpy, win)); }, deadlineMs);
     EXPECT_TRUE(drawn) << "the window shows no frame";
     return img;
 }
@@ -103,7 +92,7 @@ Image ProgramTest::waitForFrameOfSize(int width, int height)
             windowSize(dpy, win, w, h);
             img = capture(dpy, win);
             return w == width && h == height && img.left + img.width == width &&
-                   img.top + img.height == height && isFrame(img);
+                   img.top + img.height == height && isDrawnFrame(img);
         },
         deadlineMs);
     EXPECT_TRUE(drawn) << "no frame at " << width << "x" << height << "; the window is " << w
@@ -117,7 +106,7 @@ Image ProgramTest::waitForChange(const Image& before)
     bool changed = waitUntil(
         [&] {
             img = capture(dpy, win);
-            return isFrame(img) && img.rgb != before.rgb;
+            return isDrawnFrame(img) && img.rgb != before.rgb;
         },
         deadlineMs);
     EXPECT_TRUE(changed) << "the picture did not change";

@@ -40,5 +40,3 @@ protected:
     Child child;
     Window win = 0;
 };
-
-bool isFrame(const Image& img);

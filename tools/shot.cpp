@@ -27,14 +27,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kolory-shot: no window appeared\n");
         return 1;
     }
-    // The first frame is drawn once something stands on the white background.
     Image img;
-    bool drawn = waitUntil(
-        [&] {
-            img = capture(dpy, win);
-            return foreground(img, Rgb{255, 255, 255}, 8).count > 0;
-        },
-        20000);
+    bool drawn = waitUntil([&] { return isDrawnFrame(img = capture(dpy, win)); }, 20000);
     if (!drawn) {
         std::fprintf(stderr, "kolory-shot: the window shows no frame\n");
         return 1;

@@ -411,6 +411,17 @@ Box foreground(const Image& img, Rgb background, int tol)
     return box;
 }
 
+bool isDrawnFrame(const Image& img)
+{
+    const Rgb white{255, 255, 255};
+    if (img.width < 20 || img.height < 20)
+        return false;
+    for (Rgb corner : {img.at(2, 2), img.at(img.width - 3, img.height - 3)})
+        if (differs(corner, white, 5))
+            return false;
+    return foreground(img, white, 8).count > 200;
+}
+
 std::string probeRegion(const Image& img, int x, int y, int w, int h, Rgb expected, int tol)
 {
     std::string where = "region at (" + std::to_string(x) + ", " + std::to_string(y) + ") " +

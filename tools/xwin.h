@@ -70,6 +70,10 @@ struct Box {
 };
 Box foreground(const Image& img, Rgb background, int tol);
 
+/* A frame of the program: the corners show its white background and something
+   stands on it (a window not drawn yet is black). */
+bool isDrawnFrame(const Image& img);
+
 /* Empty when every pixel of the region (in window coordinates) is within `tol`
    of `expected`; otherwise a report of how many differ and the first few of them. */
 std::string probeRegion(const Image& img, int x, int y, int w, int h, Rgb expected, int tol);

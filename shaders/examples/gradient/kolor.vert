@@ -6,8 +6,8 @@ varying float height;  // 0 at the bottom .. 1 at the lid's knob
 
 void main()
 {
-    // The toolkit's teapot of size 2.5 reaches from about y = -1.9 to 2.3.
-    height = clamp((gl_Vertex.y + 1.9) / 4.2, 0.0, 1.0);
+    // The toolkit's teapot of size 2.5 reaches from about y = -1.9 to 1.95.
+    height = clamp((gl_Vertex.y + 1.9) / 3.85, 0.0, 1.0);
     gl_FrontColor = gl_Color;
     gl_Position = ftransform();
 }
