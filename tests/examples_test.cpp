@@ -30,7 +30,7 @@ TEST_P(ExampleTest, RunsAsDescribed)
         waitForExit();
         EXPECT_EQ(child.status, 1);
         std::string out = childStdout(child);
-        EXPECT_EQ(out.rfind("GL_COMPILE_STATUS ERROR!\n", 0), 0u) << out;
+        EXPECT_EQ(out.rfind(std::string(compileMessage) + "\n", 0), 0u) << out;
         EXPECT_NE(out.find("gl_Colour"), std::string::npos) << out;
         return;
     }

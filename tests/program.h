@@ -11,6 +11,12 @@
 const Rgb white{255, 255, 255};
 const Rgb teapotPink{255, 179, 179};  // the current colour (1.0, 0.7, 0.7)
 
+/* The program's own lines, byte for byte. */
+const char* const vertMessage = "** Błąd ładowania pliku *.vert";
+const char* const fragMessage = "** Błąd ładowania pliku *.frag";
+const char* const compileMessage = "GL_COMPILE_STATUS ERROR!";
+const char* const linkMessage = "GL_LINK_STATUS ERROR!";
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;

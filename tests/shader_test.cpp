@@ -64,14 +64,9 @@ TEST_P(ShaderFailureTest, WritesItsLineAndEndsWithStatusOne)
                                                            << ":\n" << log;
     }
     EXPECT_EQ(log.back(), '\n');
-    EXPECT_EQ(out.find("GL_COMPILE_STATUS ERROR!", 1), std::string::npos) << "a second report";
-    EXPECT_EQ(out.find("GL_LINK_STATUS ERROR!", 1), std::string::npos) << "a second report";
+    EXPECT_EQ(out.find(compileMessage, 1), std::string::npos) << "a second report";
+    EXPECT_EQ(out.find(linkMessage, 1), std::string::npos) << "a second report";
 }
-
-const char* const vertMessage = "** Błąd ładowania pliku *.vert";
-const char* const fragMessage = "** Błąd ładowania pliku *.frag";
-const char* const compileMessage = "GL_COMPILE_STATUS ERROR!";
-const char* const linkMessage = "GL_LINK_STATUS ERROR!";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ShaderFailureTest,

@@ -76,10 +76,6 @@ TEST_P(SweepTest, DrawsOrWritesItsLine)
     EXPECT_EQ(childStdout(child).substr(0, first.size()), first) << childStdout(child);
 }
 
-const char* const vertMessage = "** Błąd ładowania pliku *.vert";
-const char* const fragMessage = "** Błąd ładowania pliku *.frag";
-const char* const compileMessage = "GL_COMPILE_STATUS ERROR!";
-
 INSTANTIATE_TEST_SUITE_P(
     Files, SweepTest,
     ::testing::Values(
@@ -156,7 +152,7 @@ TEST_F(ProgramTest, FileRemovedBetweenStartsIsReportedTheSecondTime)
     start();
     waitForExit();
     EXPECT_EQ(child.status, 1);
-    EXPECT_EQ(childStdout(child), "** Błąd ładowania pliku *.vert\n");
+    EXPECT_EQ(childStdout(child), std::string(vertMessage) + "\n");
 }
 
 }  // namespace
