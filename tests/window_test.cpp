@@ -83,11 +83,16 @@ TEST_F(WindowTest, DrawsPinkTeapotOnWhite)
 TEST_F(WindowTest, Turns)
 {
     start();
-    Image first = waitForFrame();
-    Image later = waitForChange(first);
-    Box a = foreground(first, white, 8), b = foreground(later, white, 8);
-    EXPECT_TRUE(a.count != b.count || a.x0 != b.x0 || a.x1 != b.x1)
-        << "the silhouette stays the same";
+    Box first = foreground(waitForFrame(), white, 8);
+    Box later;
+    bool turned = waitUntil(
+        [&] {
+            later = foreground(capture(dpy, win), white, 8);
+            return later.count != first.count || later.x0 != first.x0 || later.x1 != first.x1;
+        },
+        30000);
+    EXPECT_TRUE(turned) << "the silhouette stays " << first.width() << "x" << first.height()
+                        << " with " << first.count << " pixels";
 }
 
 TEST_F(WindowTest, KeepsProportionsWhenResized)
@@ -117,6 +122,7 @@ TEST_F(WindowTest, EscapeEndsWithStatusZeroAndNoOutput)
     waitForExit();
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(childStdout(child), "");
+    EXPECT_EQ(childStderr(child), "");
 }
 
 TEST_F(WindowTest, OtherKeysAreIgnored)
