@@ -62,14 +62,15 @@ void appendFile(const std::string& path, const char* data, size_t n)
     }
 }
 
-/* Moves what the program wrote so far from its pipe into outPath; false at end of stream. */
+/* Moves what the program wrote so far from its pipe into outPath; false once nothing
+   came within the time or the stream ended. */
 bool drainPipe(Child& child, int timeoutMs)
 {
     if (child.pipeFd < 0)
         return false;
     pollfd p{child.pipeFd, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0)
-        return true;
+        return false;
     char buf[4096];
     ssize_t n = read(child.pipeFd, buf, sizeof buf);
     if (n > 0) {
@@ -134,8 +135,15 @@ XServer startXServer(int width, int height)
 void stopXServer(XServer& server)
 {
     if (server.pid > 0) {
+        // A server that does not finish its orderly shutdown soon is killed.
         kill(server.pid, SIGTERM);
-        waitpid(server.pid, nullptr, 0);
+        bool ended = waitUntil([&] { return waitpid(server.pid, nullptr, WNOHANG) != 0; }, 5000);
+        if (!ended) {
+            std::fprintf(stderr, "Xvfb %s did not stop within 5 s; killing it\n",
+                         server.display.c_str());
+            kill(server.pid, SIGKILL);
+            waitpid(server.pid, nullptr, 0);
+        }
     }
     server.pid = -1;
     server.display.clear();
