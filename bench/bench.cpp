@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -30,13 +29,6 @@ struct Pair {
 struct Run {
     double fps = 0, firstFrameMs = 0, peakMiB = 0;
 };
-
-std::uint64_t nowNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
-}
 
 /* The count and the time of the latest swap, read as one consistent pair. */
 void readSwaps(const Swaps* s, std::uint64_t& count, std::uint64_t& lastNs)
@@ -75,7 +67,7 @@ bool measure(const XServer& server, const Pair& pair, double seconds, int warmup
     }
     const Swaps* swaps = static_cast<const Swaps*>(map);
 
-    std::uint64_t startNs = nowNs();
+    std::uint64_t startNs = monotonicNs();
     Child child = startChild(KOLORY_EXE, dir.string(), {},
                              {"DISPLAY=" + server.display, "KOLORY_SWAPS=" + record,
                               std::string("LD_PRELOAD=") + SWAPCOUNT_LIB});

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "swaps.h"
 
@@ -26,13 +25,6 @@ Swaps* mapRecord()
     return p == MAP_FAILED ? nullptr : static_cast<Swaps*>(p);
 }
 
-std::uint64_t nowNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
-}
-
 }  // namespace
 
 extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
@@ -43,7 +35,7 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     real(dpy, drawable);
     if (!record)
         return;
-    std::uint64_t now = nowNs();
+    std::uint64_t now = monotonicNs();
     if (record->count.load(std::memory_order_relaxed) == 0)
         record->firstNs.store(now, std::memory_order_relaxed);
     record->lastNs.store(now, std::memory_order_relaxed);
