@@ -60,6 +60,7 @@ struct Image {
 };
 Image capture(Display* dpy, Window win);
 bool savePng(const Image& img, const std::string& path);
+Image loadPng(const std::string& path);  // empty when it cannot be read
 
 /* Pixels differing from `background` by more than `tol` in a channel. */
 struct Box {
