@@ -93,7 +93,7 @@ long mirrorMismatch(const Image& a, const Image& b)
     return differ;
 }
 
-class RunTest : public ::testing::Test {
+class RunOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -191,7 +191,7 @@ protected:
     Display* dpy = nullptr;
 };
 
-TEST_F(RunTest, SameFrameTwiceGivesTheSameBytes)
+TEST_F(RunOptionsTest, SameFrameTwiceGivesTheSameBytes)
 {
     run({"--frame", "300", "--out", work + "/a.png", pair});
     ASSERT_EQ(child.status, 0) << output();
@@ -202,7 +202,7 @@ TEST_F(RunTest, SameFrameTwiceGivesTheSameBytes)
     EXPECT_TRUE(a == readFile(work + "/b.png")) << "two pictures of frame 300 differ";
 }
 
-TEST_F(RunTest, NeighbouringFramesDiffer)
+TEST_F(RunOptionsTest, NeighbouringFramesDiffer)
 {
     run({"--frame", "300", "--out", work + "/a.png", pair});
     run({"--frame", "301", "--out", work + "/b.png", pair});
@@ -212,7 +212,7 @@ TEST_F(RunTest, NeighbouringFramesDiffer)
     EXPECT_NE(a.rgb, b.rgb) << "frames 300 and 301 are the same picture";
 }
 
-TEST_F(RunTest, PictureIsTheWholeWindow)
+TEST_F(RunOptionsTest, PictureIsTheWholeWindow)
 {
     run({"--out", picture, pair});
     ASSERT_EQ(child.status, 0) << output();
@@ -224,7 +224,7 @@ TEST_F(RunTest, PictureIsTheWholeWindow)
     EXPECT_EQ(probeRegion(img, 190, 190, 20, 20, teapotPink, 3), "") << "the teapot's middle";
 }
 
-TEST_F(RunTest, DefaultIsTheFirstFrameNamedAfterThePairAndPrintedLast)
+TEST_F(RunOptionsTest, DefaultIsTheFirstFrameNamedAfterThePairAndPrintedLast)
 {
     const std::string shot = std::string(BUILD_DIR) + "/shots/" + fs::path(work).filename().string() + ".png";
     fs::rename(pair, work + "/" + fs::path(work).filename().string());
@@ -251,7 +251,7 @@ struct Angle {
 
 void PrintTo(const Angle& a, std::ostream* os) { *os << a.name; }
 
-class FrameAngleTest : public RunTest, public ::testing::WithParamInterface<Angle> {};
+class FrameAngleTest : public RunOptionsTest, public ::testing::WithParamInterface<Angle> {};
 
 TEST_P(FrameAngleTest, SilhouetteIsTheTurnedTeapot)
 {
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameAngleTest,
                                            Angle{"FirstIsNotSymmetric", 1, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RunTest, TurnLeavesAnAnimationOfOneFullTurn)
+TEST_F(RunOptionsTest, TurnLeavesAnAnimationOfOneFullTurn)
 {
     const std::string gif = work + "/turn.gif";
     run({"--turn", "--out", gif, pair});
@@ -302,7 +302,7 @@ TEST_F(RunTest, TurnLeavesAnAnimationOfOneFullTurn)
     EXPECT_EQ(std::count(frames.begin(), frames.end(), "400 400"), 72) << listing;
 }
 
-TEST_F(RunTest, NewMakesTheShippedPairAndSaysHowToWatchIt)
+TEST_F(RunOptionsTest, NewMakesTheShippedPairAndSaysHowToWatchIt)
 {
     const std::string made = work + "/mine";
     run({"--new", made});
@@ -315,7 +315,7 @@ TEST_F(RunTest, NewMakesTheShippedPairAndSaysHowToWatchIt)
     EXPECT_EQ(child.status, 0) << "the new pair does not run: " << output();
 }
 
-TEST_F(RunTest, NewLeavesAnExistingPairAlone)
+TEST_F(RunOptionsTest, NewLeavesAnExistingPairAlone)
 {
     const std::string before = readFile(pair + "/kolor.frag");
     run({"--new", pair});
@@ -338,7 +338,7 @@ std::string saveName(Save save)
 
 void PrintTo(Save save, std::ostream* os) { *os << saveName(save); }
 
-class WatchSaveTest : public RunTest, public ::testing::WithParamInterface<Save> {};
+class WatchSaveTest : public RunOptionsTest, public ::testing::WithParamInterface<Save> {};
 
 TEST_P(WatchSaveTest, ASaveRunsItOnce)
 {
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, WatchSaveTest,
                          ::testing::Values(Save::Rewrite, Save::Rename, Save::Backup),
                          [](const auto& info) { return saveName(info.param); });
 
-TEST_F(RunTest, WatchShowsABrokenSaveAtItsLineAndAFixBringsThePictureBack)
+TEST_F(RunOptionsTest, WatchShowsABrokenSaveAtItsLineAndAFixBringsThePictureBack)
 {
     start({"--watch", "--out", picture, pair});
     waitForPictureLines(1);
@@ -378,7 +378,7 @@ TEST_F(RunTest, WatchShowsABrokenSaveAtItsLineAndAFixBringsThePictureBack)
     EXPECT_TRUE(childRunning(child));
 }
 
-TEST_F(RunTest, WatchSaysOnceThatAFileIsGoneAndRunsWhenItReturns)
+TEST_F(RunOptionsTest, WatchSaysOnceThatAFileIsGoneAndRunsWhenItReturns)
 {
     start({"--watch", "--out", picture, pair});
     waitForPictureLines(1);
@@ -392,7 +392,7 @@ TEST_F(RunTest, WatchSaysOnceThatAFileIsGoneAndRunsWhenItReturns)
     EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "");
 }
 
-TEST_F(RunTest, WatchReopensTheWindowWhereTheOldOneStood)
+TEST_F(RunOptionsTest, WatchReopensTheWindowWhereTheOldOneStood)
 {
     startDisplay();
     start({"--watch", pair}, server.display);
@@ -425,7 +425,7 @@ TEST_F(RunTest, WatchReopensTheWindowWhereTheOldOneStood)
     EXPECT_EQ(y, 70);
 }
 
-class WatchSigintTest : public RunTest, public ::testing::WithParamInterface<bool> {};
+class WatchSigintTest : public RunOptionsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WatchSigintTest, EndsItWithNothingLeftRunning)
 {
