@@ -95,6 +95,9 @@ GLuint compileFile(GLenum type, const std::string& path, const std::string& dir)
 
 void openContext()
 {
+    // A shader that Mesa finds in its cache is not compiled again and comes back without
+    // its warnings, so every check compiles afresh.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
         cannotCheck("EGL has no surfaceless Mesa display here (libegl-mesa0 is needed)");
