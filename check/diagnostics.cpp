@@ -153,10 +153,12 @@ std::string formatLinkLog(const std::string& fileNames, const std::string& log)
     for (const std::string& text : splitLines(log)) {
         if (text.empty())
             continue;
+        out += fileNames;
         if (text.compare(0, error.size(), error) == 0)
-            out += fileNames + ": error: cannot link: " + text.substr(error.size()) + "\n";
+            out.append(": error: cannot link: ").append(text, error.size());
         else
-            out += fileNames + ": " + text + "\n";
+            out.append(": ").append(text);
+        out += '\n';
     }
     return out;
 }
