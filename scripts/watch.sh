@@ -1,6 +1,7 @@
-# Sourced by ./run after headless.sh: watch_loop DIR picture|window runs the pair in DIR again on every save of
-# kolor.vert or kolor.frag, either as a picture (the caller's make_picture) or as a window that
-# opens where the last one stood. stop_watch ends what the loop started.
+# Sourced by ./run after headless.sh: watch_loop DIR picture|window runs the pair in DIR again
+# on every save of kolor.vert or kolor.frag, either as a picture (the caller's make_picture) or
+# as a window that opens where the last one stood; the caller's explain_failure STATUS tells a
+# failure. stop_watch ends what the loop started.
 
 watch_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 watch_dir=
@@ -45,7 +46,7 @@ open_window() {
   [ -s "$window_file" ] && return 0
   wait "$window_pid" || status=$?
   window_pid=
-  [ "$status" -ne 1 ] || report_failure
+  explain_failure "$status" || true
 }
 
 rerun() {

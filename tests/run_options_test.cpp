@@ -368,8 +368,9 @@ TEST_F(RunOptionsTest, WatchShowsABrokenSaveAtItsLineAndAFixBringsThePictureBack
     start({"--watch", "--out", picture, pair});
     waitForPictureLines(1);
     save("kolor.frag", "typo.frag");
-    waitForOutput("0:4(");
-    EXPECT_NE(output().find(std::string(compileMessage) + "\n"), std::string::npos) << output();
+    // kolory's own lines, then the checker's with the file, line and column.
+    waitForOutput(pair + "/kolor.frag:4:20: error: ");
+    EXPECT_NE(output().find(std::string(compileMessage) + "\n0:4("), std::string::npos) << output();
     EXPECT_FALSE(fs::exists(picture)) << "a picture stayed that the broken pair did not draw";
 
     save("kolor.frag", "solid.frag");

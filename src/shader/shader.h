@@ -3,10 +3,11 @@
 
 #include <GL/glew.h>
 
+#include "loader.h"
+
 extern GLuint shaderVert;
 extern GLuint shaderFrag;
 extern GLuint shaderProg;
 
-char* loadTextFile(const char* fileName);
 void setupShaders(const char* fileVert, const char* fileFrag);
 void checkErrors(GLuint object);

@@ -1,0 +1,99 @@
+// ./run as a learner starts it without a display: a broken pair located, and nothing to start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "lines.h"
+#include "xwin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ./run may have to build first.
+const int deadlineMs = 240000;
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // No display: ./run takes a private Xvfb of its own.
+        unsetenv("DISPLAY");
+        std::string pattern = (fs::temp_directory_path() / "kolory-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = fs::canonical(pattern).string();
+    }
+
+    void TearDown() override
+    {
+        killChild(child);
+        if (HasFailure())
+            std::printf("kept the working directory %s\n", dir.c_str());
+        else
+            fs::remove_all(dir);
+    }
+
+    void run(const std::string& arg)
+    {
+        child = startChild(ROOT_DIR "/run", dir, {arg}, {});
+        ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
+    }
+
+    std::string dir;
+    Child child;
+};
+
+TEST_F(RunTest, BrokenPairIsLocatedAfterKoloryOwnLines)
+{
+    fs::create_directory(dir + "/pair");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/typo.vert", dir + "/pair/kolor.vert");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.frag", dir + "/pair/kolor.frag");
+    run("pair");
+    std::string out = childStdout(child);
+    EXPECT_TRUE(matchesLines("GL_COMPILE_STATUS ERROR!\n"
+                             "0:4(18): error: *vertexTypo*\n"
+                             "\n"
+                             "pair/kolor.vert:4:21: error: *vertexTypo*\n"
+                             "    gl_FrontColor = vertexTypo;\n"
+                             "                    ^\n",
+                             out))
+        << out << childStderr(child);
+    EXPECT_EQ(child.status, 1);
+}
+
+struct Start {
+    const char* name;
+    const char* arg;
+    const char* line;  // what ./run writes; @DIR@ is the working directory
+};
+
+void PrintTo(const Start& c, std::ostream* os) { *os << c.name; }
+
+class NothingToStartTest : public RunTest, public ::testing::WithParamInterface<Start> {};
+
+TEST_P(NothingToStartTest, SaysWhatItLookedForAndWhere)
+{
+    fs::create_directory(dir + "/empty");
+    std::fclose(std::fopen((dir + "/a-file").c_str(), "wb"));
+    run(GetParam().arg);
+    std::string out = childStdout(child) + childStderr(child);
+    EXPECT_EQ(out, replaceAll(GetParam().line, "@DIR@", dir));
+    EXPECT_NE(child.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dirs, NothingToStartTest,
+    ::testing::Values(
+        Start{"MissingDirectory", "nowhere",
+              "run: looked for kolor.vert and kolor.frag in @DIR@/nowhere, which does not exist\n"},
+        Start{"FileGiven", "a-file",
+              "run: looked for kolor.vert and kolor.frag in @DIR@/a-file, which is a file, not a "
+              "directory\n"},
+        Start{"NoShaderFiles", "empty",
+              "run: looked for kolor.vert and kolor.frag in @DIR@/empty, and neither is there\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
