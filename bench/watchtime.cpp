@@ -1,0 +1,188 @@
+// kolory-watchtime: how long ./run --watch takes from a save of kolor.frag to the new picture
+// written (without a display) and to the new window mapped (on a display of its own).
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "xwin.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const int deadlineMs = 60000;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/* A save as an editor that rewrites in place makes it; each one differs from the last. */
+void save(const fs::path& pair, int n)
+{
+    std::string text = readFile((fs::path(SHADERS_DIR) / "kolor.frag").string());
+    text += "// save " + std::to_string(n) + "\n";
+    if (std::FILE* f = std::fopen((pair / "kolor.frag").c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+/* Reads ./run's output until a line equals `line`; false at the deadline or its end. */
+bool readUntilLine(int fd, const std::string& line, std::string& pending)
+{
+    auto start = Clock::now();
+    for (;;) {
+        size_t nl;
+        while ((nl = pending.find('\n')) != std::string::npos) {
+            std::string got = pending.substr(0, nl);
+            pending.erase(0, nl + 1);
+            if (got == line)
+                return true;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (msSince(start) > deadlineMs || poll(&p, 1, 1000) < 0)
+            return false;
+        if (!(p.revents & (POLLIN | POLLHUP)))
+            continue;
+        char buf[4096];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        pending.append(buf, static_cast<size_t>(n));
+    }
+}
+
+/* Waits for a top-level window to be mapped on `dpy`; false at the deadline. */
+bool waitForMap(Display* dpy)
+{
+    auto start = Clock::now();
+    while (msSince(start) < deadlineMs) {
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type == MapNotify)
+                return true;
+        }
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&p, 1, 100);
+    }
+    return false;
+}
+
+std::vector<double> headless(const fs::path& work, int runs)
+{
+    std::vector<double> times;
+    const fs::path pair = work / "pair", picture = work / "picture.png";
+    Child run = startChild(RUN_SCRIPT, work.string(),
+                           {"--watch", "--out", picture.string(), pair.string()}, {"DISPLAY="},
+                           Output::Pipe);
+    std::string pending;
+    if (!readUntilLine(run.pipeFd, picture.string(), pending))
+        runs = 0;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        save(pair, i);
+        if (!readUntilLine(run.pipeFd, picture.string(), pending))
+            break;
+        times.push_back(msSince(start));
+    }
+    kill(run.pid, SIGINT);
+    waitChild(run, deadlineMs);
+    killChild(run);
+    return times;
+}
+
+std::vector<double> desktop(const fs::path& work, int runs)
+{
+    std::vector<double> times;
+    XServer server = startXServer();
+    Display* dpy = server.display.empty() ? nullptr : XOpenDisplay(server.display.c_str());
+    if (!dpy) {
+        stopXServer(server);
+        return times;
+    }
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+    const fs::path pair = work / "pair";
+    Child run = startChild(RUN_SCRIPT, work.string(), {"--watch", pair.string()},
+                           {"DISPLAY=" + server.display});
+    if (!waitForMap(dpy))
+        runs = 0;
+    for (int i = 0; i < runs; ++i) {
+        // The loop is back at its watch once the window shows a frame.
+        Window win = findWindow(dpy, "Kolory w shaderze", deadlineMs);
+        Image img;
+        waitUntil([&] { return isDrawnFrame(img = capture(dpy, win)); }, deadlineMs);
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+        }
+        auto start = Clock::now();
+        save(pair, i);
+        if (!waitForMap(dpy))
+            break;
+        times.push_back(msSince(start));
+    }
+    kill(run.pid, SIGINT);
+    waitChild(run, deadlineMs);
+    killChild(run);
+    XCloseDisplay(dpy);
+    stopXServer(server);
+    return times;
+}
+
+void report(const char* what, std::vector<double> t)
+{
+    std::sort(t.begin(), t.end());
+    size_t n = t.size();
+    double median = n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    std::printf("| %s | %.0f | %.0f | %.0f |\n", what, median, t.front(), t.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--runs"))
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    std::string pattern = (fs::temp_directory_path() / "kolory-watchtime-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "kolory-watchtime: no temporary directory\n");
+        return 1;
+    }
+    fs::path work = pattern;
+    fs::create_directory(work / "pair");
+    for (const char* name : {"kolor.vert", "kolor.frag"})
+        fs::copy_file(fs::path(SHADERS_DIR) / name, work / "pair" / name);
+
+    std::vector<double> pictures = headless(work, runs);
+    std::vector<double> windows = desktop(work, runs);
+    fs::remove_all(work);
+    if (pictures.size() != static_cast<size_t>(runs) || windows.size() != static_cast<size_t>(runs)) {
+        std::fprintf(stderr, "kolory-watchtime: a save brought no new picture or window\n");
+        return 1;
+    }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("%d saves each; load average %.1f at the end\n\n", runs, load[0]);
+    std::printf("| from a save of kolor.frag to | median (ms) | min (ms) | max (ms) |\n");
+    std::printf("|---|---:|---:|---:|\n");
+    report("the new picture written (no display)", pictures);
+    report("the new window mapped (a display)", windows);
+    return 0;
+}
