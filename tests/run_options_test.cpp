@@ -1,9 +1,12 @@
 // ./run as a learner uses it: fixed frames, pictures, the full turn, new pairs and the watch loop.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -156,6 +159,27 @@ protected:
 
     std::string output() const { return childStdout(child); }
 
+    /* The loop waits for a save with nothing left to take: ./run is blocked reading the
+       pipe from inotifywait, and the pipe is empty. */
+    bool loopIsIdle() const
+    {
+        const std::string run = "/proc/" + std::to_string(child.pid);
+        if (readFile(run + "/wchan").find("pipe_read") == std::string::npos)
+            return false;
+        for (const auto& [pid, comm] : descendants(child.pid)) {
+            if (comm != "inotifywait")
+                continue;
+            int fd = open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0)
+                return false;
+            int unread = -1;
+            ioctl(fd, FIONREAD, &unread);
+            close(fd);
+            return unread == 0;
+        }
+        return false;
+    }
+
     long pictureLines() const
     {
         auto all = lines(output());
@@ -267,8 +291,9 @@ TEST_P(FrameAngleTest, SilhouetteIsTheTurnedTeapot)
     ASSERT_EQ(b.width, 400);
     long differ = mirrorMismatch(a, b);
     long silhouette = foreground(a, white, 0).count;
+    // Apart from a pixel or two on an edge: a tenth of a degree off moves some seventy.
     if (angle.mirrors)
-        EXPECT_LE(differ, silhouette / 1000) << differ << " of " << silhouette << " pixels";
+        EXPECT_LE(differ, 20) << differ << " of " << silhouette << " pixels";
     else
         EXPECT_GT(differ, silhouette / 20) << differ << " of " << silhouette << " pixels";
 }
@@ -324,7 +349,7 @@ TEST_F(RunOptionsTest, NewLeavesAnExistingPairAlone)
     EXPECT_EQ(readFile(pair + "/kolor.frag"), before);
 }
 
-enum class Save { Rewrite, Rename, Backup };
+enum class Save { Rewrite, Rename, Backup, Both };
 
 std::string saveName(Save save)
 {
@@ -332,6 +357,7 @@ std::string saveName(Save save)
     case Save::Rewrite: return "Rewrite";
     case Save::Rename: return "Rename";
     case Save::Backup: return "BackupThenWrite";
+    case Save::Both: return "BothFilesAtOnce";
     }
     return "";
 }
@@ -348,19 +374,20 @@ TEST_P(WatchSaveTest, ASaveRunsItOnce)
         save("kolor.frag", "solid.frag");
     else if (GetParam() == Save::Rename)
         saveByRename("kolor.frag", "solid.frag");
-    else
+    else if (GetParam() == Save::Backup)
         saveAfterBackup("kolor.frag", "solid.frag");
-    waitForPictureLines(2);
-    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the saved pair";
-
-    // Events are taken in order, so a second run for that save would come before this one's.
-    save("kolor.frag", "typo.frag");
-    waitForOutput(compileMessage);
+    else {
+        save("kolor.vert", "passthrough.vert");
+        save("kolor.frag", "solid.frag");
+    }
+    EXPECT_TRUE(waitUntil([&] { return pictureLines() >= 2 && loopIsIdle(); }, deadlineMs))
+        << output();
     EXPECT_EQ(pictureLines(), 2) << output();
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the saved pair";
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, WatchSaveTest,
-                         ::testing::Values(Save::Rewrite, Save::Rename, Save::Backup),
+                         ::testing::Values(Save::Rewrite, Save::Rename, Save::Backup, Save::Both),
                          [](const auto& info) { return saveName(info.param); });
 
 TEST_F(RunOptionsTest, WatchShowsABrokenSaveAtItsLineAndAFixBringsThePictureBack)
@@ -448,19 +475,17 @@ TEST_P(WatchSigintTest, EndsItWithNothingLeftRunning)
     kill(child.pid, SIGINT);
     ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end on SIGINT";
     EXPECT_EQ(child.status, 130);
+    // ./run waits for what it ends, so nothing of it may run once it is gone; what it left
+    // ended but unwaited is reaped here first.
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
     std::string left;
-    bool ended = waitUntil(
-        [&] {
-            while (waitpid(-1, nullptr, WNOHANG) > 0) {
-            }
-            left.clear();
-            for (const auto& [pid, comm] : started)
-                if (kill(pid, 0) == 0 && procComm(pid) == comm)
-                    left += " " + comm + " (" + std::to_string(pid) + ")";
-            return left.empty();
-        },
-        deadlineMs);
-    EXPECT_TRUE(ended) << "still running:" << left;
+    for (const auto& [pid, comm] : started)
+        if (kill(pid, 0) == 0 && procComm(pid) == comm) {
+            left += " " + comm + " (" + std::to_string(pid) + ")";
+            kill(pid, SIGKILL);
+        }
+    EXPECT_EQ(left, "") << "still running";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, WatchSigintTest, ::testing::Values(false, true),
