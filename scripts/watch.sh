@@ -37,7 +37,8 @@ end_window() {
 open_window() {
   local status=0
   : >"$window_file"
-  env -C "$watch_dir" LD_PRELOAD="$watch_root/build/tools/libkolory-frame.so" KOLORY_WINDOW_FILE="$window_file" \
+  env -C "$watch_dir" KOLORY_WINDOW_FILE="$window_file" \
+    LD_PRELOAD="$watch_root/build/tools/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}" \
     "$watch_root/build/kolory" ${geometry:+-geometry "$geometry"} &
   window_pid=$!
   while [ ! -s "$window_file" ] && kill -0 "$window_pid" 2>/dev/null; do
