@@ -1,4 +1,4 @@
-// Driver log lines of Mesa, NVIDIA and AMD/Intel, written again in the compilers' FILE:LINE:COLUMN form.
+// Driver logs of Mesa, NVIDIA and AMD/Intel, written again in the compilers' FILE:LINE:COLUMN form.
 #include "diagnostics.h"
 
 #include <regex>
@@ -62,9 +62,11 @@ LogLine parseLogLine(const std::string& text)
 {
     // Nine digits at most, so that a number always fits an int.
     // Mesa: 0:LINE(COLUMN): error: ...; its preprocessor counts columns on the file itself.
-    static const std::regex mesa(R"(^\d+:(\d{1,9})\((\d{1,9})\): (preprocessor )?(error|warning): (.*)$)");
+    static const std::regex mesa(
+        R"(^\d+:(\d{1,9})\((\d{1,9})\): (preprocessor )?(error|warning): (.*)$)");
     // NVIDIA: 0(LINE) : error C1008: ...
-    static const std::regex nvidia(R"(^\d+\((\d{1,9})\) ?: (?:fatal )?(error|warning) (C\d+: .*)$)");
+    static const std::regex nvidia(
+        R"(^\d+\((\d{1,9})\) ?: (?:fatal )?(error|warning) (C\d+: .*)$)");
     // AMD and Intel: ERROR: 0:LINE: ...
     static const std::regex amdIntel(R"(^(ERROR|WARNING): \d+:(\d{1,9}): (.*)$)");
 
@@ -135,7 +137,8 @@ std::string formatCompileLog(const std::string& fileName, const std::string& sou
             continue;
         }
         if (entry.line < 1) {
-            out.append(fileName).append(": ").append(entry.severity).append(": ").append(entry.message).append("\n");
+            out.append(fileName).append(": ").append(entry.severity).append(": ");
+            out.append(entry.message).append("\n");
             continue;
         }
         bool inSource = entry.line <= static_cast<int>(sourceLines.size());
@@ -148,7 +151,8 @@ std::string formatCompileLog(const std::string& fileName, const std::string& sou
         if (column > 0)
             out.append(std::to_string(column)).append(":");
         out.append(" ").append(entry.severity).append(": ").append(entry.message).append("\n");
-        // Mesa lists the candidates of a call as lines of their own at one place: one source line for all.
+        // Mesa lists the candidates of a call each on a line at the same place: one source
+        // line for them all.
         if (!inSource || (entry.line == shownLine && column == shownColumn))
             continue;
         out.append(sourceLine).append("\n");

@@ -1,4 +1,4 @@
-// Driver log lines of Mesa, NVIDIA and AMD/Intel, written again in the compilers' FILE:LINE:COLUMN form.
+// Driver logs of Mesa, NVIDIA and AMD/Intel, written again in the compilers' FILE:LINE:COLUMN form.
 #pragma once
 
 #include <string>

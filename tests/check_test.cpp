@@ -70,7 +70,8 @@ protected:
             fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / content, to);
     }
 
-    std::string check(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    std::string check(const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {})
     {
         child = startChild(CHECK_EXE, dir, args, env);
         EXPECT_GT(child.pid, 0) << "cannot start " << CHECK_EXE;
