@@ -1,12 +1,10 @@
 // ./run as a learner starts it without a display: a broken pair located, and nothing to start.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "lines.h"
-#include "xwin.h"
+#include "headless.h"
 
 namespace fs = std::filesystem;
 
@@ -15,35 +13,15 @@ namespace {
 // ./run may have to build first.
 const int deadlineMs = 240000;
 
-class RunTest : public ::testing::Test {
+// No display: ./run takes a private Xvfb of its own.
+class RunTest : public HeadlessTest {
 protected:
-    void SetUp() override
-    {
-        // No display: ./run takes a private Xvfb of its own.
-        unsetenv("DISPLAY");
-        std::string pattern = (fs::temp_directory_path() / "kolory-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = fs::canonical(pattern).string();
-    }
-
-    void TearDown() override
-    {
-        killChild(child);
-        if (HasFailure())
-            std::printf("kept the working directory %s\n", dir.c_str());
-        else
-            fs::remove_all(dir);
-    }
-
     void run(const std::string& arg)
     {
         child = startChild(ROOT_DIR "/run", dir, {arg}, {});
         ASSERT_GT(child.pid, 0);
         ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
     }
-
-    std::string dir;
-    Child child;
 };
 
 TEST_F(RunTest, BrokenPairIsLocatedAfterKoloryOwnLines)
