@@ -84,7 +84,8 @@ GLuint compileFile(GLenum type, const std::string& path, const std::string& dir)
     std::fputs(formatCompileLog(path, source, log).c_str(), stdout);
     std::free(source);
     if (!compiled && log.find_first_not_of(" \n") == std::string::npos)
-        std::printf("%s: error: does not compile, and the driver says nothing more\n", path.c_str());
+        std::printf("%s: error: does not compile, and the driver says nothing more\n",
+                    path.c_str());
     if (compiled)
         return shader;
     glDeleteShader(shader);
@@ -98,7 +99,8 @@ void openContext()
     // A shader that Mesa finds in its cache is not compiled again and comes back without
     // its warnings, so every check compiles afresh.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay display =
+        eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
         cannotCheck("EGL has no surfaceless Mesa display here (libegl-mesa0 is needed)");
     if (!eglBindAPI(EGL_OPENGL_API))

@@ -1,10 +1,20 @@
-// Driver log lines of Mesa, NVIDIA and AMD/Intel, written again in the compilers' FILE:LINE:COLUMN form.
+// Driver logs of Mesa, NVIDIA and AMD/Intel, written again in the compilers' FILE:LINE:COLUMN form.
 #include "diagnostics.h"
 
 #include <regex>
 #include <vector>
 
 namespace {
+
+/* One line of a shader's information log, as the driver wrote it. */
+struct LogLine {
+    bool understood = false;  // false: the line goes out unchanged after the file's name
+    int line = 0;
+    int column = 0;  // 0 when the driver names none
+    bool columnAfterPreprocessor = false;
+    std::string severity;  // "error" or "warning"
+    std::string message;
+};
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -48,15 +58,15 @@ size_t skipRun(const std::string& line, size_t i)
     return i;
 }
 
-}  // namespace
-
 LogLine parseLogLine(const std::string& text)
 {
     // Nine digits at most, so that a number always fits an int.
     // Mesa: 0:LINE(COLUMN): error: ...; its preprocessor counts columns on the file itself.
-    static const std::regex mesa(R"(^\d+:(\d{1,9})\((\d{1,9})\): (preprocessor )?(error|warning): (.*)$)");
+    static const std::regex mesa(
+        R"(^\d+:(\d{1,9})\((\d{1,9})\): (preprocessor )?(error|warning): (.*)$)");
     // NVIDIA: 0(LINE) : error C1008: ...
-    static const std::regex nvidia(R"(^\d+\((\d{1,9})\) ?: (?:fatal )?(error|warning) (C\d+: .*)$)");
+    static const std::regex nvidia(
+        R"(^\d+\((\d{1,9})\) ?: (?:fatal )?(error|warning) (C\d+: .*)$)");
     // AMD and Intel: ERROR: 0:LINE: ...
     static const std::regex amdIntel(R"(^(ERROR|WARNING): \d+:(\d{1,9}): (.*)$)");
 
@@ -77,13 +87,14 @@ LogLine parseLogLine(const std::string& text)
         parsed.severity = m[1] == "ERROR" ? "error" : "warning";
         parsed.message = m[3];
     } else {
-        parsed.message = text;
         return parsed;
     }
     parsed.understood = true;
     return parsed;
 }
 
+/* The column in the file's own line of a column that Mesa's compiler counted on the
+   preprocessed text, in which each run of blanks and comments is one space. */
 int sourceColumn(const std::string& sourceLine, int preprocessedColumn)
 {
     int column = 1;
@@ -96,6 +107,7 @@ int sourceColumn(const std::string& sourceLine, int preprocessedColumn)
     return static_cast<int>(i) + 1;
 }
 
+/* The caret under the character at `column`, indented with the line's own tabs. */
 std::string caretLine(const std::string& sourceLine, int column)
 {
     std::string caret;
@@ -108,6 +120,8 @@ std::string caretLine(const std::string& sourceLine, int column)
     return caret + "^";
 }
 
+}  // namespace
+
 std::string formatCompileLog(const std::string& fileName, const std::string& source,
                              const std::string& log)
 {
@@ -118,28 +132,32 @@ std::string formatCompileLog(const std::string& fileName, const std::string& sou
         if (text.empty())
             continue;
         LogLine entry = parseLogLine(text);
-        bool inSource = entry.understood && entry.line >= 1 &&
-                        entry.line <= static_cast<int>(sourceLines.size());
-        if (!entry.understood || entry.line < 1) {
-            out += fileName + ": " + (entry.understood ? entry.severity + ": " : "") +
-                   entry.message + "\n";
+        if (!entry.understood) {
+            out.append(fileName).append(": ").append(text).append("\n");
             continue;
         }
+        if (entry.line < 1) {
+            out.append(fileName).append(": ").append(entry.severity).append(": ");
+            out.append(entry.message).append("\n");
+            continue;
+        }
+        bool inSource = entry.line <= static_cast<int>(sourceLines.size());
         const std::string sourceLine = inSource ? sourceLines[entry.line - 1] : "";
         int column = entry.column;
         if (inSource && column > 0 && entry.columnAfterPreprocessor)
             column = sourceColumn(sourceLine, column);
 
-        out += fileName + ":" + std::to_string(entry.line) + ":";
+        out.append(fileName).append(":").append(std::to_string(entry.line)).append(":");
         if (column > 0)
-            out += std::to_string(column) + ":";
-        out += " " + entry.severity + ": " + entry.message + "\n";
-        // Mesa lists the candidates of a call as lines of their own at one place: one source line for all.
+            out.append(std::to_string(column)).append(":");
+        out.append(" ").append(entry.severity).append(": ").append(entry.message).append("\n");
+        // Mesa lists the candidates of a call each on a line at the same place: one source
+        // line for them all.
         if (!inSource || (entry.line == shownLine && column == shownColumn))
             continue;
-        out += sourceLine + "\n";
+        out.append(sourceLine).append("\n");
         if (column > 0)
-            out += caretLine(sourceLine, column) + "\n";
+            out.append(caretLine(sourceLine, column)).append("\n");
         shownLine = entry.line;
         shownColumn = column;
     }

@@ -1,4 +1,4 @@
-// kolory-check [DIR...]: whether each shader pair would build in kolory, with every error at its place.
+// kolory-check [DIR...]: whether each shader pair would build in kolory, every error at its place.
 #include <cstdio>
 #include <string>
 

@@ -1,13 +1,11 @@
 // kolory-check as a process on real shader pairs, with no X server and DISPLAY unset.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "lines.h"
-#include "xwin.h"
+#include "headless.h"
 
 namespace fs = std::filesystem;
 
@@ -36,27 +34,8 @@ struct Pairs {
 
 void PrintTo(const Pairs& c, std::ostream* os) { *os << c.name; }
 
-class CheckTest : public ::testing::Test {
+class CheckTest : public HeadlessTest {
 protected:
-    void SetUp() override
-    {
-        // What it needs, it must find without any display at all.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        std::string pattern = (fs::temp_directory_path() / "kolory-check-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = fs::canonical(pattern).string();
-    }
-
-    void TearDown() override
-    {
-        killChild(child);
-        if (HasFailure())
-            std::printf("kept the working directory %s\n", dir.c_str());
-        else
-            fs::remove_all(dir);
-    }
-
     void place(const File& file)
     {
         fs::path to = fs::path(dir) / file.path;
@@ -70,7 +49,8 @@ protected:
             fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / content, to);
     }
 
-    std::string check(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    std::string check(const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {})
     {
         child = startChild(CHECK_EXE, dir, args, env);
         EXPECT_GT(child.pid, 0) << "cannot start " << CHECK_EXE;
@@ -78,9 +58,6 @@ protected:
         EXPECT_EQ(childStderr(child), "");
         return childStdout(child);
     }
-
-    std::string dir;
-    Child child;
 };
 
 class CheckPairsTest : public CheckTest, public ::testing::WithParamInterface<Pairs> {};

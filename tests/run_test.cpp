@@ -1,12 +1,11 @@
-// ./run as a learner starts it without a display: a broken pair located, and nothing to start.
+// ./run as a learner starts it, on a display or without: a broken pair, and nothing to start.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "lines.h"
-#include "xwin.h"
+#include "headless.h"
 
 namespace fs = std::filesystem;
 
@@ -15,43 +14,41 @@ namespace {
 // ./run may have to build first.
 const int deadlineMs = 240000;
 
-class RunTest : public ::testing::Test {
+// Without a display ./run takes a private Xvfb of its own.
+class RunTest : public HeadlessTest {
 protected:
-    void SetUp() override
+    void run(const std::string& arg, const std::vector<std::string>& env = {})
     {
-        // No display: ./run takes a private Xvfb of its own.
-        unsetenv("DISPLAY");
-        std::string pattern = (fs::temp_directory_path() / "kolory-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = fs::canonical(pattern).string();
-    }
-
-    void TearDown() override
-    {
-        killChild(child);
-        if (HasFailure())
-            std::printf("kept the working directory %s\n", dir.c_str());
-        else
-            fs::remove_all(dir);
-    }
-
-    void run(const std::string& arg)
-    {
-        child = startChild(ROOT_DIR "/run", dir, {arg}, {});
+        child = startChild(ROOT_DIR "/run", dir, {arg}, env);
         ASSERT_GT(child.pid, 0);
         ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
     }
-
-    std::string dir;
-    Child child;
 };
 
-TEST_F(RunTest, BrokenPairIsLocatedAfterKoloryOwnLines)
+/* With a display, ./run starts kolory there; without one, it captures the window. */
+class BrokenPairTest : public RunTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        RunTest::TearDown();
+        stopXServer(server);
+    }
+
+    XServer server;
+};
+
+TEST_P(BrokenPairTest, IsLocatedAfterKoloryOwnLines)
 {
     fs::create_directory(dir + "/pair");
     fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/typo.vert", dir + "/pair/kolor.vert");
     fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.frag", dir + "/pair/kolor.frag");
-    run("pair");
+    std::vector<std::string> env;
+    if (GetParam()) {
+        server = startXServer();
+        ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+        env.push_back("DISPLAY=" + server.display);
+    }
+    run("pair", env);
     std::string out = childStdout(child);
     EXPECT_TRUE(matchesLines("GL_COMPILE_STATUS ERROR!\n"
                              "0:4(18): error: *vertexTypo*\n"
@@ -63,6 +60,11 @@ TEST_F(RunTest, BrokenPairIsLocatedAfterKoloryOwnLines)
         << out << childStderr(child);
     EXPECT_EQ(child.status, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, BrokenPairTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "OnADisplay" : "WithoutADisplay");
+                         });
 
 struct Start {
     const char* name;

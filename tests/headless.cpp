@@ -1,10 +1,15 @@
-// Output of the tools compared line by line with patterns.
-#include "lines.h"
+// Test fixture for the tools run without any display: a fresh working directory, a child
+// process, and its output matched line by line.
+#include "headless.h"
 
 #include <fnmatch.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -18,6 +23,25 @@ std::vector<std::string> lines(const std::string& text)
 }
 
 }  // namespace
+
+void HeadlessTest::SetUp()
+{
+    // Whatever runs here must do without a display, or start one of its own.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string pattern = (fs::temp_directory_path() / "kolory-headless-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = fs::canonical(pattern).string();
+}
+
+void HeadlessTest::TearDown()
+{
+    killChild(child);
+    if (HasFailure())
+        std::printf("kept the working directory %s\n", dir.c_str());
+    else
+        fs::remove_all(dir);
+}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
 {
