@@ -12,6 +12,9 @@ GLuint shaderVert;
 GLuint shaderFrag;
 GLuint shaderProg;
 
+/* Each failure flushes its lines before it exits: freeglut's exit handler, which runs before
+   the C library's flush, closes the display and can wait forever on an X server that stopped. */
+
 /* The file's bytes, unchanged, followed by one zero byte; null when it cannot be read.
    Only a regular file is read: its size is known before reading. A directory also
    opens on Linux, and a pipe, FIFO or device has no size to trust (a FIFO without
@@ -74,6 +77,7 @@ static void reportFailure(const char* label, GLuint object, GetObjectiv getObjec
     }
     std::puts(buff ? buff : "");
     std::free(buff);
+    std::fflush(stdout);
     std::exit(1);
 }
 
@@ -94,11 +98,13 @@ void setupShaders(const char* fileVert, const char* fileFrag)
     char* strVert = loadTextFile(fileVert);
     if (!strVert) {
         std::puts("** Błąd ładowania pliku *.vert");
+        std::fflush(stdout);
         std::exit(1);
     }
     char* strFrag = loadTextFile(fileFrag);
     if (!strFrag) {
         std::puts("** Błąd ładowania pliku *.frag");
+        std::fflush(stdout);
         std::exit(1);
     }
 
