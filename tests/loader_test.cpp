@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,7 +93,7 @@ TEST_F(LoaderTest, DirectoryIsNotLoaded)
 }
 
 /* How the child that tries an unreadable file ends. */
-enum ChildVerdict { notLoaded = 0, loaded, cannotDrop, cannotReach };
+enum ChildVerdict : std::uint8_t { notLoaded = 0, loaded, cannotDrop, cannotReach };
 
 TEST_F(LoaderTest, UnreadableFileIsNotLoaded)
 {
