@@ -1,7 +1,10 @@
 // A failure's lines reach a file even when the X server stops answering before the program ends.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -26,11 +29,19 @@ TEST_F(ProgramTest, FailureIsWrittenWhileTheServerIsStopped)
 {
     writeFile("kolor.vert", slowTypo());
     useShader("passthrough.frag", "kolor.frag");
+    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (dir + "/kolor.vert").c_str(), IN_CLOSE_NOWRITE), 0);
     start();
     ASSERT_NE(waitForWindow(), 0u);
-    ASSERT_TRUE(childRunning(child)) << "the program ended before the server could be stopped";
 
-    // From here the toolkit's exit handler waits on the server for as long as it is stopped.
+    // Once the program has read its vertex shader, its start-up asks nothing more of the
+    // server, and the compile takes seconds: only the toolkit's exit handler then waits on it.
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    bool vertRead = waitUntil([&] { return ::read(watch, event, sizeof event) > 0; }, 30000);
+    close(watch);
+    ASSERT_TRUE(vertRead) << "the program did not read kolor.vert";
+    ASSERT_TRUE(childRunning(child)) << "the program ended before the server could be stopped";
     kill(server.pid, SIGSTOP);
     const std::string first = std::string(compileMessage) + "\n";
     bool written = waitUntil([&] { return childStdout(child).rfind(first, 0) == 0; }, 30000);
