@@ -6,10 +6,10 @@ start_xvfb() {
   xvfb_fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_fd_file" >/dev/null 2>&1 &
   xvfb_pid=$!
-  local i
-  for i in $(seq 200); do
+  for _ in $(seq 200); do
     if [ -s "$xvfb_fd_file" ]; then
-      export DISPLAY=":$(head -n 1 "$xvfb_fd_file")"
+      DISPLAY=":$(head -n 1 "$xvfb_fd_file")"
+      export DISPLAY
       return 0
     fi
     kill -0 "$xvfb_pid" 2>/dev/null || break
