@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "program.h"
 
 namespace {
 
-enum class Shows { Shading, FlatPink, CompileFailure };
+enum class Shows : std::uint8_t { Shading, FlatPink, CompileFailure };
 
 struct Example {
     const char* name;

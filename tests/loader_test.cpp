@@ -1,9 +1,12 @@
 // The shader source loader on small files: bytes kept exactly, zero-terminated, and what is not loaded.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,8 +32,11 @@ protected:
     {
         std::string path = dir + "/kolor.vert";
         std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(content.data(), 1, content.size(), f);
-        std::fclose(f);
+        EXPECT_NE(f, nullptr) << "cannot write " << path;
+        if (f) {
+            std::fwrite(content.data(), 1, content.size(), f);
+            std::fclose(f);
+        }
         return path;
     }
 
@@ -38,7 +44,7 @@ protected:
 };
 
 struct Content {
-    const char* name;
+    const char* name = nullptr;
     std::string bytes;
 };
 
@@ -86,13 +92,40 @@ TEST_F(LoaderTest, DirectoryIsNotLoaded)
     EXPECT_EQ(loadTextFile((dir + "/kolor.vert").c_str()), nullptr);
 }
 
+/* How the child that tries an unreadable file ends. */
+enum ChildVerdict : std::uint8_t { notLoaded = 0, loaded, cannotDrop, cannotReach };
+
 TEST_F(LoaderTest, UnreadableFileIsNotLoaded)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
     std::string path = write("void main() {}\n");
-    chmod(path.c_str(), 0);
-    EXPECT_EQ(loadTextFile(path.c_str()), nullptr);
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    // Only the file's own mode may stand in the way, not its directory's.
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+
+    // Root reads any file, so as root the child first becomes the overflow user (nobody).
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(cannotDrop);
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0)
+            _exit(cannotReach);
+        _exit(loadTextFile(path.c_str()) ? loaded : notLoaded);
+    }
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    ASSERT_TRUE(WIFEXITED(raw)) << "the child ended by a signal";
+    switch (WEXITSTATUS(raw)) {
+    case cannotDrop:
+        GTEST_SKIP() << "running as root, and an unprivileged user id cannot be taken";
+    case cannotReach:
+        GTEST_SKIP() << "an unprivileged user cannot reach " << dir;
+    default:
+        EXPECT_EQ(WEXITSTATUS(raw), notLoaded) << "a file without read permission was loaded";
+    }
 }
 
 TEST_F(LoaderTest, StreamWithoutSizeIsNotLoaded)

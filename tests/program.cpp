@@ -51,7 +51,8 @@ void ProgramTest::usePassthrough()
 void ProgramTest::writeFile(const std::string& name, const std::string& content)
 {
     std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr) << name;
+    if (!f)
+        FAIL() << "cannot write " << name;
     std::fwrite(content.data(), 1, content.size(), f);
     std::fclose(f);
 }

@@ -242,8 +242,11 @@ std::string readFile(const std::string& path)
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         char buf[4096];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        // A short read is the end of the file or an error; nothing more is read after either.
+        do {
+            n = std::fread(buf, 1, sizeof buf, f);
             text.append(buf, n);
+        } while (n == sizeof buf);
         std::fclose(f);
     }
     return text;

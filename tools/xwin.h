@@ -19,7 +19,7 @@ void stopXServer(XServer& server);
 
 /* The program under test, started in a working directory with its stdout
    going to a file or to a pipe that is drained when it ends. */
-enum class Output { File, Pipe };
+enum class Output : std::uint8_t { File, Pipe };
 struct Child {
     pid_t pid = -1;
     int pipeFd = -1;

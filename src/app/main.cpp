@@ -8,10 +8,15 @@
 #include "scene/scene.h"
 #include "shader/shader.h"
 
+/* Every exit flushes stdout itself first: freeglut's exit handler runs before the C library
+   flushes, and it waits on the X server, which may never answer. */
+
 static void normalKeys(unsigned char key, int, int)
 {
-    if (key == 27)
+    if (key == 27) {
+        std::fflush(stdout);
         std::exit(0);
+    }
 }
 
 int main(int argc, char** argv)
@@ -26,6 +31,7 @@ int main(int argc, char** argv)
     glewInit();
     if (!glewIsSupported("GL_VERSION_2_0")) {
         std::puts("OpenGL 2.0 nie jest wspierany\n");
+        std::fflush(stdout);
         std::exit(1);
     }
 

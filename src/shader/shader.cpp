@@ -8,6 +8,9 @@ GLuint shaderVert;
 GLuint shaderFrag;
 GLuint shaderProg;
 
+/* Each failure flushes its lines before it exits: freeglut's exit handler, which runs before
+   the C library's flush, closes the display and can wait forever on an X server that stopped. */
+
 typedef void (*GetObjectiv)(GLuint, GLenum, GLint*);
 typedef void (*GetInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*);
 
@@ -28,6 +31,7 @@ static void reportFailure(const char* label, GLuint object, GetObjectiv getObjec
     }
     std::puts(buff ? buff : "");
     std::free(buff);
+    std::fflush(stdout);
     std::exit(1);
 }
 
@@ -48,11 +52,13 @@ void setupShaders(const char* fileVert, const char* fileFrag)
     char* strVert = loadTextFile(fileVert);
     if (!strVert) {
         std::puts("** Błąd ładowania pliku *.vert");
+        std::fflush(stdout);
         std::exit(1);
     }
     char* strFrag = loadTextFile(fileFrag);
     if (!strFrag) {
         std::puts("** Błąd ładowania pliku *.frag");
+        std::fflush(stdout);
         std::exit(1);
     }
 

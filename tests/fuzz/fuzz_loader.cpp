@@ -23,8 +23,9 @@ void removeFile()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (path.empty()) {
-        char pattern[] = "/tmp/kolory-fuzz-XXXXXX";
-        int fd = mkstemp(pattern);
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kolory-fuzz-XXXXXX";
+        int fd = mkstemp(pattern.data());
         if (fd < 0)
             std::abort();
         close(fd);
