@@ -11,8 +11,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;
@@ -21,8 +19,6 @@ std::vector<std::string> lines(const std::string& text)
         out.push_back(line);
     return out;
 }
-
-}  // namespace
 
 void HeadlessTest::SetUp()
 {

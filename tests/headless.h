@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "xwin.h"
 
@@ -16,6 +17,8 @@ protected:
     std::string dir;  // the working directory, with no symbolic link in its path
     Child child;
 };
+
+std::vector<std::string> lines(const std::string& text);  // without their newlines
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to);
 

@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "headless.h"
 #include "program.h"
 
 namespace fs = std::filesystem;
@@ -26,15 +26,6 @@ namespace {
 
 const int deadlineMs = 60000;
 const Rgb solidBlue{0, 128, 255};  // tests/fixtures/shaders/solid.frag
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
 
 std::string procComm(pid_t pid)
 {
