@@ -96,7 +96,8 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     long index = -1;
     if (plan.first > 0 && swaps >= plan.first && (swaps - plan.first) % plan.every == 0)
         index = (swaps - plan.first) / plan.every;
-    if (index >= 0 && index < plan.count && !saveBackBuffer(dpy, drawable, framePath(plan, index))) {
+    const bool wanted = index >= 0 && index < plan.count;
+    if (wanted && !saveBackBuffer(dpy, drawable, framePath(plan, index))) {
         std::fprintf(stderr, "libkolory-frame: cannot write %s\n", framePath(plan, index).c_str());
         _exit(frameWriteFailed);
     }

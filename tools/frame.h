@@ -1,4 +1,4 @@
-// The environment that drives libkolory-frame, the library preloaded into kolory to save its frames.
+// The environment that drives libkolory-frame, preloaded into kolory to save its frames.
 #pragma once
 
 /* "N" saves the Nth buffer swap, "N:EVERY:COUNT" saves COUNT swaps EVERY apart from the Nth;
