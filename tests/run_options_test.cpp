@@ -91,6 +91,8 @@ class RunOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // What ./run leaves behind becomes this process's child, to be seen and ended here.
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         std::string pattern = (fs::temp_directory_path() / "kolory-run-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         work = pattern;
@@ -103,7 +105,18 @@ protected:
 
     void TearDown() override
     {
+        // ./run ends what it started when it is asked to; killed, it would leave its Xvfb.
+        if (childRunning(child)) {
+            kill(child.pid, SIGTERM);
+            waitChild(child, deadlineMs);
+        }
         killChild(child);
+        for (const auto& [pid, comm] : descendants(getpid())) {
+            if (pid != server.pid) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
         if (dpy)
             XCloseDisplay(dpy);
         stopXServer(server);
@@ -448,8 +461,6 @@ class WatchSigintTest : public RunOptionsTest, public ::testing::WithParamInterf
 
 TEST_P(WatchSigintTest, EndsItWithNothingLeftRunning)
 {
-    // What ./run leaves behind becomes this process's child, so it can be seen and reaped.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const bool desktop = GetParam();
     if (desktop) {
         startDisplay();
