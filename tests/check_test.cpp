@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,13 @@ struct File {
 };
 
 struct Pairs {
-    const char* name;
+    const char* name = "";
     std::vector<File> files;
     std::vector<std::string> args;
     /* The whole output, line by line: * matches any text within a line, and @DIR@
        stands for the working directory. */
-    const char* expected;
-    int status;
+    const char* expected = "";
+    int status = 0;
 };
 
 void PrintTo(const Pairs& c, std::ostream* os) { *os << c.name; }
@@ -44,7 +45,7 @@ protected:
         if (content == directory)
             fs::create_directory(to);
         else if (content == emptyFile)
-            std::fclose(std::fopen(to.c_str(), "wb"));
+            std::ofstream created(to, std::ios::binary);
         else
             fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / content, to);
     }
@@ -68,6 +69,7 @@ TEST_P(CheckPairsTest, ReportsEveryFaultAtItsPlaceAndEndsWithItsStatus)
     for (const File& file : c.files)
         place(file);
     std::vector<std::string> args;
+    args.reserve(c.args.size());
     for (const std::string& arg : c.args)
         args.push_back(replaceAll(arg, "@DIR@", dir));
     std::string out = check(args);

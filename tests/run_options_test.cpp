@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -353,7 +354,7 @@ TEST_F(RunOptionsTest, NewLeavesAnExistingPairAlone)
     EXPECT_EQ(readFile(pair + "/kolor.frag"), before);
 }
 
-enum class Save { Rewrite, Rename, Backup, Both };
+enum class Save : std::uint8_t { Rewrite, Rename, Backup, Both };
 
 std::string saveName(Save save)
 {

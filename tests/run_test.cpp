@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ class NothingToStartTest : public RunTest, public ::testing::WithParamInterface<
 TEST_P(NothingToStartTest, SaysWhatItLookedForAndWhere)
 {
     fs::create_directory(dir + "/empty");
-    std::fclose(std::fopen((dir + "/a-file").c_str(), "wb"));
+    std::ofstream aFile(dir + "/a-file", std::ios::binary);
     run(GetParam().arg);
     std::string out = childStdout(child) + childStderr(child);
     EXPECT_EQ(out, replaceAll(GetParam().line, "@DIR@", dir));
