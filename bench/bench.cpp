@@ -272,20 +272,20 @@ struct Report {
     const std::vector<std::vector<Sample>>& cold;  // [round][subject]
     bool unresolved = false;
 
-    /* A figure of each round in which both runs that it needs drew. */
-    template <typename F>
-    std::vector<double> perRound(size_t c1, size_t s1, size_t c2, size_t s2, F figure) const
+    /* The ratio of two runs' frame rates in each round in which both drew. */
+    std::vector<double> fpsRatios(size_t c1, size_t s1, size_t c2, size_t s2) const
     {
         std::vector<double> v;
         for (const auto& round : results) {
             const Sample &a = round[c1][s1], &b = round[c2][s2];
             if (a.ok && b.ok)
-                v.push_back(figure(a, b));
+                v.push_back(a.fps / b.fps);
         }
         return v;
     }
 
-    std::string cell(const Estimate& e, const char* format)
+    /* A ratio whose interval includes 1 is marked, since it resolves no difference. */
+    std::string cell(const Estimate& e, const char* format, bool isRatio)
     {
         if (e.rounds == 0)
             return "no frames";
@@ -298,22 +298,18 @@ struct Report {
         text += std::string(" (") + buf;
         std::snprintf(buf, sizeof buf, format, e.high);
         text += std::string("–") + buf + ")";
-        if (e.includes(1.0)) {
+        if (isRatio && e.includes(1.0)) {
             unresolved = true;
             text += " *";
         }
         return text;
     }
 
-    std::string ratio(size_t c, size_t s, size_t baseline)
+    std::string ratio(size_t c1, size_t s1, size_t c2, size_t s2)
     {
-        if (s == baseline)
+        if (c1 == c2 && s1 == s2)
             return "1";
-        return cell(medianOfRounds(perRound(c, s, c, baseline,
-                                            [](const Sample& a, const Sample& b) {
-                                                return a.fps / b.fps;
-                                            })),
-                    "%.2f");
+        return cell(medianOfRounds(fpsRatios(c1, s1, c2, s2)), "%.2f", true);
     }
 
     static std::string medianCell(const std::vector<Sample>& samples, double Sample::*field)
@@ -358,16 +354,16 @@ struct Report {
                     "with its 95%% interval\n\n",
                     size, size, threadsName(threads).c_str());
         std::printf("| pair | frames/s, cache off | warm | ÷ pass-through, off | warm "
-                    "| ÷ unlit teapot, off | warm | ÷ empty frame, off | warm |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                    "| ÷ unlit teapot, off | warm | ÷ empty frame, off | warm | warm ÷ off |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
         for (size_t s = 0; s < bench.subjects.size(); ++s) {
             std::printf("| %s | %s | %s", bench.subjects[s].name.c_str(),
                         medianCell(samplesOf(off, s), &Sample::fps).c_str(),
                         medianCell(samplesOf(warm, s), &Sample::fps).c_str());
             for (size_t baseline : {passThrough, unlitTeapot, emptyFrame})
-                std::printf(" | %s | %s", ratio(off, s, baseline).c_str(),
-                            ratio(warm, s, baseline).c_str());
-            std::printf(" |\n");
+                std::printf(" | %s | %s", ratio(off, s, off, baseline).c_str(),
+                            ratio(warm, s, warm, baseline).c_str());
+            std::printf(" | %s |\n", ratio(warm, s, off, s).c_str());
         }
     }
 
@@ -408,7 +404,7 @@ struct Report {
             if (pixels.size() == bench.options.sizes.size())
                 slopes.push_back(slope(pixels, ms));
         }
-        return cell(medianOfRounds(slopes), "%.2f");
+        return cell(medianOfRounds(slopes), "%.2f", false);
     }
 
     void sweep(int threads)
@@ -439,13 +435,7 @@ struct Report {
             std::printf("| %s", bench.subjects[s].name.c_str());
             for (int size : bench.options.sizes)
                 for (Cache cache : {Cache::Off, Cache::Warm})
-                    std::printf(" | %s", cell(medianOfRounds(perRound(find(size, n, cache), s,
-                                                                      find(size, 0, cache), s,
-                                                                      [](const Sample& a, const Sample& b) {
-                                                                          return a.fps / b.fps;
-                                                                      })),
-                                              "%.2f")
-                                             .c_str());
+                    std::printf(" | %s", ratio(find(size, n, cache), s, find(size, 0, cache), s).c_str());
             std::printf(" |\n");
         }
     }
