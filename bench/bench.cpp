@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <random>
@@ -525,7 +524,10 @@ int main(int argc, char** argv)
                      elapsed);
     }
     double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60;
-    XCloseDisplay(b.dpy);
+    // Ctrl-C reaches the X server too, and closing a display that is gone would end the
+    // benchmark before it cleans up.
+    if (!interrupted)
+        XCloseDisplay(b.dpy);
     stopXServer(b.server);
     fs::remove_all(b.home);
     if (interrupted)
