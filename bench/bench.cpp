@@ -51,7 +51,7 @@ struct Sample {
 };
 
 struct Options {
-    int rounds = 40;
+    int rounds = 50;
     double seconds = 0.5;
     int warmup = 30;
     std::vector<int> sizes{400};
@@ -175,18 +175,19 @@ bool addPair(Bench& b, const std::string& name, const fs::path& vert, const fs::
 {
     addSubject(b, name, KOLORY_EXE, "Kolory w shaderze");
     fs::path dir = b.subjects.back().dir;
-    std::error_code error;
-    fs::copy_file(vert, dir / "kolor.vert", error);
-    if (!error)
-        fs::copy_file(frag, dir / "kolor.frag", error);
-    if (error) {
-        std::fprintf(stderr, "kolory-bench: %s: %s\n", name.c_str(), error.message().c_str());
-        return false;
+    for (auto [file, as] : {std::pair{vert, "kolor.vert"}, std::pair{frag, "kolor.frag"}}) {
+        std::error_code error;
+        fs::copy_file(file, dir / as, error);
+        if (error) {
+            std::fprintf(stderr, "kolory-bench: %s: %s\n", file.c_str(), error.message().c_str());
+            return false;
+        }
     }
     return true;
 }
 
-/* The baselines, then the pairs given, or the shipped pair and every example that builds. */
+/* The baselines, then the pairs given, or else the shipped pair and every example but the
+   broken one. */
 bool addSubjects(Bench& b)
 {
     addSubject(b, "empty frame", EMPTY_FRAME_EXE, "kolory-bench: empty frame");
