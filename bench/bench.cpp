@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +38,7 @@ struct Subject {
     bool draws = true;
 };
 
-enum class Cache { Off, Warm, Cold };
+enum class Cache : std::uint8_t { Off, Warm, Cold };
 
 struct Condition {
     int size = 400;
@@ -175,7 +176,8 @@ bool addPair(Bench& b, const std::string& name, const fs::path& vert, const fs::
 {
     addSubject(b, name, KOLORY_EXE, "Kolory w shaderze");
     fs::path dir = b.subjects.back().dir;
-    for (auto [file, as] : {std::pair{vert, "kolor.vert"}, std::pair{frag, "kolor.frag"}}) {
+    for (const auto& [file, as] :
+         {std::pair{vert, "kolor.vert"}, std::pair{frag, "kolor.frag"}}) {
         std::error_code error;
         fs::copy_file(file, dir / as, error);
         if (error) {
@@ -266,6 +268,12 @@ std::string loadAverage()
 using Results = std::vector<std::vector<std::vector<Sample>>>;
 
 struct Report {
+    Report(const Bench& b, const std::vector<Condition>& c, const Results& r,
+           const std::vector<std::vector<Sample>>& coldStarts)
+        : bench(b), conditions(c), results(r), cold(coldStarts)
+    {
+    }
+
     const Bench& bench;
     const std::vector<Condition>& conditions;
     const Results& results;
@@ -378,6 +386,7 @@ struct Report {
         std::printf("|---|---:|---:|---:|---:|\n");
         for (size_t s = 0; s < bench.subjects.size(); ++s) {
             std::vector<Sample> colds;
+            colds.reserve(cold.size());
             for (const auto& round : cold)
                 colds.push_back(round[s]);
             std::printf("| %s | %s | %s | %s | %s |\n", bench.subjects[s].name.c_str(),
