@@ -98,6 +98,11 @@ Image ProgramTest::waitForFrameOfSize(int width, int height)
         deadlineMs);
     EXPECT_TRUE(drawn) << "no frame at " << width << "x" << height << "; the window is " << w
                        << "x" << h;
+    /* Right after the resize the window can still show the last frame drawn for the old
+       size, cropped, or one more frame swapped before the program saw the new size; the
+       frames after those two are drawn with the new projection. */
+    for (int i = 0; drawn && i < 3; ++i)
+        img = waitForChange(img);
     return img;
 }
 
