@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "stats.h"
 #include "xwin.h"
 
 namespace fs = std::filesystem;
@@ -33,13 +34,6 @@ double timedRun(const std::string& exe, const std::string& dir,
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void copyPair(const fs::path& from, const fs::path& to)
 {
     fs::create_directories(to);
@@ -57,9 +51,9 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[i + 1]));
     }
 
-    std::string pattern = (fs::temp_directory_path() / "kolory-checktime-XXXXXX").string();
+    std::string pattern = (fs::path(BENCH_DIR) / "checktime-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "kolory-checktime: no temporary directory\n");
+        std::fprintf(stderr, "kolory-checktime: no working directory in %s\n", BENCH_DIR);
         return 1;
     }
     fs::path root = pattern;

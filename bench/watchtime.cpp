@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "stats.h"
 #include "xwin.h"
 
 namespace fs = std::filesystem;
@@ -143,12 +144,10 @@ std::vector<double> desktop(const fs::path& work, int runs)
     return times;
 }
 
-void report(const char* what, std::vector<double> t)
+void report(const char* what, const std::vector<double>& t)
 {
-    std::sort(t.begin(), t.end());
-    size_t n = t.size();
-    double median = n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
-    std::printf("| %s | %.0f | %.0f | %.0f |\n", what, median, t.front(), t.back());
+    auto [least, most] = std::minmax_element(t.begin(), t.end());
+    std::printf("| %s | %.0f | %.0f | %.0f |\n", what, median(t), *least, *most);
 }
 
 }  // namespace
@@ -160,9 +159,9 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--runs"))
             runs = std::max(1, std::atoi(argv[i + 1]));
     }
-    std::string pattern = (fs::temp_directory_path() / "kolory-watchtime-XXXXXX").string();
+    std::string pattern = (fs::path(BENCH_DIR) / "watchtime-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "kolory-watchtime: no temporary directory\n");
+        std::fprintf(stderr, "kolory-watchtime: no working directory in %s\n", BENCH_DIR);
         return 1;
     }
     fs::path work = pattern;
