@@ -1,18 +1,16 @@
-// libkolory-frame: preloaded into kolory, saves chosen frames as PNGs from the back buffer just
-// before they are swapped, and ends the process after the last one; the program stays unchanged.
+// libkolory-frame: preloaded into kolory, saves the frames asked for as PNGs (see frame.h).
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame.h"
+#include "png_file.h"
 
 namespace {
 
@@ -62,14 +60,7 @@ bool saveBackBuffer(Display* dpy, GLXDrawable drawable, const std::string& path)
     std::vector<unsigned char> rgb(static_cast<size_t>(stride) * height);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGB,
                  GL_UNSIGNED_BYTE, rgb.data());
-
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = width;
-    png.height = height;
-    png.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), -stride, nullptr) != 0;
+    return writeRgbPng(path.c_str(), width, height, rgb.data(), -stride);
 }
 
 void noteWindow(GLXDrawable drawable)

@@ -1,5 +1,5 @@
-// The benchmark's own frames: a window of kolory's size and display mode, drawn without pause.
-#include "frames.h"
+// The benchmark's baselines: a window of kolory's size and display mode, drawn without pause.
+#include "baseline_window.h"
 
 #include <GL/freeglut.h>
 
@@ -7,8 +7,8 @@
 
 #include "scene/scene.h"
 
-void runFrames(int argc, char** argv, const char* title, void (*reshapeFrame)(int, int),
-               void (*drawFrame)())
+void runBaselineWindow(int argc, char** argv, const char* title, void (*reshapeFrame)(int, int),
+                       void (*drawFrame)())
 {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);

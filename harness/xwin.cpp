@@ -1,6 +1,8 @@
 // Window machinery for tests and tools: private X servers, the program as a child, captures, keys.
 #include "xwin.h"
 
+#include "png_file.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -385,13 +387,8 @@ Image capture(Display* dpy, Window win)
 
 bool savePng(const Image& img, const std::string& path)
 {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(img.width);
-    png.height = static_cast<png_uint_32>(img.height);
-    png.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png, path.c_str(), 0, img.rgb.data(), 0, nullptr) != 0;
+    return writeRgbPng(path.c_str(), static_cast<unsigned>(img.width),
+                       static_cast<unsigned>(img.height), img.rgb.data(), img.width * 3);
 }
 
 Image loadPng(const std::string& path)

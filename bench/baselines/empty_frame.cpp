@@ -1,7 +1,7 @@
 // kolory-empty-frame: the stack's limit, a frame that only clears, asks for the next one and swaps.
 #include <GL/freeglut.h>
 
-#include "frames.h"
+#include "baseline_window.h"
 
 namespace {
 
@@ -21,5 +21,5 @@ void clearOnly()
 
 int main(int argc, char** argv)
 {
-    runFrames(argc, argv, "kolory-bench: empty frame", viewport, clearOnly);
+    runBaselineWindow(argc, argv, "kolory-bench: empty frame", viewport, clearOnly);
 }
