@@ -114,7 +114,7 @@ XServer startXServer(int width, int height)
 
     // The server writes its display number once it accepts connections.
     std::string number;
-    long long deadline = nowMs() + 20000;
+    long long deadline = nowMs() + 60000;
     while (nowMs() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)

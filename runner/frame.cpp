@@ -74,27 +74,65 @@ void noteWindow(GLXDrawable drawable)
     }
 }
 
+long swaps = 0;  // buffer swaps so far: swap N ends the Nth frame drawn
+
+/* The index of the frame that swap `swap` ends among those to save, or -1. */
+long savedIndex(const Plan& plan, long swap)
+{
+    if (plan.first < 1 || swap < plan.first || (swap - plan.first) % plan.every != 0)
+        return -1;
+    long index = (swap - plan.first) / plan.every;
+    return index < plan.count ? index : -1;
+}
+
+const Plan& plan()
+{
+    static const Plan plan = readPlan();
+    return plan;
+}
+
+/* Without a plan every frame is drawn; with one, only those it saves. */
+bool drawsThisFrame()
+{
+    return plan().first < 1 || savedIndex(plan(), swaps + 1) >= 0;
+}
+
 }  // namespace
+
+/* A frame that will not be saved keeps its display function, so the angle steps as always,
+   but clears nothing, draws no teapot and swaps nothing: a picture of frame N costs N steps
+   of the angle, not N frames drawn. */
+extern "C" void glClear(GLbitfield mask)
+{
+    using ClearFn = void (*)(GLbitfield);
+    static ClearFn real = reinterpret_cast<ClearFn>(dlsym(RTLD_NEXT, "glClear"));
+    if (drawsThisFrame())
+        real(mask);
+}
+
+extern "C" void glutSolidTeapot(double size)
+{
+    using TeapotFn = void (*)(double);
+    static TeapotFn real = reinterpret_cast<TeapotFn>(dlsym(RTLD_NEXT, "glutSolidTeapot"));
+    if (drawsThisFrame())
+        real(size);
+}
 
 extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
 {
     using SwapFn = void (*)(Display*, GLXDrawable);
     static SwapFn real = reinterpret_cast<SwapFn>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    static const Plan plan = readPlan();
-    static long swaps = 0;
 
     ++swaps;
-    long index = -1;
-    if (plan.first > 0 && swaps >= plan.first && (swaps - plan.first) % plan.every == 0)
-        index = (swaps - plan.first) / plan.every;
-    const bool wanted = index >= 0 && index < plan.count;
-    if (wanted && !saveBackBuffer(dpy, drawable, framePath(plan, index))) {
-        std::fprintf(stderr, "libkolory-frame: cannot write %s\n", framePath(plan, index).c_str());
+    const long index = savedIndex(plan(), swaps);
+    if (index >= 0 && !saveBackBuffer(dpy, drawable, framePath(plan(), index))) {
+        std::fprintf(stderr, "libkolory-frame: cannot write %s\n", framePath(plan(), index).c_str());
         _exit(frameWriteFailed);
     }
-    real(dpy, drawable);
+    if (plan().first < 1 || index >= 0)
+        real(dpy, drawable);
     if (swaps == 1)
         noteWindow(drawable);
-    if (index == plan.count - 1)
+    if (index == plan().count - 1)
         _exit(0);
 }

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int deadlineMs = 30000;
+// A bound, not a timing: a sanitized build on two busy cores needs this long at worst.
+const int deadlineMs = 120000;
 
 /* A file to place: a fixture of tests/fixtures/shaders, or one of these. */
 const char* const emptyFile = "<empty>";

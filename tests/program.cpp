@@ -7,7 +7,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-const int deadlineMs = 30000;
+// A bound, not a timing: a sanitized build on two busy cores needs this long at worst.
+const int deadlineMs = 120000;
 }
 
 void ProgramTest::SetUp()

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int deadlineMs = 60000;
+// A bound, not a timing: a full turn on two busy cores needs this long at worst.
+const int deadlineMs = 240000;
 const Rgb solidBlue{0, 128, 255};  // tests/fixtures/shaders/solid.frag
 
 std::string procComm(pid_t pid)
@@ -164,25 +165,27 @@ protected:
 
     std::string output() const { return childStdout(child); }
 
-    /* The loop waits for a save with nothing left to take: ./run is blocked reading the
-       pipe from inotifywait, and the pipe is empty. */
+    /* The loop waits for a save with nothing left to take: ./run is blocked reading a
+       pipe, the pipe from inotifywait is empty, and nothing but inotifywait and the private
+       Xvfb runs under it (a run in progress reads its own pipes through subshells). */
     bool loopIsIdle() const
     {
         const std::string run = "/proc/" + std::to_string(child.pid);
         if (readFile(run + "/wchan").find("pipe_read") == std::string::npos)
             return false;
+        int unread = -1;
         for (const auto& [pid, comm] : descendants(child.pid)) {
-            if (comm != "inotifywait")
+            if (comm == "Xvfb")
                 continue;
+            if (comm != "inotifywait")
+                return false;
             int fd = open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_RDONLY | O_NONBLOCK);
             if (fd < 0)
                 return false;
-            int unread = -1;
             ioctl(fd, FIONREAD, &unread);
             close(fd);
-            return unread == 0;
         }
-        return false;
+        return unread == 0;
     }
 
     long pictureLines() const
@@ -375,6 +378,15 @@ TEST_P(WatchSaveTest, ASaveRunsItOnce)
 {
     start({"--watch", "--out", picture, pair});
     waitForPictureLines(1);
+    /* The events of one save reach the loop together, as they do on an idle machine: the
+       loop's inotifywait is held while the files change, so that a busy machine cannot
+       spread them further apart than a save takes. */
+    pid_t watcher = -1;
+    for (const auto& [pid, comm] : descendants(child.pid))
+        if (comm == "inotifywait")
+            watcher = pid;
+    ASSERT_GT(watcher, 0) << "no inotifywait under ./run";
+    kill(watcher, SIGSTOP);
     if (GetParam() == Save::Rewrite)
         save("kolor.frag", "solid.frag");
     else if (GetParam() == Save::Rename)
@@ -385,6 +397,7 @@ TEST_P(WatchSaveTest, ASaveRunsItOnce)
         save("kolor.vert", "passthrough.vert");
         save("kolor.frag", "solid.frag");
     }
+    kill(watcher, SIGCONT);
     EXPECT_TRUE(waitUntil([&] { return pictureLines() >= 2 && loopIsIdle(); }, deadlineMs))
         << output();
     EXPECT_EQ(pictureLines(), 2) << output();

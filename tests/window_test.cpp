@@ -90,7 +90,7 @@ TEST_F(WindowTest, Turns)
             later = foreground(capture(dpy, win), white, 8);
             return later.count != first.count || later.x0 != first.x0 || later.x1 != first.x1;
         },
-        30000);
+        120000);
     EXPECT_TRUE(turned) << "the silhouette stays " << first.width() << "x" << first.height()
                         << " with " << first.count << " pixels";
 }
