@@ -19,7 +19,7 @@
 
 #include "stats.h"
 #include "swaps.h"
-#include "xwin.h"
+#include "harness.h"
 
 namespace fs = std::filesystem;
 
@@ -174,7 +174,7 @@ void addSubject(Bench& b, const std::string& name, const char* exe, const std::s
 
 bool addPair(Bench& b, const std::string& name, const fs::path& vert, const fs::path& frag)
 {
-    addSubject(b, name, KOLORY_EXE, "Kolory w shaderze");
+    addSubject(b, name, KOLORY_EXE, programTitle);
     fs::path dir = b.subjects.back().dir;
     for (const auto& [file, as] :
          {std::pair{vert, "kolor.vert"}, std::pair{frag, "kolor.frag"}}) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "stats.h"
-#include "xwin.h"
+#include "harness.h"
 
 namespace fs = std::filesystem;
 

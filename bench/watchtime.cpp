@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "stats.h"
-#include "xwin.h"
+#include "harness.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -123,7 +123,7 @@ std::vector<double> desktop(const fs::path& work, int runs)
         runs = 0;
     for (int i = 0; i < runs; ++i) {
         // The loop is back at its watch once the window shows a frame.
-        Window win = findWindow(dpy, "Kolory w shaderze", deadlineMs);
+        Window win = findWindow(dpy, programTitle, deadlineMs);
         Image img;
         waitUntil([&] { return isDrawnFrame(img = capture(dpy, win)); }, deadlineMs);
         while (XPending(dpy)) {

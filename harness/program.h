@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "xwin.h"
+#include "harness.h"
 
-const Rgb white{255, 255, 255};
 const Rgb teapotPink{255, 179, 179};  // the current colour (1.0, 0.7, 0.7)
 
 /* The program's own lines, byte for byte. */

@@ -1,7 +1,6 @@
 // Test fixture: the real program in a fresh working directory, on an Xvfb of its own.
 #include "program.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -17,9 +16,8 @@ void ProgramTest::SetUp()
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     dpy = XOpenDisplay(server.display.c_str());
     ASSERT_NE(dpy, nullptr) << "cannot open " << server.display;
-    std::string pattern = (fs::temp_directory_path() / "kolory-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = makeTempDir("kolory-test");
+    ASSERT_FALSE(dir.empty()) << "no working directory";
 }
 
 void ProgramTest::TearDown()
@@ -69,8 +67,8 @@ void ProgramTest::start(const std::vector<std::string>& args,
 
 Window ProgramTest::waitForWindow()
 {
-    win = findWindow(dpy, "Kolory w shaderze", deadlineMs);
-    EXPECT_NE(win, 0u) << "no window titled \"Kolory w shaderze\" appeared; stdout: "
+    win = findWindow(dpy, programTitle, deadlineMs);
+    EXPECT_NE(win, 0u) << "no window titled \"" << programTitle << "\" appeared; stdout: "
                        << childStdout(child) << "; stderr: " << childStderr(child);
     return win;
 }

@@ -1,22 +1,8 @@
-// Test fixture for the tools run without any display: a fresh working directory, a child
-// process, and its output matched line by line.
+// The tests' text: output split into lines, placeholders replaced, lines matched as patterns.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "xwin.h"
-
-class HeadlessTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    std::string dir;  // the working directory, with no symbolic link in its path
-    Child child;
-};
 
 std::vector<std::string> lines(const std::string& text);  // without their newlines
 

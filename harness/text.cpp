@@ -1,15 +1,9 @@
-// Test fixture for the tools run without any display: a fresh working directory, a child
-// process, and its output matched line by line.
-#include "headless.h"
+// The tests' text: output split into lines, placeholders replaced, lines matched as patterns.
+#include "text.h"
 
 #include <fnmatch.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 std::vector<std::string> lines(const std::string& text)
 {
@@ -18,25 +12,6 @@ std::vector<std::string> lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
     return out;
-}
-
-void HeadlessTest::SetUp()
-{
-    // Whatever runs here must do without a display, or start one of its own.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    std::string pattern = (fs::temp_directory_path() / "kolory-headless-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = fs::canonical(pattern).string();
-}
-
-void HeadlessTest::TearDown()
-{
-    killChild(child);
-    if (HasFailure())
-        std::printf("kept the working directory %s\n", dir.c_str());
-    else
-        fs::remove_all(dir);
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
