@@ -151,7 +151,8 @@ bool addPair(Bench& b, const std::string& name, const fs::path& vert, const fs::
 
 bool addSubjects(Bench& b)
 {
-    b.baselines.emptyFrame = addSubject(b, "empty frame", EMPTY_FRAME_EXE, "kolory-bench: empty frame");
+    b.baselines.emptyFrame =
+        addSubject(b, "empty frame", EMPTY_FRAME_EXE, "kolory-bench: empty frame");
     b.baselines.unlitTeapot =
         addSubject(b, "unlit teapot", UNLIT_TEAPOT_EXE, "kolory-bench: unlit teapot");
     fs::path fixtures = FIXTURES_DIR, shaders = SHADERS_DIR;
@@ -166,7 +167,8 @@ bool addSubjects(Bench& b)
                 names.push_back("examples/" + entry.path().filename().string());
         std::sort(names.begin(), names.end());
         for (std::string& name : names)
-            ok = ok && addPair(b, name, shaders / name / "kolor.vert", shaders / name / "kolor.frag");
+            ok = ok &&
+                 addPair(b, name, shaders / name / "kolor.vert", shaders / name / "kolor.frag");
         return ok;
     }
     for (const std::string& dir : names)

@@ -183,7 +183,8 @@ void Report::threads()
         std::printf("| %s", bench.subjects[s].name.c_str());
         for (int size : bench.options.sizes)
             for (Cache cache : {Cache::Off, Cache::Warm})
-                std::printf(" | %s", put(ratio(find(size, n, cache), s, find(size, 0, cache), s)).c_str());
+                std::printf(" | %s",
+                            put(ratio(find(size, n, cache), s, find(size, 0, cache), s)).c_str());
         std::printf(" |\n");
     }
 }
