@@ -1,8 +1,10 @@
 // libkolory-frame, preloaded into kolory: the environment that drives it and how it ends.
 #pragma once
 
-/* The library replaces glXSwapBuffers; the program itself stays unchanged. Swap 1 is the first
-   frame drawn. Each frame asked for is read from the back buffer just before its swap.
+/* The library replaces glXSwapBuffers, glClear and glutSolidTeapot; the program itself stays
+   unchanged. Swap 1 ends the first frame. Each frame asked for is read from the back buffer
+   just before its swap; with frames asked for, the others step the angle as always but are
+   neither drawn nor swapped, so a picture of frame N costs N steps, not N frames drawn.
 
    KOLORY_FRAMES       "N" saves swap N; "N:EVERY:COUNT" saves COUNT swaps EVERY apart from
                        swap N. The process ends with status 0 right after the last one.
