@@ -7,13 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "options.h"
 #include "stats.h"
-#include "xwin.h"
+#include "harness.h"
 
 namespace fs = std::filesystem;
 
@@ -45,18 +45,13 @@ void copyPair(const fs::path& from, const fs::path& to)
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--runs"))
-            runs = std::max(1, std::atoi(argv[i + 1]));
-    }
+    const int runs = parseRuns(argc, argv, 5);
 
-    std::string pattern = (fs::path(BENCH_DIR) / "checktime-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const fs::path root = makeTempDir(BENCH_DIR, "checktime");
+    if (root.empty()) {
         std::fprintf(stderr, "kolory-checktime: no working directory in %s\n", BENCH_DIR);
         return 1;
     }
-    fs::path root = pattern;
 
     // Every pair that builds, in turn, so that the hundred are not one shader compiled again.
     std::vector<fs::path> valid{fs::path(SHADERS_DIR)};

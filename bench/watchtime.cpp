@@ -9,13 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "options.h"
 #include "stats.h"
-#include "xwin.h"
+#include "harness.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -82,7 +82,8 @@ bool waitForMap(Display* dpy)
     return false;
 }
 
-std::vector<double> headless(const fs::path& work, int runs)
+/* ./run --watch without a display: from a save to the line naming the new picture. */
+std::vector<double> pictureTimes(const fs::path& work, int runs)
 {
     std::vector<double> times;
     const fs::path pair = work / "pair", picture = work / "picture.png";
@@ -105,7 +106,8 @@ std::vector<double> headless(const fs::path& work, int runs)
     return times;
 }
 
-std::vector<double> desktop(const fs::path& work, int runs)
+/* ./run --watch on a display of its own: from a save to the new window mapped. */
+std::vector<double> windowTimes(const fs::path& work, int runs)
 {
     std::vector<double> times;
     XServer server = startXServer();
@@ -123,7 +125,7 @@ std::vector<double> desktop(const fs::path& work, int runs)
         runs = 0;
     for (int i = 0; i < runs; ++i) {
         // The loop is back at its watch once the window shows a frame.
-        Window win = findWindow(dpy, "Kolory w shaderze", deadlineMs);
+        Window win = findWindow(dpy, programTitle, deadlineMs);
         Image img;
         waitUntil([&] { return isDrawnFrame(img = capture(dpy, win)); }, deadlineMs);
         while (XPending(dpy)) {
@@ -154,23 +156,18 @@ void report(const char* what, const std::vector<double>& t)
 
 int main(int argc, char** argv)
 {
-    int runs = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--runs"))
-            runs = std::max(1, std::atoi(argv[i + 1]));
-    }
-    std::string pattern = (fs::path(BENCH_DIR) / "watchtime-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const int runs = parseRuns(argc, argv, 10);
+    const fs::path work = makeTempDir(BENCH_DIR, "watchtime");
+    if (work.empty()) {
         std::fprintf(stderr, "kolory-watchtime: no working directory in %s\n", BENCH_DIR);
         return 1;
     }
-    fs::path work = pattern;
     fs::create_directory(work / "pair");
     for (const char* name : {"kolor.vert", "kolor.frag"})
         fs::copy_file(fs::path(SHADERS_DIR) / name, work / "pair" / name);
 
-    std::vector<double> pictures = headless(work, runs);
-    std::vector<double> windows = desktop(work, runs);
+    std::vector<double> pictures = pictureTimes(work, runs);
+    std::vector<double> windows = windowTimes(work, runs);
     fs::remove_all(work);
     if (pictures.size() != static_cast<size_t>(runs) || windows.size() != static_cast<size_t>(runs)) {
         std::fprintf(stderr, "kolory-watchtime: a save brought no new picture or window\n");

@@ -9,7 +9,8 @@
 #include <set>
 #include <string>
 
-#include "xwin.h"
+#include "files.h"
+#include "processes.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,8 @@ class DepsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kolory-deps-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = makeTempDir("kolory-deps");
+        ASSERT_FALSE(dir.empty()) << "no working directory";
         fs::create_directory(bin());
         const std::set<std::string> hidden{"apt-get", "dnf", "pacman", "sudo", "cppcheck",
                                            "shellcheck"};

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files.h"
 #include "shader/shader.h"
 
 namespace fs = std::filesystem;
@@ -22,9 +23,8 @@ class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kolory-loader-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = makeTempDir("kolory-loader");
+        ASSERT_FALSE(dir.empty()) << "no working directory";
     }
     void TearDown() override { fs::remove_all(dir); }
 

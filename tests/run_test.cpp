@@ -18,9 +18,9 @@ const int deadlineMs = 240000;
 // Without a display ./run takes a private Xvfb of its own.
 class RunTest : public HeadlessTest {
 protected:
-    void run(const std::string& arg, const std::vector<std::string>& env = {})
+    void runToEnd(const std::string& arg, const std::vector<std::string>& env = {})
     {
-        child = startChild(ROOT_DIR "/run", dir, {arg}, env);
+        child = startChild(RUN_SCRIPT, dir, {arg}, env);
         ASSERT_GT(child.pid, 0);
         ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
     }
@@ -49,7 +49,7 @@ TEST_P(BrokenPairTest, IsLocatedAfterKoloryOwnLines)
         ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
         env.push_back("DISPLAY=" + server.display);
     }
-    run("pair", env);
+    runToEnd("pair", env);
     std::string out = childStdout(child);
     EXPECT_TRUE(matchesLines("GL_COMPILE_STATUS ERROR!\n"
                              "0:4(18): error: *vertexTypo*\n"
@@ -81,7 +81,7 @@ TEST_P(NothingToStartTest, SaysWhatItLookedForAndWhere)
 {
     fs::create_directory(dir + "/empty");
     std::ofstream aFile(dir + "/a-file", std::ios::binary);
-    run(GetParam().arg);
+    runToEnd(GetParam().arg);
     std::string out = childStdout(child) + childStderr(child);
     EXPECT_EQ(out, replaceAll(GetParam().line, "@DIR@", dir));
     EXPECT_NE(child.status, 0);

@@ -25,13 +25,6 @@ std::string garbage(size_t size)
     return bytes;
 }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 class SweepTest;
 
 struct BadFile {

@@ -62,7 +62,7 @@ TEST_F(WindowTest, OpensTitled400By400)
 {
     start();
     ASSERT_TRUE(waitForWindow());
-    EXPECT_EQ(windowTitle(dpy, win), "Kolory w shaderze");
+    EXPECT_EQ(windowTitle(dpy, win), programTitle);
     int w, h;
     windowSize(dpy, win, w, h);
     EXPECT_EQ(w, 400);

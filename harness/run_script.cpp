@@ -1,0 +1,135 @@
+// Test fixture for ./run as a learner uses it: a pair in a fresh directory, ./run started on it
+// with or without a display, saves as editors make them, and nothing of it left running.
+#include "run_script.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+void RunScriptTest::SetUp()
+{
+    // What ./run leaves behind becomes this process's child, to be seen and ended here.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    work = makeTempDir("kolory-run");
+    ASSERT_FALSE(work.empty()) << "no working directory";
+    pair = work + "/pair";
+    fs::create_directory(pair);
+    save("kolor.vert", "passthrough.vert");
+    save("kolor.frag", "passthrough.frag");
+    picture = work + "/picture.png";
+}
+
+void RunScriptTest::TearDown()
+{
+    // ./run ends what it started when it is asked to; killed, it would leave its Xvfb.
+    if (childRunning(child)) {
+        kill(child.pid, SIGTERM);
+        waitChild(child, runDeadlineMs);
+    }
+    killChild(child);
+    for (const auto& [pid, comm] : descendants(getpid())) {
+        if (pid != server.pid) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    if (dpy)
+        XCloseDisplay(dpy);
+    stopXServer(server);
+    if (!HasFailure())
+        fs::remove_all(work);
+    else
+        std::printf("kept %s (./run's output is in .stdout and .stderr)\n", work.c_str());
+}
+
+void RunScriptTest::save(const std::string& name, const std::string& fixture)
+{
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / fixture, fs::path(pair) / name,
+                  fs::copy_options::overwrite_existing);
+}
+
+void RunScriptTest::saveByRename(const std::string& name, const std::string& fixture)
+{
+    fs::path part = fs::path(pair) / ("." + name + ".part");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / fixture, part);
+    fs::rename(part, fs::path(pair) / name);
+}
+
+void RunScriptTest::saveAfterBackup(const std::string& name, const std::string& fixture)
+{
+    fs::rename(fs::path(pair) / name, fs::path(pair) / (name + "~"));
+    save(name, fixture);
+}
+
+void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display)
+{
+    child = startChild(RUN_SCRIPT, work, args, {"DISPLAY=" + display});
+    ASSERT_GT(child.pid, 0) << "cannot start " << RUN_SCRIPT;
+}
+
+void RunScriptTest::runToEnd(const std::vector<std::string>& args)
+{
+    start(args);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+}
+
+/* ./run is blocked reading a pipe, the pipe from inotifywait is empty, and nothing but
+   inotifywait and the private Xvfb runs under it (a run in progress reads its own pipes
+   through subshells). */
+bool RunScriptTest::loopIsIdle() const
+{
+    const std::string run = "/proc/" + std::to_string(child.pid);
+    if (readFile(run + "/wchan").find("pipe_read") == std::string::npos)
+        return false;
+    int unread = -1;
+    for (const auto& [pid, comm] : descendants(child.pid)) {
+        if (comm == "Xvfb")
+            continue;
+        if (comm != "inotifywait")
+            return false;
+        int fd = open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        ioctl(fd, FIONREAD, &unread);
+        close(fd);
+    }
+    return unread == 0;
+}
+
+long RunScriptTest::pictureLines() const
+{
+    auto all = lines(output());
+    return std::count(all.begin(), all.end(), picture);
+}
+
+void RunScriptTest::waitForPictureLines(long count)
+{
+    EXPECT_TRUE(waitUntil([&] { return pictureLines() >= count; }, runDeadlineMs))
+        << "waited for " << count << " lines naming the picture; the output:\n"
+        << output() << childStderr(child);
+}
+
+void RunScriptTest::waitForOutput(const std::string& text)
+{
+    EXPECT_TRUE(waitUntil([&] { return output().find(text) != std::string::npos; },
+                          runDeadlineMs))
+        << "waited for \"" << text << "\"; the output:\n"
+        << output() << childStderr(child);
+}
+
+void RunScriptTest::startDisplay()
+{
+    server = startXServer();
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    dpy = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(dpy, nullptr);
+}

@@ -1,0 +1,48 @@
+// Test fixture for ./run as a learner uses it: a pair in a fresh directory, ./run started on it
+// with or without a display, saves as editors make them, and nothing of it left running.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+/* A bound, not a timing: a full turn on two busy cores needs this long at worst. */
+constexpr int runDeadlineMs = 240000;
+
+const Rgb solidBlue{0, 128, 255};  // tests/fixtures/shaders/solid.frag
+
+class RunScriptTest : public ::testing::Test {
+protected:
+    /* The pair is the passthrough fixtures, in `pair` inside the working directory `work`. */
+    void SetUp() override;
+    /* Ends ./run as a user would, then whatever it left, and the display. */
+    void TearDown() override;
+
+    /* A save that rewrites the file in place, as most editors do. */
+    void save(const std::string& name, const std::string& fixture);
+    /* A save that writes a new file and renames it over the old one. */
+    void saveByRename(const std::string& name, const std::string& fixture);
+    /* A save that first renames the old file away as a backup, then writes the new one. */
+    void saveAfterBackup(const std::string& name, const std::string& fixture);
+
+    /* ./run without a display, unless `display` is given. */
+    void start(const std::vector<std::string>& args, const std::string& display = "");
+    /* ./run, waited for until it ends. */
+    void runToEnd(const std::vector<std::string>& args);
+    std::string output() const { return childStdout(child); }
+
+    /* The loop waits for a save with nothing left to take. */
+    bool loopIsIdle() const;
+    long pictureLines() const;  // lines of the output that name `picture`
+    void waitForPictureLines(long count);
+    void waitForOutput(const std::string& text);
+    void startDisplay();
+
+    std::string work, pair, picture;
+    Child child;
+    XServer server;
+    Display* dpy = nullptr;
+};

@@ -1,0 +1,133 @@
+// ./run's pictures: a fixed frame repeatable to the byte and showing its angle, the whole
+// window, the default name, and the full turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program.h"
+#include "run_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunPictureTest : public RunScriptTest {};
+
+TEST_F(RunPictureTest, SameFrameTwiceGivesTheSameBytes)
+{
+    runToEnd({"--frame", "300", "--out", work + "/a.png", pair});
+    ASSERT_EQ(child.status, 0) << output();
+    runToEnd({"--frame", "300", "--out", work + "/b.png", pair});
+    ASSERT_EQ(child.status, 0) << output();
+    std::string a = readFile(work + "/a.png");
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == readFile(work + "/b.png")) << "two pictures of frame 300 differ";
+}
+
+TEST_F(RunPictureTest, NeighbouringFramesDiffer)
+{
+    runToEnd({"--frame", "300", "--out", work + "/a.png", pair});
+    runToEnd({"--frame", "301", "--out", work + "/b.png", pair});
+    Image a = loadPng(work + "/a.png"), b = loadPng(work + "/b.png");
+    ASSERT_EQ(a.width, 400);
+    ASSERT_EQ(b.width, 400);
+    EXPECT_NE(a.rgb, b.rgb) << "frames 300 and 301 are the same picture";
+}
+
+TEST_F(RunPictureTest, PictureIsTheWholeWindow)
+{
+    runToEnd({"--out", picture, pair});
+    ASSERT_EQ(child.status, 0) << output();
+    Image img = loadPng(picture);
+    EXPECT_EQ(img.width, 400);
+    EXPECT_EQ(img.height, 400);
+    EXPECT_EQ(probeRegion(img, 0, 0, 400, 2, white, 0), "") << "the top rows";
+    EXPECT_EQ(probeRegion(img, 0, 0, 2, 400, white, 0), "") << "the left columns";
+    EXPECT_EQ(probeRegion(img, 190, 190, 20, 20, teapotPink, 3), "") << "the teapot's middle";
+}
+
+TEST_F(RunPictureTest, DefaultIsTheFirstFrameNamedAfterThePairAndPrintedLast)
+{
+    // A name no pair of the user's has, so that no picture of theirs in build/shots is touched.
+    const std::string shot = BUILD_DIR "/shots/kolory-test-default-picture.png";
+    fs::rename(pair, work + "/kolory-test-default-picture");
+    pair = work + "/kolory-test-default-picture";
+    runToEnd({pair});
+    ASSERT_EQ(child.status, 0) << output();
+    auto all = lines(output());
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), shot);
+    std::string bytes = readFile(shot);
+    fs::remove(shot);
+    runToEnd({"--frame", "1", "--out", picture, pair});
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == readFile(picture)) << "the default picture is not frame 1";
+}
+
+/* Frame N shows the angle of N - 1 steps of 0.1 degree. Turned by 180 degrees the teapot is
+   its mirror image, and turned by 90 or 270 it faces the eye and is its own. */
+struct Angle {
+    const char* name;
+    int frame, mirroredFrame;
+    bool mirrors;
+};
+
+void PrintTo(const Angle& a, std::ostream* os) { *os << a.name; }
+
+class FrameAngleTest : public RunPictureTest, public ::testing::WithParamInterface<Angle> {};
+
+TEST_P(FrameAngleTest, SilhouetteIsTheTurnedTeapot)
+{
+    const Angle& angle = GetParam();
+    for (int frame : {angle.frame, angle.mirroredFrame}) {
+        runToEnd({"--frame", std::to_string(frame), "--out",
+                  work + "/" + std::to_string(frame) + ".png", pair});
+        ASSERT_EQ(child.status, 0) << output();
+    }
+    Image a = loadPng(work + "/" + std::to_string(angle.frame) + ".png");
+    Image b = loadPng(work + "/" + std::to_string(angle.mirroredFrame) + ".png");
+    ASSERT_EQ(a.width, 400);
+    ASSERT_EQ(b.width, 400);
+    long differ = mirrorMismatch(a, b);
+    long silhouette = foreground(a, white, 0).count;
+    // Apart from a pixel or two on an edge: a tenth of a degree off moves some seventy.
+    if (angle.mirrors)
+        EXPECT_LE(differ, 20) << differ << " of " << silhouette << " pixels";
+    else
+        EXPECT_GT(differ, silhouette / 20) << differ << " of " << silhouette << " pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameAngleTest,
+                         ::testing::Values(Angle{"HalfTurnMirrorsTheFirst", 1801, 1, true},
+                                           Angle{"QuarterTurnIsSymmetric", 901, 901, true},
+                                           Angle{"ThreeQuartersIsSymmetric", 2701, 2701, true},
+                                           Angle{"FirstIsNotSymmetric", 1, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunPictureTest, TurnLeavesAnAnimationOfOneFullTurn)
+{
+    const std::string gif = work + "/turn.gif";
+    runToEnd({"--turn", "--out", gif, pair});
+    ASSERT_EQ(child.status, 0) << output() << childStderr(child);
+    auto printed = lines(output());
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), gif);
+    // One line per frame: its canvas, the whole window.
+    std::string command = "identify -format '%W %H\\n' '" + gif + "'";
+    std::FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string listing;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p))
+        listing += buf;
+    EXPECT_EQ(pclose(p), 0);
+    auto frames = lines(listing);
+    EXPECT_EQ(frames.size(), 72u) << "a frame every 5 degrees";
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "400 400"), 72) << listing;
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// ./run --watch: a save runs the pair once, a broken save is located, a file gone and back, the
+// window reopened where it stood, and Ctrl-C leaves nothing running.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "program.h"
+#include "run_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunWatchTest : public RunScriptTest {};
+
+enum class Save : std::uint8_t { Rewrite, Rename, Backup, Both };
+
+std::string saveName(Save save)
+{
+    switch (save) {
+    case Save::Rewrite: return "Rewrite";
+    case Save::Rename: return "Rename";
+    case Save::Backup: return "BackupThenWrite";
+    case Save::Both: return "BothFilesAtOnce";
+    }
+    return "";
+}
+
+void PrintTo(Save save, std::ostream* os) { *os << saveName(save); }
+
+class WatchSaveTest : public RunWatchTest, public ::testing::WithParamInterface<Save> {};
+
+TEST_P(WatchSaveTest, ASaveRunsItOnce)
+{
+    start({"--watch", "--out", picture, pair});
+    waitForPictureLines(1);
+    /* The events of one save reach the loop together, as they do on an idle machine: the
+       loop's inotifywait is held while the files change, so that a busy machine cannot
+       spread them further apart than a save takes. */
+    pid_t watcher = -1;
+    for (const auto& [pid, comm] : descendants(child.pid))
+        if (comm == "inotifywait")
+            watcher = pid;
+    ASSERT_GT(watcher, 0) << "no inotifywait under ./run";
+    kill(watcher, SIGSTOP);
+    if (GetParam() == Save::Rewrite)
+        save("kolor.frag", "solid.frag");
+    else if (GetParam() == Save::Rename)
+        saveByRename("kolor.frag", "solid.frag");
+    else if (GetParam() == Save::Backup)
+        saveAfterBackup("kolor.frag", "solid.frag");
+    else {
+        save("kolor.vert", "passthrough.vert");
+        save("kolor.frag", "solid.frag");
+    }
+    kill(watcher, SIGCONT);
+    EXPECT_TRUE(waitUntil([&] { return pictureLines() >= 2 && loopIsIdle(); }, runDeadlineMs))
+        << output();
+    EXPECT_EQ(pictureLines(), 2) << output();
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the saved pair";
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, WatchSaveTest,
+                         ::testing::Values(Save::Rewrite, Save::Rename, Save::Backup, Save::Both),
+                         [](const auto& info) { return saveName(info.param); });
+
+TEST_F(RunWatchTest, WatchShowsABrokenSaveAtItsLineAndAFixBringsThePictureBack)
+{
+    start({"--watch", "--out", picture, pair});
+    waitForPictureLines(1);
+    save("kolor.frag", "typo.frag");
+    // kolory's own lines, then the checker's with the file, line and column.
+    waitForOutput(pair + "/kolor.frag:4:20: error: ");
+    EXPECT_NE(output().find(std::string(compileMessage) + "\n0:4("), std::string::npos) << output();
+    EXPECT_FALSE(fs::exists(picture)) << "a picture stayed that the broken pair did not draw";
+
+    save("kolor.frag", "solid.frag");
+    waitForPictureLines(2);
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "");
+    EXPECT_TRUE(childRunning(child));
+}
+
+TEST_F(RunWatchTest, WatchSaysOnceThatAFileIsGoneAndRunsWhenItReturns)
+{
+    start({"--watch", "--out", picture, pair});
+    waitForPictureLines(1);
+    fs::rename(pair + "/kolor.vert", work + "/kolor.vert");
+    waitForOutput("kolor.vert is gone");
+    save("kolor.frag", "solid.frag");  // a save of the other file while it is gone
+    fs::rename(work + "/kolor.vert", pair + "/kolor.vert");
+    waitForPictureLines(2);
+    std::string out = output();
+    EXPECT_EQ(out.find("is gone"), out.rfind("is gone")) << out;
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "");
+}
+
+TEST_F(RunWatchTest, WatchReopensTheWindowWhereTheOldOneStood)
+{
+    startDisplay();
+    start({"--watch", pair}, server.display);
+    Window win = findWindow(dpy, programTitle, runDeadlineMs);
+    ASSERT_NE(win, 0u) << output() << childStderr(child);
+    auto before = descendants(child.pid);
+    XMoveWindow(dpy, win, 120, 70);
+    XSync(dpy, False);
+
+    save("kolor.frag", "solid.frag");
+    // The new window is the new kolory's; the old one may have had the same id.
+    Image img;
+    bool shown = waitUntil(
+        [&] {
+            auto now = descendants(child.pid);
+            bool newKolory = std::any_of(now.begin(), now.end(), [&](const auto& p) {
+                return p.second == "kolory" && !before.count(p.first);
+            });
+            win = newKolory ? findWindow(dpy, programTitle, 0) : 0;
+            img = win ? capture(dpy, win) : Image{};
+            return isDrawnFrame(img) &&
+                   probeRegion(img, 190, 190, 20, 20, solidBlue, 2).empty();
+        },
+        runDeadlineMs);
+    ASSERT_TRUE(shown) << "no window of the saved pair; " << output() << childStderr(child);
+    int x = 0, y = 0;
+    Window ignored;
+    XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &x, &y, &ignored);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 70);
+}
+
+class WatchSigintTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WatchSigintTest, EndsItWithNothingLeftRunning)
+{
+    const bool desktop = GetParam();
+    if (desktop) {
+        startDisplay();
+        start({"--watch", pair}, server.display);
+        ASSERT_NE(findWindow(dpy, programTitle, runDeadlineMs), 0u) << output();
+    } else {
+        start({"--watch", "--out", picture, pair});
+        waitForPictureLines(1);
+    }
+    auto started = descendants(child.pid);
+    EXPECT_TRUE(hasCommand(started, "inotifywait"));
+    EXPECT_TRUE(hasCommand(started, desktop ? "kolory" : "Xvfb"));
+
+    kill(child.pid, SIGINT);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end on SIGINT";
+    EXPECT_EQ(child.status, 130);
+    // ./run waits for what it ends, so nothing of it may run once it is gone; what it left
+    // ended but unwaited is reaped here first.
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    std::string left;
+    for (const auto& [pid, comm] : started)
+        if (kill(pid, 0) == 0 && commandName(pid) == comm) {
+            left += " " + comm + " (" + std::to_string(pid) + ")";
+            kill(pid, SIGKILL);
+        }
+    EXPECT_EQ(left, "") << "still running";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WatchSigintTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Desktop" : "NoDisplay");
+                         });
+
+}  // namespace
