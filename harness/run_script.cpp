@@ -72,7 +72,7 @@ void RunScriptTest::saveAfterBackup(const std::string& name, const std::string& 
 
 void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display)
 {
-    child = startChild(RUN_SCRIPT, work, args, {"DISPLAY=" + display});
+    child = startChild(RUN_SCRIPT, work, args, {"DISPLAY=" + display, "KOLORY_PREBUILT=1"});
     ASSERT_GT(child.pid, 0) << "cannot start " << RUN_SCRIPT;
 }
 

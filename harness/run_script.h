@@ -28,7 +28,8 @@ protected:
     /* A save that first renames the old file away as a backup, then writes the new one. */
     void saveAfterBackup(const std::string& name, const std::string& fixture);
 
-    /* ./run without a display, unless `display` is given. */
+    /* ./run without a display, unless `display` is given, on the tree the tests were built in
+       (no package check, no build). */
     void start(const std::vector<std::string>& args, const std::string& display = "");
     /* ./run, waited for until it ends. */
     void runToEnd(const std::vector<std::string>& args);

@@ -12,11 +12,17 @@
                        001.png, ... for more.
    KOLORY_WINDOW_FILE  a file that receives the X window's id (decimal, one line) once the
                        first frame is drawn; works with or without frames asked for.
+   KOLORY_FINDINGS_FILE  a file to which a line is appended for each frame saved, or without
+                       frames asked for for the first frame, before the window's id is written:
+                       "SWAP blank HASH" when no pixel differs from the white background,
+                       "SWAP shows HASH" otherwise; HASH (16 hex digits) is the same for two
+                       frames of the same pixels. kolory's own output is never touched.
 
    Unset or malformed KOLORY_FRAMES saves nothing. A frame that cannot be written ends the
    process with frameWriteFailed, after a line on stderr naming the file. */
 constexpr const char* framesVar = "KOLORY_FRAMES";
 constexpr const char* frameOutVar = "KOLORY_FRAME_OUT";
 constexpr const char* windowFileVar = "KOLORY_WINDOW_FILE";
+constexpr const char* findingsFileVar = "KOLORY_FINDINGS_FILE";
 
 constexpr int frameWriteFailed = 70;

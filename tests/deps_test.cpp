@@ -58,7 +58,8 @@ protected:
         if (readFile(dir + "/os-release") != osRelease)
             writeFile(dir + "/os-release", osRelease);
         std::vector<std::string> fullEnv{"PATH=" + bin(), "KOLORY_OS_RELEASE=" + dir + "/os-release",
-                                         "KOLORY_NO_INSTALL="};
+                                         "KOLORY_NO_INSTALL=",
+                                         "KOLORY_DEPS_STAMP=" + dir + "/deps-" + command};
         fullEnv.insert(fullEnv.end(), env.begin(), env.end());
         child = startChild(SCRIPTS_DIR "/deps", dir, {command}, fullEnv);
         EXPECT_TRUE(waitChild(child, 60000)) << "scripts/deps did not end";
