@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "gif_file.h"
 #include "png_file.h"
 
 namespace {
@@ -39,15 +40,6 @@ Plan readPlan()
     return plan;
 }
 
-std::string framePath(const Plan& plan, long index)
-{
-    if (plan.count == 1)
-        return plan.out;
-    char name[32];
-    std::snprintf(name, sizeof name, "/%03ld.png", index);
-    return plan.out + name;
-}
-
 /* The back buffer as OpenGL drew it, rows bottom up, each padded to 4 bytes. */
 struct Pixels {
     unsigned width = 0, height = 0;
@@ -69,10 +61,20 @@ bool readBackBuffer(Display* dpy, GLXDrawable drawable, Pixels& px)
     return true;
 }
 
-/* The picture file itself; a negative stride writes OpenGL's rows top down. */
-bool savePixels(const Pixels& px, const std::string& path)
+Animation animation;
+
+/* Frame `index` of the plan at its place: the picture itself, or a frame of the animation. */
+bool savePixels(const Plan& plan, long index, const Pixels& px)
 {
-    return writeRgbPng(path.c_str(), px.width, px.height, px.rgb.data(), -px.stride);
+    if (plan.count == 1)
+        return writeRgbPng(plan.out.c_str(), px.width, px.height, px.rgb.data(), -px.stride);
+    if (index == 0 && !openAnimation(animation, plan.out, px.width, px.height, frameDelayCs))
+        return false;
+    if (px.width != animation.width || px.height != animation.height)
+        return false;
+    if (!addFrame(animation, px.rgb.data(), px.stride))
+        return false;
+    return index < plan.count - 1 || closeAnimation(animation);
 }
 
 /* One line for ./run: the swap, "blank" when no pixel differs from the white background or
@@ -165,9 +167,8 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     if (index >= 0 || (plan().first < 1 && swaps == 1)) {
         Pixels px;
         const bool read = readBackBuffer(dpy, drawable, px);
-        if (index >= 0 && !(read && savePixels(px, framePath(plan(), index)))) {
-            std::fprintf(stderr, "libkolory-frame: cannot write %s\n",
-                         framePath(plan(), index).c_str());
+        if (index >= 0 && !(read && savePixels(plan(), index, px))) {
+            std::fprintf(stderr, "libkolory-frame: cannot write %s\n", plan().out.c_str());
             _exit(frameWriteFailed);
         }
         if (read)

@@ -8,8 +8,8 @@
 
    KOLORY_FRAMES       "N" saves swap N; "N:EVERY:COUNT" saves COUNT swaps EVERY apart from
                        swap N. The process ends with status 0 right after the last one.
-   KOLORY_FRAME_OUT    where they go: the PNG itself for one frame, a directory of 000.png,
-                       001.png, ... for more.
+   KOLORY_FRAME_OUT    where they go: a PNG for one frame; for more, an animated GIF that
+                       shows each for frameDelayCs hundredths of a second and loops for ever.
    KOLORY_WINDOW_FILE  a file that receives the X window's id (decimal, one line) once the
                        first frame is drawn; works with or without frames asked for.
    KOLORY_FINDINGS_FILE  a file to which a line is appended for each frame saved, or without
@@ -26,3 +26,4 @@ constexpr const char* windowFileVar = "KOLORY_WINDOW_FILE";
 constexpr const char* findingsFileVar = "KOLORY_FINDINGS_FILE";
 
 constexpr int frameWriteFailed = 70;
+constexpr int frameDelayCs = 5;

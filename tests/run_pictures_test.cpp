@@ -2,8 +2,6 @@
 // window, the default name, and the full turn.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameAngleTest,
                                            Angle{"FirstIsNotSymmetric", 1, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/* The turn loops for ever, 72 frames of the whole window 5 degrees apart, each within the
+   quantisation's few levels of the picture of that frame. */
 TEST_F(RunPictureTest, TurnLeavesAnAnimationOfOneFullTurn)
 {
     const std::string gif = work + "/turn.gif";
@@ -116,18 +116,19 @@ TEST_F(RunPictureTest, TurnLeavesAnAnimationOfOneFullTurn)
     auto printed = lines(output());
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.back(), gif);
-    // One line per frame: its canvas, the whole window.
-    std::string command = "identify -format '%W %H\\n' '" + gif + "'";
-    std::FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string listing;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p))
-        listing += buf;
-    EXPECT_EQ(pclose(p), 0);
-    auto frames = lines(listing);
-    EXPECT_EQ(frames.size(), 72u) << "a frame every 5 degrees";
-    EXPECT_EQ(std::count(frames.begin(), frames.end(), "400 400"), 72) << listing;
+    int width = 0, height = 0;
+    std::vector<Image> frames = loadGifFrames(gif, width, height);
+    ASSERT_EQ(frames.size(), 72u) << "a frame every 5 degrees";
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 400);
+    EXPECT_NE(readFile(gif).find(std::string("NETSCAPE2.0\x03\x01\0\0", 15)), std::string::npos)
+        << "the animation loops for ever";
+    for (int n : {0, 1, 35, 71}) {
+        const std::string png = work + "/" + std::to_string(n) + ".png";
+        runToEnd({"--frame", std::to_string(1 + 50 * n), "--out", png, pair});
+        ASSERT_EQ(child.status, 0) << output();
+        EXPECT_EQ(compareImages(loadPng(png), frames[n], 8), "") << "frame " << n;
+    }
 }
 
 }  // namespace
