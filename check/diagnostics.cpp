@@ -227,9 +227,9 @@ struct Writer {
     void place(const Source& file, int line, int column, const std::string& severity,
                const std::string& message)
     {
-        out += file.path;
+        out.append(file.path).append(":");
         if (line > 0) {
-            out.append(":").append(std::to_string(line)).append(":");
+            out.append(std::to_string(line)).append(":");
             if (column > 0)
                 out.append(std::to_string(column)).append(":");
         }

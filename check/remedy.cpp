@@ -401,7 +401,14 @@ void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other)
         return;
     }
     if (has(m, "in GLSL 1.10 (GLSL 1.20") && glslVersion(own) == 110) {
-        d.notes.push_back(Note{&own, 1, 1, "put '#version 120' on the first line: GLSL 1.20 has it"});
+        size_t version = 0;
+        while (version < t.size() && t[version].text != "#version")
+            ++version;
+        if (version < t.size())
+            noteAt(d, own, t[version], "write '#version 120' here: GLSL 1.20 has it");
+        else
+            d.notes.push_back(
+                Note{&own, 1, 1, "put '#version 120' on the first line: GLSL 1.20 has it"});
         return;
     }
     if (has(m, "' undeclared") || has(m, "no function with name")) {
