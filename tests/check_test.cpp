@@ -439,6 +439,81 @@ INSTANTIATE_TEST_SUITE_P(
               "                                                    ^\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CheckTest, KeepsEveryLineOfAPairWithAHugeLine)
+{
+    for (const File& file : validPair)
+        place(file);
+    place({"huge/kolor.frag", "passthrough.frag"});
+    for (size_t length : {50000, 1000000}) {
+        std::ofstream(fs::path(dir) / "huge/kolor.vert")
+            << "void main()\n{\n    gl_FrontColor = vec4(" << std::string(length, 'a')
+            << ");\n    gl_Position = ftransform();\n}\n";
+        std::string out = check({"pair", "huge"});
+        std::vector<std::string> got = lines(out);
+        ASSERT_GE(got.size(), 2U) << length;
+        EXPECT_EQ(got.front().compare(0, 31, "huge/kolor.vert:3:26: error: `a"), 0) << length;
+        EXPECT_EQ(got.back(), "kolory-check: 1 of 2 pairs would not build: huge") << length;
+        EXPECT_EQ(child.status, 1) << length;
+    }
+}
+
+/* kolory-check started by the shell with its standard output redirected by REDIRECTION. */
+struct Redirected {
+    const char* name;
+    const char* redirection;
+    const char* error;  // on stderr
+};
+
+void PrintTo(const Redirected& c, std::ostream* os) { *os << c.name; }
+
+class LostOutputTest : public CheckTest, public ::testing::WithParamInterface<Redirected> {};
+
+TEST_P(LostOutputTest, IsReportedWithStatusTwo)
+{
+    place({"pair/kolor.vert", "typo.vert"});
+    place({"pair/kolor.frag", "passthrough.frag"});
+    child = startChild("/bin/sh", dir,
+                       {"-c", std::string("exec \"$0\" pair ") + GetParam().redirection, CHECK_EXE},
+                       {});
+    ASSERT_TRUE(waitChild(child, deadlineMs));
+    EXPECT_EQ(childStderr(child), GetParam().error);
+    EXPECT_EQ(child.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stdout, LostOutputTest,
+    ::testing::Values(
+        Redirected{"FullDevice", ">/dev/full",
+                   "kolory-check: cannot write its report: No space left on device\n"},
+        Redirected{"Closed", ">&-",
+                   "kolory-check: cannot write its report: standard output is closed\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CheckTest, AnswersItsOptionsAsACommandLineTool)
+{
+    std::string out = check({"--help"});
+    EXPECT_EQ(out.compare(0, 20, "usage: kolory-check "), 0) << out;
+    EXPECT_EQ(child.status, 0);
+
+    out = check({"--renderer"});
+    EXPECT_TRUE(matchesLines("renderer: *\nversion: *\nthrough: EGL surfaceless (libEGL_*.so*)\n", out))
+        << out;
+    EXPECT_EQ(child.status, 0);
+
+    // A directory may have an option's name after "--".
+    place({"--help/kolor.vert", "passthrough.vert"});
+    place({"--help/kolor.frag", "typo.frag"});
+    out = check({"--", "--help"});
+    EXPECT_TRUE(matchesLines("--help/kolor.frag:4:20: error: *\n*\n*^\n", out)) << out;
+    EXPECT_EQ(child.status, 1);
+
+    child = startChild(CHECK_EXE, dir, {"--bogus", "pair"}, {});
+    ASSERT_TRUE(waitChild(child, deadlineMs));
+    EXPECT_EQ(childStdout(child), "");
+    EXPECT_EQ(lines(childStderr(child)).at(0), "kolory-check: unknown option '--bogus'");
+    EXPECT_EQ(child.status, 2);
+}
+
 TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
 {
     for (const File& file : validPair)
