@@ -114,20 +114,25 @@ void conversionNote(Diagnostic& d, const Source& src, const std::string& from,
                         ", 1.0)' to make it a vec4, with an alpha of 1.0");
         return;
     }
-    static const char* const swizzles[][3] = {{"vec4", "vec3", ".rgb' (or '.xyz"},
-                                              {"vec4", "vec2", ".xy"},
-                                              {"vec3", "vec2", ".xy"},
-                                              {"vec4", "float", ".x"},
-                                              {"vec3", "float", ".x"},
-                                              {"vec2", "float", ".x"}};
+    // The swizzle that keeps the first components, and the other letters that say the same.
+    static const char* const swizzles[][4] = {{"vec4", "vec3", ".rgb", ".xyz"},
+                                              {"vec4", "vec2", ".xy", ""},
+                                              {"vec3", "vec2", ".xy", ""},
+                                              {"vec4", "float", ".x", ""},
+                                              {"vec3", "float", ".x", ""},
+                                              {"vec2", "float", ".x", ""}};
     for (const auto& s : swizzles) {
         if (from != s[0] || to != s[1])
             continue;
-        std::string first = std::string(s[2]).substr(0, std::string(s[2]).find('\''));
-        std::string text = swizzled(src, begin, end, first);
-        if (!text.empty())
-            noteHere(d, "write '" + text + std::string(s[2]).substr(first.size()) +
-                            "') to take the " + to + " that the " + from + " begins with");
+        std::string text = swizzled(src, begin, end, s[2]);
+        if (text.empty())
+            return;
+        std::string note = "write '";
+        note.append(text).append("'");
+        if (*s[3])
+            note.append(" (or '").append(s[3]).append("')");
+        note.append(" to take the ").append(to).append(" that the ").append(from);
+        noteHere(d, note.append(" begins with"));
         return;
     }
 }
@@ -394,8 +399,12 @@ void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other)
                 noteHere(d, "GLSL 1.10 and 1.20 write the colour to gl_FragColor; or put "
                             "'#version 130' on the first line, which has 'out'");
             else
-                noteHere(d, "GLSL 1.10 and 1.20 say '" + word + "' here; or put '#version 130' "
-                            "on the first line, which has '" + qualifier + "'");
+                noteHere(d, std::string("GLSL 1.10 and 1.20 say '")
+                                .append(word)
+                                .append("' here; or put '#version 130' on the first line, "
+                                        "which has '")
+                                .append(qualifier)
+                                .append("'"));
             break;
         }
         return;
@@ -445,7 +454,7 @@ std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, co
     std::string line = "#version " + std::to_string(version) + (profile.empty() ? "" : " " + profile);
     std::string names;
     for (size_t i = 0; i < hidden.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == hidden.size() ? " and " : ", ") + hidden[i];
+        names.append(i == 0 ? "" : i + 1 == hidden.size() ? " and " : ", ").append(hidden[i]);
     Diagnostic d{&own, 0, 0, "error",
                  "'" + line + "' is the core profile, which has none of the compatibility "
                  "built-ins used here: " + names,
