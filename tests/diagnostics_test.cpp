@@ -141,6 +141,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "0:1(15): error: something else entirely\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/* Notes whose messages differ between Mesa's versions in ways that the table of pairs
+   run on this machine's driver would not show. */
+TEST(AdviceTest, ComesAfterTheCandidatesOfACall)
+{
+    EXPECT_EQ(formatCompileLog({"d/kolor.frag", "void main() { float x = pow(1.0, 2); }", false},
+                               {"d/kolor.vert", "", true},
+                               "0:1(25): error: no matching function for call to `pow(float, int)'; "
+                               "candidates are:\n"
+                               "0:1(25): error:    float pow(float, float)\n"
+                               "0:1(25): error:    vec2 pow(vec2, vec2)\n"),
+              "d/kolor.frag:1:25: error: no matching function for call to `pow(float, int)'; "
+              "candidates are:\n"
+              "void main() { float x = pow(1.0, 2); }\n"
+              "                        ^\n"
+              "d/kolor.frag:1:25: error:    float pow(float, float)\n"
+              "d/kolor.frag:1:25: error:    vec2 pow(vec2, vec2)\n"
+              "d/kolor.frag:1:34: note: write '2.0': pow takes floats in GLSL 1.10\n"
+              "void main() { float x = pow(1.0, 2); }\n"
+              "                                 ^\n");
+}
+
+TEST(AdviceTest, TakesTheFirstComponentsOfABiggerVector)
+{
+    EXPECT_EQ(formatCompileLog({"d/kolor.frag", "void main() { vec2 uv = gl_Color + vec4(1.0); }", false},
+                               {"d/kolor.vert", "", true},
+                               "0:1(15): error: initializer of type vec4 cannot be assigned to "
+                               "variable of type vec2\n"),
+              "d/kolor.frag:1:25: error: initializer of type vec4 cannot be assigned to variable "
+              "of type vec2\n"
+              "void main() { vec2 uv = gl_Color + vec4(1.0); }\n"
+              "                        ^\n"
+              "d/kolor.frag:1:25: note: write '(gl_Color + vec4(1.0)).xy' to take the vec2 that "
+              "the vec4 begins with\n");
+}
+
 TEST(LinkLogTest, NamesBothFilesOnceForAMessageThatNamesNothingInThem)
 {
     // Mesa's way: each message ends with a '.' at the start of the next line, and repeats.
