@@ -19,23 +19,6 @@ struct LogLine {
     std::string message;
 };
 
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(from, end - from);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        from = end + 1;
-    }
-    return lines;
-}
-
 /* Reads the text of a log line from left to right; each step moves on only when it matches. */
 struct Reader {
     const std::string& text;

@@ -32,12 +32,9 @@ bool isPairOperator(const char* at)
 
 }  // namespace
 
-Source readSource(const std::string& path, const std::string& text, bool vertex)
+std::vector<std::string> splitLines(const std::string& text)
 {
-    Source source;
-    source.path = path;
-    source.text = text;
-    source.vertex = vertex;
+    std::vector<std::string> lines;
     size_t from = 0;
     while (from < text.size()) {
         size_t end = text.find('\n', from);
@@ -46,9 +43,19 @@ Source readSource(const std::string& path, const std::string& text, bool vertex)
         std::string line = text.substr(from, end - from);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        source.lines.push_back(line);
+        lines.push_back(line);
         from = end + 1;
     }
+    return lines;
+}
+
+Source readSource(const std::string& path, const std::string& text, bool vertex)
+{
+    Source source;
+    source.path = path;
+    source.text = text;
+    source.vertex = vertex;
+    source.lines = splitLines(text);
 
     int depth = 0;
     int line = 1;

@@ -22,6 +22,9 @@ struct Source {
     std::vector<Token> tokens;       // directives' own words left out, but for #version's
 };
 
+/* The lines of TEXT without their line ends, LF or CR LF. */
+std::vector<std::string> splitLines(const std::string& text);
+
 Source readSource(const std::string& path, const std::string& text, bool vertex);
 
 /* The token at or else just after LINE:COLUMN; tokens.size() when there is none. */
