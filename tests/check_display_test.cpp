@@ -9,7 +9,8 @@
 
 namespace {
 
-const int deadlineMs = 30000;
+// A bound, not a timing: a sanitized build on two busy cores needs this long at worst.
+const int deadlineMs = 120000;
 
 class CheckDisplayTest : public ProgramTest {
 protected:
@@ -34,7 +35,7 @@ protected:
             [&] {
                 if (!childRunning(child))
                     return true;
-                win = win ? win : findWindow(dpy, "Kolory w shaderze", 0);
+                win = win ? win : findWindow(dpy, programTitle, 0);
                 return win && isDrawnFrame(capture(dpy, win));
             },
             deadlineMs);
