@@ -244,6 +244,9 @@ struct Writer {
 std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
                              const std::string& log)
 {
+    // A pair that builds has nothing to say: its sources are not read again.
+    if (log.find_first_not_of('\n') == std::string::npos)
+        return "";
     Source own = readSource(shader.path, shader.text, shader.vertex);
     Source pair = readSource(other.path, other.text, other.vertex);
     // A line not understood is a diagnostic with no severity, its text the message.
@@ -283,6 +286,8 @@ std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
 
 std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const std::string& log)
 {
+    if (log.find_first_not_of(". \t\n") == std::string::npos)
+        return "";
     Source vertex = readSource(vert.path, vert.text, true);
     Source fragment = readSource(frag.path, frag.text, false);
     const std::string names = vert.path + ", " + frag.path;
