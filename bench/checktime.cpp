@@ -84,6 +84,7 @@ void printRatio(const char* what, const std::vector<double>& ours,
                 const std::vector<double>& theirs)
 {
     std::vector<double> ratios;
+    ratios.reserve(ours.size());
     for (size_t i = 0; i < ours.size(); ++i)
         ratios.push_back(ours[i] / theirs[i]);
     Estimate e = medianOfRounds(ratios);

@@ -58,7 +58,7 @@ bool openGlx(Display* display)
     if (!configs || count == 0)
         return false;
     GLXFBConfig config = configs[0];
-    XFree(configs);
+    XFree(static_cast<void*>(configs));
     XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
     if (!visual)
         return false;

@@ -1,10 +1,11 @@
 // A shader's source as tokens with their places, for finding what a driver's message is about.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-enum class TokenKind { Identifier, Number, Punctuation, Directive, Other };
+enum class TokenKind : std::uint8_t { Identifier, Number, Punctuation, Directive, Other };
 
 struct Token {
     TokenKind kind;
