@@ -23,6 +23,8 @@ void RunScriptTest::SetUp()
     ASSERT_FALSE(work.empty()) << "no working directory";
     pair = work + "/pair";
     fs::create_directory(pair);
+    tmp = work + "/tmp";
+    fs::create_directory(tmp);
     save("kolor.vert", "passthrough.vert");
     save("kolor.frag", "passthrough.frag");
     picture = work + "/picture.png";
@@ -72,7 +74,7 @@ void RunScriptTest::saveAfterBackup(const std::string& name, const std::string& 
 
 void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display)
 {
-    child = startChild(RUN_SCRIPT, work, args, {"DISPLAY=" + display});
+    child = startChild(RUN_SCRIPT, work, args, {"DISPLAY=" + display, "TMPDIR=" + tmp});
     ASSERT_GT(child.pid, 0) << "cannot start " << RUN_SCRIPT;
 }
 
@@ -132,4 +134,26 @@ void RunScriptTest::startDisplay()
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     dpy = XOpenDisplay(server.display.c_str());
     ASSERT_NE(dpy, nullptr);
+}
+
+std::string RunScriptTest::stillRunning(const std::map<pid_t, std::string>& started)
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    std::string left;
+    for (const auto& [pid, comm] : started)
+        if (kill(pid, 0) == 0 && commandName(pid) == comm)
+            left += " " + comm + " (" + std::to_string(pid) + ")";
+    return left;
+}
+
+std::string RunScriptTest::leftFiles() const
+{
+    std::string left;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        left += " " + entry.path().string();
+    for (const auto& entry : fs::directory_iterator(work))
+        if (entry.path().filename().string().rfind(".kolory-", 0) == 0)
+            left += " " + entry.path().string();
+    return left;
 }
