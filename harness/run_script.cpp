@@ -72,9 +72,12 @@ void RunScriptTest::saveAfterBackup(const std::string& name, const std::string& 
     save(name, fixture);
 }
 
-void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display)
+void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display,
+                          const std::vector<std::string>& env)
 {
-    child = startChild(RUN_SCRIPT, work, args, {"DISPLAY=" + display, "TMPDIR=" + tmp});
+    std::vector<std::string> all{"DISPLAY=" + display, "TMPDIR=" + tmp};
+    all.insert(all.end(), env.begin(), env.end());
+    child = startChild(RUN_SCRIPT, work, args, all);
     ASSERT_GT(child.pid, 0) << "cannot start " << RUN_SCRIPT;
 }
 

@@ -30,7 +30,8 @@ protected:
     void saveAfterBackup(const std::string& name, const std::string& fixture);
 
     /* ./run without a display, unless `display` is given; its TMPDIR is `tmp`. */
-    void start(const std::vector<std::string>& args, const std::string& display = "");
+    void start(const std::vector<std::string>& args, const std::string& display = "",
+               const std::vector<std::string>& env = {});
     /* ./run, waited for until it ends. */
     void runToEnd(const std::vector<std::string>& args);
     std::string output() const { return childStdout(child); }

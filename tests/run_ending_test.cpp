@@ -31,8 +31,8 @@ protected:
     }
 };
 
-/* A second signal while ./run cleans up after the first: Ctrl-C pressed twice, or a service
-   manager that repeats its SIGTERM. */
+/* A second signal while ./run cleans up after the first: Ctrl-C pressed twice, a service
+   manager that repeats its SIGTERM, the terminal closed. */
 struct Signals {
     const char* name;
     int signal;
@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Signals{"TwoSigintsAtOnce", SIGINT, 0, 130},
                       Signals{"TwoSigintsTenMsApart", SIGINT, 10, 130},
                       Signals{"TwoSigtermsAtOnce", SIGTERM, 0, 143},
-                      Signals{"TwoSigtermsTenMsApart", SIGTERM, 10, 143}),
+                      Signals{"TwoSigtermsTenMsApart", SIGTERM, 10, 143},
+                      Signals{"TwoHangupsTenMsApart", SIGHUP, 10, 129}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /* SIGKILL runs no clean-up: the children end because their parent did. */

@@ -120,19 +120,20 @@ TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
         break;
     }
     const std::string before = describe(target);
+    const bool strayBefore = fs::exists("/" + strayName);
     args.insert(args.end(), {"--out", target, pair});
     runToEnd(args);
     EXPECT_EQ(child.status, c.status) << output() << childStderr(child);
     if (c.status == 0) {
         EXPECT_EQ(loadPng(inWork(target).string()).width, 400) << describe(target);
-        EXPECT_EQ(lines(output()).back(), inWork(target).string());
+        EXPECT_EQ(output(), inWork(target).string() + "\n");
     } else {
         EXPECT_EQ(describe(target), before);
     }
     if (c.status == 2) {
         EXPECT_EQ(lines(childStderr(child)).size(), 1u) << childStderr(child);
     }
-    EXPECT_FALSE(fs::exists("/" + strayName)) << "a picture was written at the root";
+    EXPECT_EQ(fs::exists("/" + strayName), strayBefore) << "a picture was written at the root";
     EXPECT_EQ(leftFiles(), "") << "left behind";
 }
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "program.h"
@@ -132,6 +134,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, WatchDirectoryGoneTest, ::testing::Values(false, 
                          [](const auto& info) {
                              return std::string(info.param ? "Renamed" : "Removed");
                          });
+
+TEST_F(RunWatchTest, WatchThatCannotStartSaysWhyAndFails)
+{
+    // An inotifywait that fails as the real one does once the system's watches are used up.
+    const std::string bin = work + "/bin";
+    fs::create_directory(bin);
+    std::ofstream(bin + "/inotifywait") << "#!/bin/sh\necho 'Setting up watches.'\n"
+                                           "echo 'Failed to watch: upper limit on inotify watches "
+                                           "reached!'\nexit 1\n";
+    fs::permissions(bin + "/inotifywait", fs::perms::owner_all);
+    start({"--watch", "--out", picture, pair}, "", {"PATH=" + bin + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(output(), "");
+    EXPECT_EQ(childStderr(child), "Failed to watch: upper limit on inotify watches reached!\n"
+                                  "run: cannot watch " + pair + "\n");
+}
 
 TEST_F(RunWatchTest, WatchReopensTheWindowWhereTheOldOneStood)
 {
