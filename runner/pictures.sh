@@ -17,7 +17,7 @@ picture_temps=()
 start_xvfb() {
   local display=
   # The display's number comes through a pipe, which needs no room in TMPDIR.
-  exec {xvfb_fd}< <(exec "${guard[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+  exec {xvfb_fd}< <(exec_guarded Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
     3>&1 >/dev/null 2>&1)
   xvfb_pid=$!
   if read -r -t 10 -u "$xvfb_fd" display && [ -n "$display" ]; then

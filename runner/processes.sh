@@ -2,8 +2,9 @@
 # in_background CMD... runs CMD in the background and waits for it, so that a signal to the
 # script is handled at once, and returns CMD's status; end_background ends the one running, if
 # any; end_process PID ends a child of this shell, whether it still runs or not, with SIGTERM
-# and, when it lingers, SIGKILL. "${guard[@]}" CMD... runs CMD so that it ends with the script
-# even when the script itself is killed; start_cleanup makes a clean-up run to its end.
+# and, when it lingers, SIGKILL. In a child of the script (a function run with & or in <(...)),
+# exec_guarded CMD... becomes CMD, which then ends with the script even when the script itself
+# is killed. start_cleanup makes a clean-up run to its end.
 
 background_pid=
 
@@ -13,9 +14,13 @@ if command -v setpriv >/dev/null; then
   guard=(setpriv --pdeathsig TERM --)
 fi
 
+exec_guarded() {
+  exec "${guard[@]}" "$@"
+}
+
 in_background() {
   local status=0
-  "${guard[@]}" "$@" &
+  exec_guarded "$@" &
   background_pid=$!
   wait "$background_pid" || status=$?
   background_pid=

@@ -44,7 +44,7 @@ reopen_window() {
   local status=0
   end_window
   : >"$window_file"
-  "${guard[@]}" env -C "$1" KOLORY_WINDOW_FILE="$window_file" \
+  exec_guarded env -C "$1" KOLORY_WINDOW_FILE="$window_file" \
     LD_PRELOAD="$watch_root/build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}" \
     "$watch_root/build/kolory" ${geometry:+-geometry "$geometry"} &
   window_pid=$!
@@ -83,7 +83,7 @@ rerun() {
 # would be missed; when it cannot watch, says what it said and returns 1.
 start_inotify() {
   local line said=()
-  exec {watch_fd}< <(exec "${guard[@]}" inotifywait -m --format '%e %f' \
+  exec {watch_fd}< <(exec_guarded inotifywait -m --format '%e %f' \
     -e close_write,moved_to,moved_from,create,delete,delete_self,move_self -- "$1" 2>&1)
   watch_pid=$!
   while read -r -u "$watch_fd" line; do
@@ -110,7 +110,9 @@ follow_inotify() {
       esac
       # One save can take several events (a new file renamed over the old one, both files
       # saved at once): those that follow within a moment count as the same save.
-      [ -n "$save" ] && read -r -t 0.05 -u "$watch_fd" line || break
+      if [ -z "$save" ] || ! read -r -t 0.05 -u "$watch_fd" line; then
+        break
+      fi
     done
     [ -z "$save" ] || rerun "$dir" "$@"
   done
