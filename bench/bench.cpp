@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     const Options& o = b.options;
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
+    std::signal(SIGHUP, interrupt);  // the terminal closed
     // The driver's defaults are what is measured, whatever the caller's environment says.
     for (const char* name : {"LP_NUM_THREADS", "MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR",
                              "MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"})

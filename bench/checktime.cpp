@@ -1,5 +1,6 @@
 // kolory-checktime: how long kolory-check takes on a pair alone and on a hundred pairs in one
-// call, beside kolory's own time from start to exit on a pair that does not compile.
+// call, without a display and through GLX on one, beside kolory's own time from start to exit
+// on a pair that does not compile, and beside another kolory-check given with --against.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,13 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "options.h"
 #include "stats.h"
-#include "harness.h"
 
 namespace fs = std::filesystem;
 
@@ -34,18 +36,73 @@ double timedRun(const std::string& exe, const std::string& dir,
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-void copyPair(const fs::path& from, const fs::path& to)
+void copyPair(const fs::path& vert, const fs::path& frag, const fs::path& to)
 {
     fs::create_directories(to);
-    fs::copy_file(from / "kolor.vert", to / "kolor.vert");
-    fs::copy_file(from / "kolor.frag", to / "kolor.frag");
+    fs::copy_file(vert, to / "kolor.vert");
+    fs::copy_file(frag, to / "kolor.frag");
+}
+
+/* A hundred pairs, each dir of `sources` in turn, so that they are not one shader compiled
+   again; their names, relative to `root`. */
+std::vector<std::string> hundredPairs(const fs::path& root, const std::string& prefix,
+                                      const std::vector<std::pair<fs::path, fs::path>>& sources)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < manyPairs; ++i) {
+        names.push_back(prefix + std::to_string(i));
+        const auto& [vert, frag] = sources[static_cast<size_t>(i) % sources.size()];
+        copyPair(vert, frag, root / names.back());
+    }
+    return names;
+}
+
+/* One checker's figures: one pair and a hundred, without a display and on one. */
+struct Checker {
+    std::string exe;
+    std::vector<double> alone, hundred, failing, aloneOnDisplay, failingOnDisplay;
+};
+
+/* What --against names, or "" without it. */
+std::string againstOption(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--against") == 0)
+            return argv[i + 1];
+    return "";
+}
+
+void printRow(const char* what, const std::vector<double>& ms, int pairs, double kolory)
+{
+    Estimate e = medianOfRounds(ms);
+    std::printf("| %s | %.0f (%.0f–%.0f) | %.1f | %.0f%% |\n", what, e.value, e.low, e.high,
+                e.value / pairs, 100 * e.value / pairs / kolory);
+}
+
+/* The median ratio of `ours` to `theirs`, round by round, with its interval. */
+void printRatio(const char* what, const std::vector<double>& ours,
+                const std::vector<double>& theirs)
+{
+    std::vector<double> ratios;
+    ratios.reserve(ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        ratios.push_back(ours[i] / theirs[i]);
+    Estimate e = medianOfRounds(ratios);
+    std::printf("| %s | %.2f (%.2f–%.2f)%s |\n", what, e.value, e.low, e.high,
+                e.includes(1.0) ? " *" : "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = parseRuns(argc, argv, 5);
+    const int runs = parseRuns(argc, argv, 11);
+    std::vector<Checker> checkers(1);
+    checkers[0].exe = CHECK_EXE;
+    if (std::string against = againstOption(argc, argv); !against.empty()) {
+        checkers.emplace_back();
+        checkers[1].exe = against;
+    }
 
     const fs::path root = makeTempDir(BENCH_DIR, "checktime");
     if (root.empty()) {
@@ -53,21 +110,29 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Every pair that builds, in turn, so that the hundred are not one shader compiled again.
-    std::vector<fs::path> valid{fs::path(SHADERS_DIR)};
-    for (const auto& entry : fs::directory_iterator(fs::path(SHADERS_DIR) / "examples")) {
+    std::vector<std::pair<fs::path, fs::path>> building, failing;
+    std::vector<fs::path> dirs{fs::path(SHADERS_DIR)};
+    for (const auto& entry : fs::directory_iterator(fs::path(SHADERS_DIR) / "examples"))
         if (entry.path().filename() != "broken")
-            valid.push_back(entry.path());
+            dirs.push_back(entry.path());
+    std::sort(dirs.begin(), dirs.end());
+    for (const fs::path& d : dirs)
+        building.emplace_back(d / "kolor.vert", d / "kolor.frag");
+    // The learners' mistakes, each beside the other file's pass-through.
+    const fs::path fixtures(FIXTURES_DIR);
+    std::vector<fs::path> mistakes;
+    for (const auto& entry : fs::directory_iterator(fixtures.parent_path() / "mistakes"))
+        mistakes.push_back(entry.path());
+    std::sort(mistakes.begin(), mistakes.end());
+    for (const fs::path& m : mistakes) {
+        if (m.extension() == ".vert")
+            failing.emplace_back(m, fixtures / "passthrough.frag");
+        else
+            failing.emplace_back(fixtures / "passthrough.vert", m);
     }
-    std::sort(valid.begin(), valid.end());
-    std::vector<std::string> many;
-    for (int i = 0; i < manyPairs; ++i) {
-        many.push_back("pair" + std::to_string(i));
-        copyPair(valid[static_cast<size_t>(i) % valid.size()], root / many.back());
-    }
-    fs::create_directories(root / "failing");
-    fs::copy_file(fs::path(FIXTURES_DIR) / "typo.vert", root / "failing/kolor.vert");
-    fs::copy_file(fs::path(FIXTURES_DIR) / "passthrough.frag", root / "failing/kolor.frag");
+    const std::vector<std::string> many = hundredPairs(root, "pair", building);
+    const std::vector<std::string> broken = hundredPairs(root, "broken", failing);
+    copyPair(fixtures / "typo.vert", fixtures / "passthrough.frag", root / "failing");
 
     XServer server = startXServer();
     if (server.display.empty()) {
@@ -75,18 +140,27 @@ int main(int argc, char** argv)
         fs::remove_all(root);
         return 1;
     }
-    // The checker needs no display, and must not find one.
+    // Without a display the checker uses EGL; it must not find one then.
     unsetenv("DISPLAY");
+    const std::vector<std::string> onDisplay{"DISPLAY=" + server.display};
 
-    // The three take turns, so that a change in the machine's load falls on all of them.
-    std::vector<double> alone, hundred, kolory;
+    // Every run takes its turn in each round, so that a change in the machine's load falls
+    // on all of them.
+    std::vector<double> kolory;
     bool ok = true;
     for (int r = 0; r < runs && ok; ++r) {
-        alone.push_back(timedRun(CHECK_EXE, root.string(), {"pair0"}, {}));
-        hundred.push_back(timedRun(CHECK_EXE, root.string(), many, {}));
-        kolory.push_back(timedRun(KOLORY_EXE, (root / "failing").string(), {},
-                                  {"DISPLAY=" + server.display}));
-        ok = alone.back() >= 0 && hundred.back() >= 0 && kolory.back() >= 0;
+        for (Checker& c : checkers) {
+            c.alone.push_back(timedRun(c.exe, root.string(), {"pair0"}, {}));
+            c.hundred.push_back(timedRun(c.exe, root.string(), many, {}));
+            c.failing.push_back(timedRun(c.exe, root.string(), broken, {}));
+            c.aloneOnDisplay.push_back(timedRun(c.exe, root.string(), {"pair0"}, onDisplay));
+            c.failingOnDisplay.push_back(timedRun(c.exe, root.string(), broken, onDisplay));
+            for (const auto* v : {&c.alone, &c.hundred, &c.failing, &c.aloneOnDisplay,
+                                  &c.failingOnDisplay})
+                ok = ok && v->back() >= 0;
+        }
+        kolory.push_back(timedRun(KOLORY_EXE, (root / "failing").string(), {}, onDisplay));
+        ok = ok && kolory.back() >= 0;
     }
     stopXServer(server);
     fs::remove_all(root);
@@ -97,15 +171,31 @@ int main(int argc, char** argv)
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    double k = median(kolory);
-    std::printf("%d runs, medians; load average %.1f at the end\n\n", runs, load[0]);
-    std::printf("| run | time (ms) | per pair (ms) | vs kolory on a failing pair |\n");
-    std::printf("|---|---:|---:|---:|\n");
-    std::printf("| kolory-check, one pair | %.0f | %.0f | %.0f%% |\n", median(alone), median(alone),
-                100 * median(alone) / k);
-    std::printf("| kolory-check, %d pairs in one call | %.0f | %.1f | %.0f%% |\n", manyPairs,
-                median(hundred), median(hundred) / manyPairs,
-                100 * median(hundred) / manyPairs / k);
-    std::printf("| kolory, start to exit on a failing pair | %.0f | %.0f | 100%% |\n", k, k);
+    const double k = median(kolory);
+    std::printf("%d runs, medians with 95%% intervals; load average %.1f at the end\n", runs,
+                load[0]);
+    for (const Checker& c : checkers) {
+        std::printf("\n%s\n\n", c.exe.c_str());
+        std::printf("| run | time (ms) | per pair (ms) | vs kolory on a failing pair |\n");
+        std::printf("|---|---:|---:|---:|\n");
+        printRow("one pair, no display (EGL)", c.alone, 1, k);
+        printRow("one pair, on a display (GLX)", c.aloneOnDisplay, 1, k);
+        printRow("100 pairs that build, one call", c.hundred, manyPairs, k);
+        printRow("100 failing pairs, one call", c.failing, manyPairs, k);
+        printRow("100 failing pairs, one call, on a display", c.failingOnDisplay, manyPairs, k);
+    }
+    std::printf("\n| kolory, start to exit on a failing pair | %.0f ms |\n", k);
+    if (checkers.size() == 2) {
+        const Checker& ours = checkers[0];
+        const Checker& theirs = checkers[1];
+        std::printf("\nThis checker's time over the other's, round by round (* the interval "
+                    "includes 1)\n\n| run | ratio |\n|---|---:|\n");
+        printRatio("one pair, no display", ours.alone, theirs.alone);
+        printRatio("one pair, on a display", ours.aloneOnDisplay, theirs.aloneOnDisplay);
+        printRatio("100 pairs that build", ours.hundred, theirs.hundred);
+        printRatio("100 failing pairs", ours.failing, theirs.failing);
+        printRatio("100 failing pairs, on a display", ours.failingOnDisplay,
+                   theirs.failingOnDisplay);
+    }
     return 0;
 }

@@ -13,7 +13,7 @@
 #include "harness.h"
 #include "options.h"
 
-/* Set on SIGINT or SIGTERM: a run in progress ends early, and no new one starts. */
+/* Set on SIGINT, SIGTERM or SIGHUP: a run in progress ends early, and no new one starts. */
 extern volatile std::sig_atomic_t interrupted;
 
 struct Subject {

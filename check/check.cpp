@@ -1,8 +1,6 @@
-// kolory-check: shader pairs built headless on the driver that kolory uses, every fault reported.
+// kolory-check: shader pairs built on the driver that kolory uses, every fault reported.
 #include "check.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -17,12 +15,6 @@
 #include "shader/loader.h"
 
 namespace {
-
-void cannotCheck(const char* why)
-{
-    std::printf("kolory-check: cannot check: %s\n", why);
-    std::exit(2);
-}
 
 /* Why the loader returned nothing, found afresh since it says only that. */
 const char* unreadableReason(const std::string& path)
@@ -66,65 +58,54 @@ std::string infoLog(GLuint object, bool isShader)
     return log;
 }
 
-/* Reads and compiles one file; 0 when it is not loaded or does not compile. */
-GLuint compileFile(GLenum type, const std::string& path, const std::string& dir)
+/* A file's text for the diagnostics; empty when it cannot be read. */
+ShaderText readShader(const std::string& path, bool vertex, char** source)
 {
-    char* source = loadTextFile(path.c_str());
+    *source = loadTextFile(path.c_str());
+    return ShaderText{path, *source ? *source : "", vertex};
+}
+
+/* Compiles one file; 0 when it is not loaded or does not compile. */
+GLuint compileFile(const ShaderText& shader, const char* source, const ShaderText& other,
+                   const std::string& dir)
+{
     if (!source) {
-        std::printf("%s: error: cannot read: %s%s\n", path.c_str(), unreadableReason(path),
-                    whereLooked(dir).c_str());
+        std::printf("%s: error: cannot read: %s%s\n", shader.path.c_str(),
+                    unreadableReason(shader.path), whereLooked(dir).c_str());
         return 0;
     }
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
+    GLuint object = glCreateShader(shader.vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    glShaderSource(object, 1, &source, nullptr);
+    glCompileShader(object);
     GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    std::string log = infoLog(shader, true);
-    std::fputs(formatCompileLog(path, source, log).c_str(), stdout);
-    std::free(source);
+    glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
+    std::string log = infoLog(object, true);
+    std::fputs(formatCompileLog(shader, other, log).c_str(), stdout);
     if (!compiled && log.find_first_not_of(" \n") == std::string::npos)
         std::printf("%s: error: does not compile, and the driver says nothing more\n",
-                    path.c_str());
+                    shader.path.c_str());
     if (compiled)
-        return shader;
-    glDeleteShader(shader);
+        return object;
+    glDeleteShader(object);
     return 0;
 }
 
 }  // namespace
-
-void openContext()
-{
-    // A shader that Mesa finds in its cache is not compiled again and comes back without
-    // its warnings, so every check compiles afresh.
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    EGLDisplay display =
-        eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
-        cannotCheck("EGL has no surfaceless Mesa display here (libegl-mesa0 is needed)");
-    if (!eglBindAPI(EGL_OPENGL_API))
-        cannotCheck("EGL offers no desktop OpenGL here");
-    // No config and no surface: nothing is ever drawn, only compiled and linked.
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 2,
-                                 EGL_CONTEXT_MINOR_VERSION, 0,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                 EGL_NONE};
-    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-        cannotCheck("no OpenGL 2.0 compatibility context without a surface");
-}
 
 bool checkPair(const std::string& dir)
 {
     std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     std::string vertPath = prefix + "kolor.vert";
     std::string fragPath = prefix + "kolor.frag";
+    char* vertSource = nullptr;
+    char* fragSource = nullptr;
+    ShaderText vertText = readShader(vertPath, true, &vertSource);
+    ShaderText fragText = readShader(fragPath, false, &fragSource);
     // Both files are compiled whatever becomes of the first, so one run shows every fault.
-    GLuint vert = compileFile(GL_VERTEX_SHADER, vertPath, dir);
-    GLuint frag = compileFile(GL_FRAGMENT_SHADER, fragPath, dir);
+    GLuint vert = compileFile(vertText, vertSource, fragText, dir);
+    GLuint frag = compileFile(fragText, fragSource, vertText, dir);
+    std::free(vertSource);
+    std::free(fragSource);
     bool builds = false;
     if (vert && frag) {
         GLuint program = glCreateProgram();
@@ -133,8 +114,7 @@ bool checkPair(const std::string& dir)
         glLinkProgram(program);
         GLint linked = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        std::fputs(formatLinkLog(vertPath + ", " + fragPath, infoLog(program, false)).c_str(),
-                   stdout);
+        std::fputs(formatLinkLog(vertText, fragText, infoLog(program, false)).c_str(), stdout);
         builds = linked;
         glDeleteProgram(program);
     }

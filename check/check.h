@@ -1,11 +1,15 @@
-// kolory-check: shader pairs built headless on the driver that kolory uses, every fault reported.
+// kolory-check: shader pairs built on the driver that kolory uses, every fault reported.
 #pragma once
 
 #include <string>
 
-/* A compatibility context of OpenGL 2.0 or later on Mesa's surfaceless EGL platform,
-   made current; when there is none, one line says why and the process ends with status 2. */
+/* An OpenGL context made current: through GLX on the display when DISPLAY names one that
+   answers, as kolory's own, else on Mesa's surfaceless EGL platform. When there is none,
+   one line says why and the process ends with status 2. */
 void openContext();
+
+/* The renderer, its version and how the context was reached, one line each. */
+std::string contextDescription();
 
 /* Compiles both files of DIR (the current directory when empty) and links them when both
    compile, writing every diagnostic; true when the pair would build. */

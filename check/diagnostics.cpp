@@ -1,8 +1,11 @@
 // Driver logs of Mesa, NVIDIA and AMD/Intel, written again in the compilers' FILE:LINE:COLUMN form.
 #include "diagnostics.h"
 
-#include <regex>
+#include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include "remedy.h"
 
 namespace {
 
@@ -16,21 +19,108 @@ struct LogLine {
     std::string message;
 };
 
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(from, end - from);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        from = end + 1;
+/* Reads the text of a log line from left to right; each step moves on only when it matches. */
+struct Reader {
+    const std::string& text;
+    size_t at = 0;
+
+    bool literal(const char* word)
+    {
+        std::string w = word;
+        if (text.compare(at, w.size(), w) != 0)
+            return false;
+        at += w.size();
+        return true;
     }
-    return lines;
+    /* A number of one to MAXDIGITS digits, so that it always fits an int. */
+    bool number(int* value, size_t maxDigits = 9)
+    {
+        size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == at || end - at > maxDigits)
+            return false;
+        *value = std::stoi(text.substr(at, end - at));
+        at = end;
+        return true;
+    }
+    bool anyNumber()
+    {
+        size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        bool found = end > at;
+        at = end;
+        return found;
+    }
+    std::string rest() const { return text.substr(at); }
+};
+
+bool parseMesa(const std::string& text, LogLine& parsed)
+{
+    // 0:LINE(COLUMN): error: ...; its preprocessor counts columns on the file itself.
+    Reader r{text};
+    if (!(r.anyNumber() && r.literal(":") && r.number(&parsed.line) && r.literal("(") &&
+          r.number(&parsed.column) && r.literal("): ")))
+        return false;
+    parsed.columnAfterPreprocessor = !r.literal("preprocessor ");
+    if (r.literal("error: "))
+        parsed.severity = "error";
+    else if (r.literal("warning: "))
+        parsed.severity = "warning";
+    else
+        return false;
+    parsed.message = r.rest();
+    return true;
+}
+
+bool parseNvidia(const std::string& text, LogLine& parsed)
+{
+    // 0(LINE) : error C1008: ...
+    Reader r{text};
+    if (!(r.anyNumber() && r.literal("(") && r.number(&parsed.line) && r.literal(")")))
+        return false;
+    r.literal(" ");
+    if (!r.literal(": "))
+        return false;
+    r.literal("fatal ");
+    if (r.literal("error "))
+        parsed.severity = "error";
+    else if (r.literal("warning "))
+        parsed.severity = "warning";
+    else
+        return false;
+    size_t code = r.at;
+    if (!(r.literal("C") && r.anyNumber() && r.literal(": ")))
+        return false;
+    parsed.message = text.substr(code);
+    return true;
+}
+
+bool parseAmdIntel(const std::string& text, LogLine& parsed)
+{
+    // ERROR: 0:LINE: ...
+    Reader r{text};
+    if (r.literal("ERROR: "))
+        parsed.severity = "error";
+    else if (r.literal("WARNING: "))
+        parsed.severity = "warning";
+    else
+        return false;
+    if (!(r.anyNumber() && r.literal(":") && r.number(&parsed.line) && r.literal(": ")))
+        return false;
+    parsed.message = r.rest();
+    return true;
+}
+
+LogLine parseLogLine(const std::string& text)
+{
+    LogLine parsed;
+    parsed.understood = parseMesa(text, parsed) || parseNvidia(text, parsed) ||
+                        parseAmdIntel(text, parsed);
+    if (!parsed.understood)
+        parsed = LogLine{};
+    return parsed;
 }
 
 bool isBlank(char c)
@@ -58,41 +148,6 @@ size_t skipRun(const std::string& line, size_t i)
     return i;
 }
 
-LogLine parseLogLine(const std::string& text)
-{
-    // Nine digits at most, so that a number always fits an int.
-    // Mesa: 0:LINE(COLUMN): error: ...; its preprocessor counts columns on the file itself.
-    static const std::regex mesa(
-        R"(^\d+:(\d{1,9})\((\d{1,9})\): (preprocessor )?(error|warning): (.*)$)");
-    // NVIDIA: 0(LINE) : error C1008: ...
-    static const std::regex nvidia(
-        R"(^\d+\((\d{1,9})\) ?: (?:fatal )?(error|warning) (C\d+: .*)$)");
-    // AMD and Intel: ERROR: 0:LINE: ...
-    static const std::regex amdIntel(R"(^(ERROR|WARNING): \d+:(\d{1,9}): (.*)$)");
-
-    LogLine parsed;
-    std::smatch m;
-    if (std::regex_match(text, m, mesa)) {
-        parsed.line = std::stoi(m[1]);
-        parsed.column = std::stoi(m[2]);
-        parsed.columnAfterPreprocessor = !m[3].matched;
-        parsed.severity = m[4];
-        parsed.message = m[5];
-    } else if (std::regex_match(text, m, nvidia)) {
-        parsed.line = std::stoi(m[1]);
-        parsed.severity = m[2];
-        parsed.message = m[3];
-    } else if (std::regex_match(text, m, amdIntel)) {
-        parsed.line = std::stoi(m[2]);
-        parsed.severity = m[1] == "ERROR" ? "error" : "warning";
-        parsed.message = m[3];
-    } else {
-        return parsed;
-    }
-    parsed.understood = true;
-    return parsed;
-}
-
 /* The column in the file's own line of a column that Mesa's compiler counted on the
    preprocessed text, in which each run of blanks and comments is one space. */
 int sourceColumn(const std::string& sourceLine, int preprocessedColumn)
@@ -107,76 +162,157 @@ int sourceColumn(const std::string& sourceLine, int preprocessedColumn)
     return static_cast<int>(i) + 1;
 }
 
+bool isControl(char c)
+{
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+}
+
+/* A control character as clang shows it, never sent raw to the terminal. */
+std::string escapedControl(char c)
+{
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "<U+%04X>", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    return shown;
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        out += isControl(c) ? escapedControl(c) : std::string(1, c);
+    return out;
+}
+
 /* The caret under the character at `column`, indented with the line's own tabs. */
 std::string caretLine(const std::string& sourceLine, int column)
 {
     std::string caret;
-    for (size_t i = 0; i + 1 < static_cast<size_t>(column); ++i) {
+    // A byte order mark takes no place on the screen.
+    size_t start = sourceLine.compare(0, 3, "\xEF\xBB\xBF") == 0 && column > 3 ? 3 : 0;
+    for (size_t i = start; i + 1 < static_cast<size_t>(column); ++i) {
         char c = i < sourceLine.size() ? sourceLine[i] : ' ';
+        if (isControl(c))
+            caret.append(escapedControl(c).size(), ' ');
         // A character of several UTF-8 bytes takes one place on the screen.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             caret += c == '\t' ? '\t' : ' ';
     }
     return caret + "^";
 }
 
+/* Writes the diagnostics in order, each source line once for the messages at one place. */
+struct Writer {
+    std::string out;
+    const Source* shownFile = nullptr;
+    int shownLine = 0, shownColumn = 0;
+
+    void place(const Source& file, int line, int column, const std::string& severity,
+               const std::string& message)
+    {
+        out.append(file.path).append(":");
+        if (line > 0) {
+            out.append(std::to_string(line)).append(":");
+            if (column > 0)
+                out.append(std::to_string(column)).append(":");
+        }
+        out.append(" ").append(severity).append(": ").append(escaped(message)).append("\n");
+        bool inSource = line > 0 && line <= static_cast<int>(file.lines.size());
+        // Mesa lists the candidates of a call each on a line at the same place: one source
+        // line for them all.
+        if (!inSource || (&file == shownFile && line == shownLine && column == shownColumn))
+            return;
+        const std::string& sourceLine = file.lines[line - 1];
+        out.append(escaped(sourceLine)).append("\n");
+        if (column > 0)
+            out.append(caretLine(sourceLine, column)).append("\n");
+        shownFile = &file;
+        shownLine = line;
+        shownColumn = column;
+    }
+
+    void write(const Diagnostic& d)
+    {
+        place(*d.file, d.line, d.column, d.severity, d.message);
+        for (const Note& note : d.notes)
+            place(*note.file, note.line, note.column, "note", note.text);
+    }
+};
+
 }  // namespace
 
-std::string formatCompileLog(const std::string& fileName, const std::string& source,
+std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
                              const std::string& log)
 {
-    std::vector<std::string> sourceLines = splitLines(source);
-    std::string out;
-    int shownLine = 0, shownColumn = 0;
+    // A pair that builds has nothing to say: its sources are not read again.
+    if (log.find_first_not_of('\n') == std::string::npos)
+        return "";
+    Source own = readSource(shader.path, shader.text, shader.vertex);
+    Source pair = readSource(other.path, other.text, other.vertex);
+    // A line not understood is a diagnostic with no severity, its text the message.
+    std::vector<Diagnostic> entries;
     for (const std::string& text : splitLines(log)) {
         if (text.empty())
             continue;
         LogLine entry = parseLogLine(text);
-        if (!entry.understood) {
-            out.append(fileName).append(": ").append(text).append("\n");
-            continue;
+        Diagnostic d{&own, 0, 0, entry.severity, entry.understood ? entry.message : text, {}};
+        if (entry.understood && entry.line >= 1) {
+            d.line = entry.line;
+            d.column = entry.column;
+            bool inSource = entry.line <= static_cast<int>(own.lines.size());
+            if (inSource && d.column > 0 && entry.columnAfterPreprocessor)
+                d.column = sourceColumn(own.lines[entry.line - 1], d.column);
         }
-        if (entry.line < 1) {
-            out.append(fileName).append(": ").append(entry.severity).append(": ");
-            out.append(entry.message).append("\n");
-            continue;
-        }
-        bool inSource = entry.line <= static_cast<int>(sourceLines.size());
-        const std::string sourceLine = inSource ? sourceLines[entry.line - 1] : "";
-        int column = entry.column;
-        if (inSource && column > 0 && entry.columnAfterPreprocessor)
-            column = sourceColumn(sourceLine, column);
-
-        out.append(fileName).append(":").append(std::to_string(entry.line)).append(":");
-        if (column > 0)
-            out.append(std::to_string(column)).append(":");
-        out.append(" ").append(entry.severity).append(": ").append(entry.message).append("\n");
-        // Mesa lists the candidates of a call each on a line at the same place: one source
-        // line for them all.
-        if (!inSource || (entry.line == shownLine && column == shownColumn))
-            continue;
-        out.append(sourceLine).append("\n");
-        if (column > 0)
-            out.append(caretLine(sourceLine, column)).append("\n");
-        shownLine = entry.line;
-        shownColumn = column;
+        if (entry.understood)
+            placeAndAdvise(d, own, pair);
+        // The notes come after the candidates of a call, which Mesa lists indented at its place.
+        if (!entries.empty() && d.message.compare(0, 1, " ") == 0 && !d.severity.empty() &&
+            entries.back().line == d.line && entries.back().column == d.column)
+            std::swap(d.notes, entries.back().notes);
+        entries.push_back(d);
     }
-    return out;
+
+    Writer writer;
+    for (const Diagnostic& d : profileDiagnostic(entries, own))
+        writer.write(d);
+    for (const Diagnostic& d : entries) {
+        if (d.severity.empty())
+            writer.out.append(own.path).append(": ").append(escaped(d.message)).append("\n");
+        else
+            writer.write(d);
+    }
+    return writer.out;
 }
 
-std::string formatLinkLog(const std::string& fileNames, const std::string& log)
+std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const std::string& log)
 {
+    if (log.find_first_not_of(". \t\n") == std::string::npos)
+        return "";
+    Source vertex = readSource(vert.path, vert.text, true);
+    Source fragment = readSource(frag.path, frag.text, false);
+    const std::string names = vert.path + ", " + frag.path;
     const std::string error = "error: ";
-    std::string out;
-    for (const std::string& text : splitLines(log)) {
-        if (text.empty())
+    Writer writer;
+    std::vector<std::string> seen;
+    for (std::string text : splitLines(log)) {
+        // Mesa ends each message with a '.' that it prints at the start of the next line,
+        // and may give the same message several times.
+        text.erase(0, text.find_first_not_of('.'));
+        text.erase(text.find_last_not_of(" \t") + 1);
+        if (text.empty() || std::find(seen.begin(), seen.end(), text) != seen.end())
             continue;
-        out += fileNames;
-        if (text.compare(0, error.size(), error) == 0)
-            out.append(": error: cannot link: ").append(text, error.size());
-        else
-            out.append(": ").append(text);
-        out += '\n';
+        seen.push_back(text);
+        if (text.compare(0, error.size(), error) != 0) {
+            writer.out.append(names).append(": ").append(escaped(text)).append("\n");
+            continue;
+        }
+        std::string message = text.substr(error.size());
+        std::vector<Diagnostic> placed = placeLinkMessage(message, vertex, fragment);
+        if (placed.empty())
+            writer.out.append(names).append(": error: cannot link: ").append(escaped(message))
+                .append("\n");
+        for (const Diagnostic& d : placed)
+            writer.write(d);
     }
-    return out;
+    return writer.out;
 }

@@ -3,11 +3,20 @@
 
 #include <string>
 
-/* A compile log, each line as FILE:LINE:COLUMN: SEVERITY: MESSAGE followed by the
-   source line and a caret under the column; a line not understood comes unchanged
-   after the file's name. */
-std::string formatCompileLog(const std::string& fileName, const std::string& source,
+/* One file of a pair as the driver was given it; `text` is empty when it could not be read. */
+struct ShaderText {
+    std::string path;  // as the user named it
+    std::string text;
+    bool vertex;
+};
+
+/* A compile log of SHADER, each line as FILE:LINE:COLUMN: SEVERITY: MESSAGE at the token it
+   is about, followed by the source line and a caret, and by a note with the remedy where one
+   is known to fit; OTHER, the pair's other file, offers its varyings as names that were meant.
+   A line not understood comes unchanged after the file's name. */
+std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
                              const std::string& log);
 
-/* A link log, each line after the names of both files. */
-std::string formatLinkLog(const std::string& fileNames, const std::string& log);
+/* A link log, each fault once: at the declarations that it names, or after both files'
+   names when it names nothing found in them. */
+std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const std::string& log);

@@ -1,25 +1,84 @@
 // kolory-check [DIR...]: whether each shader pair would build in kolory, every error at its place.
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "check.h"
 
+namespace {
+
+const char* const usage =
+    "usage: kolory-check [--renderer] [--] [DIR...]\n"
+    "Builds kolor.vert and kolor.frag of each DIR (the current directory when none is given)\n"
+    "as kolory would, on the OpenGL driver that kolory draws with, and shows every fault at\n"
+    "its file, line and column. Status: 0 when every pair builds, 1 when one does not, 2 when\n"
+    "nothing could be checked.\n"
+    "  --renderer  show the renderer, its OpenGL version and how it was reached, and exit\n"
+    "  --help      show this help and exit\n";
+
+/* Ends the process with status 2 when something written so far did not arrive. */
+void flushOrFail()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    std::fprintf(stderr, "kolory-check: cannot write its report: %s\n", std::strerror(errno));
+    std::_Exit(2);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    openContext();
-    if (argc < 2)
-        return checkPair("") ? 0 : 1;
-
-    std::string failed;
-    int failures = 0;
+    // With no standard output, the driver or the X connection could open a file in its place
+    // and receive the report.
+    if (fcntl(1, F_GETFD) == -1) {
+        std::fprintf(stderr, "kolory-check: cannot write its report: standard output is closed\n");
+        return 2;
+    }
+    std::vector<std::string> dirs;
+    bool renderer = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        if (!checkPair(argv[i])) {
-            failed += (failures ? ", " : "") + std::string(argv[i]);
-            ++failures;
+        std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            dirs.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            flushOrFail();
+            return 0;
+        } else if (arg == "--renderer") {
+            renderer = true;
+        } else {
+            std::fprintf(stderr, "kolory-check: unknown option '%s'\n%s", arg.c_str(), usage);
+            return 2;
         }
     }
-    if (failures && argc > 2)
-        std::printf("kolory-check: %d of %d pairs would not build: %s\n", failures, argc - 1,
+
+    openContext();
+    if (renderer) {
+        std::fputs(contextDescription().c_str(), stdout);
+        flushOrFail();
+        return 0;
+    }
+    if (dirs.empty())
+        dirs.emplace_back("");
+    std::string failed;
+    int failures = 0;
+    for (const std::string& dir : dirs) {
+        if (!checkPair(dir)) {
+            failed += (failures ? ", " : "") + dir;
+            ++failures;
+        }
+        flushOrFail();
+    }
+    if (failures && dirs.size() > 1)
+        std::printf("kolory-check: %d of %zu pairs would not build: %s\n", failures, dirs.size(),
                     failed.c_str());
+    flushOrFail();
     return failures ? 1 : 0;
 }

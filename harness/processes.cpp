@@ -19,13 +19,13 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 long long nowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+namespace {
 
 void redirect(int fd, const char* path)
 {

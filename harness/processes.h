@@ -32,6 +32,9 @@ std::string childStderr(const Child& child);
    outlives a crashed test. */
 void dieWithParent();
 
+/* Milliseconds on a steady clock, for the bounds of waits. */
+long long nowMs();
+
 /* True once `condition` holds, false when it still does not at the deadline. */
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 

@@ -23,6 +23,8 @@ void RunScriptTest::SetUp()
     ASSERT_FALSE(work.empty()) << "no working directory";
     pair = work + "/pair";
     fs::create_directory(pair);
+    tmp = work + "/tmp";
+    fs::create_directory(tmp);
     save("kolor.vert", "passthrough.vert");
     save("kolor.frag", "passthrough.frag");
     picture = work + "/picture.png";
@@ -70,9 +72,12 @@ void RunScriptTest::saveAfterBackup(const std::string& name, const std::string& 
     save(name, fixture);
 }
 
-void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display)
+void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display,
+                          const std::vector<std::string>& env)
 {
-    child = startChild(RUN_SCRIPT, work, args, {"DISPLAY=" + display, "KOLORY_PREBUILT=1"});
+    std::vector<std::string> all{"DISPLAY=" + display, "TMPDIR=" + tmp, "KOLORY_PREBUILT=1"};
+    all.insert(all.end(), env.begin(), env.end());
+    child = startChild(RUN_SCRIPT, work, args, all);
     ASSERT_GT(child.pid, 0) << "cannot start " << RUN_SCRIPT;
 }
 
@@ -132,4 +137,26 @@ void RunScriptTest::startDisplay()
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     dpy = XOpenDisplay(server.display.c_str());
     ASSERT_NE(dpy, nullptr);
+}
+
+std::string RunScriptTest::stillRunning(const std::map<pid_t, std::string>& started)
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    std::string left;
+    for (const auto& [pid, comm] : started)
+        if (kill(pid, 0) == 0 && commandName(pid) == comm)
+            left += " " + comm + " (" + std::to_string(pid) + ")";
+    return left;
+}
+
+std::string RunScriptTest::leftFiles() const
+{
+    std::string left;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        left += " " + entry.path().string();
+    for (const auto& entry : fs::directory_iterator(work))
+        if (entry.path().filename().string().rfind(".kolory-", 0) == 0)
+            left += " " + entry.path().string();
+    return left;
 }

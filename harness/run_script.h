@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ protected:
     void saveAfterBackup(const std::string& name, const std::string& fixture);
 
     /* ./run without a display, unless `display` is given, on the tree the tests were built in
-       (no package check, no build). */
-    void start(const std::vector<std::string>& args, const std::string& display = "");
+       (no package check, no build); its TMPDIR is `tmp`. */
+    void start(const std::vector<std::string>& args, const std::string& display = "",
+               const std::vector<std::string>& env = {});
     /* ./run, waited for until it ends. */
     void runToEnd(const std::vector<std::string>& args);
     std::string output() const { return childStdout(child); }
@@ -41,8 +43,15 @@ protected:
     void waitForPictureLines(long count);
     void waitForOutput(const std::string& text);
     void startDisplay();
+    /* Those of `started` still running, as " COMM (PID)" each; what ended but was left
+       unwaited is reaped first. */
+    static std::string stillRunning(const std::map<pid_t, std::string>& started);
 
-    std::string work, pair, picture;
+    /* What ./run left of its temporary files: anything in its TMPDIR, and a picture's
+       temporaries beside it in `work`. */
+    std::string leftFiles() const;
+
+    std::string work, pair, picture, tmp;
     Child child;
     XServer server;
     Display* dpy = nullptr;

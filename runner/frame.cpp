@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,19 @@ struct Plan {
     std::string out;
 };
 
+/* A number from 1 up at `text`, which is moved past it; false when there is none or it does
+   not fit in a long. */
+bool readCount(const char*& text, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || value < 1)
+        return false;
+    text = end;
+    return true;
+}
+
 Plan readPlan()
 {
     Plan plan;
@@ -30,8 +44,15 @@ Plan readPlan()
     if (!frames || !out)
         return plan;
     long first = 0, every = 1, count = 1;
-    int n = std::sscanf(frames, "%ld:%ld:%ld", &first, &every, &count);
-    if ((n != 1 && n != 3) || first < 1 || every < 1 || count < 1)
+    const char* text = frames;
+    bool valid = readCount(text, first);
+    if (valid && *text == ':') {
+        ++text;
+        valid = readCount(text, every) && *text == ':';
+        ++text;
+        valid = valid && readCount(text, count);
+    }
+    if (!valid || *text != '\0')
         return plan;
     plan.first = first;
     plan.every = every;

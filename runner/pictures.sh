@@ -1,36 +1,79 @@
 # Sourced after processes.sh: kolory on a private Xvfb, for ./run without a display and for
-# scripts/gallery. start_xvfb starts the server and exports DISPLAY; stop_xvfb ends it.
+# scripts/gallery. start_xvfb starts the server and exports DISPLAY; stop_pictures ends it and
+# removes what a picture in progress left. picture_path FILE prints FILE as an absolute path
+# when a picture may go there (a regular file or a new name, in a directory that exists), or
+# says why not and returns 2.
 # shoot DIR PNG FRAME LOG saves the FRAMEth frame that kolory draws in DIR; turn DIR GIF LOG
 # makes an animation of one full turn. Each returns kolory's exit status and writes its output
-# to the file LOG; a run that fails leaves no picture behind, so none is taken for the pair's.
+# to the file LOG. The picture is written beside PNG or GIF and renamed over it once whole, so
+# a run that fails leaves there what was there; drop_picture FILE removes a stale one.
 # The frames are saved by libkolory-frame (runner/frame.h).
 
 pictures_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 xvfb_pid=
-xvfb_fd_file=
+xvfb_fd=
+picture_temps=()
 
 start_xvfb() {
-  xvfb_fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_fd_file" >/dev/null 2>&1 &
+  local display=
+  # The display's number comes through a pipe, which needs no room in TMPDIR.
+  exec {xvfb_fd}< <(exec_guarded Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>&1 >/dev/null 2>&1)
   xvfb_pid=$!
-  for _ in $(seq 200); do
-    if [ -s "$xvfb_fd_file" ]; then
-      DISPLAY=":$(head -n 1 "$xvfb_fd_file")"
-      export DISPLAY
-      return 0
-    fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  if read -r -t 10 -u "$xvfb_fd" display && [ -n "$display" ]; then
+    export DISPLAY=":$display"
+    return 0
+  fi
   echo "Xvfb did not start" >&2
   return 1
 }
 
-stop_xvfb() {
+stop_pictures() {
   end_process "$xvfb_pid"
-  [ -z "$xvfb_fd_file" ] || rm -f "$xvfb_fd_file"
+  [ -z "$xvfb_fd" ] || exec {xvfb_fd}<&-
+  [ ${#picture_temps[@]} -eq 0 ] || rm -rf -- "${picture_temps[@]}"
   xvfb_pid=
-  xvfb_fd_file=
+  xvfb_fd=
+  picture_temps=()
+}
+
+picture_path() {
+  local file=$1 dir name
+  if [ -L "$file" ]; then
+    echo "run: $file is a symbolic link; --out takes the file itself" >&2
+    return 2
+  elif [ -d "$file" ]; then
+    echo "run: $file is a directory; --out takes a file name" >&2
+    return 2
+  elif [ -e "$file" ] && [ ! -f "$file" ]; then
+    echo "run: $file is not a regular file (a device or a FIFO); nothing is written there" >&2
+    return 2
+  elif [[ $file == */ ]]; then
+    echo "run: $file names a directory; --out takes a file name" >&2
+    return 2
+  fi
+  dir=$(dirname -- "$file")
+  name=$(basename -- "$file")
+  if ! dir=$(cd -- "$dir" 2>/dev/null && pwd); then
+    echo "run: $file cannot be written: its directory $(dirname -- "$file") does not exist" >&2
+    return 2
+  fi
+  echo "${dir%/}/$name"
+}
+
+# replace PART FILE: PART renamed over FILE, unless FILE has become something other than a
+# regular file since it was checked; PART is gone either way.
+replace() {
+  if [ -L "$2" ] || { [ -e "$2" ] && [ ! -f "$2" ]; }; then
+    echo "run: $2 is no longer a regular file; nothing was written there" >&2
+    rm -f -- "$1"
+    return 1
+  fi
+  mv -fT -- "$1" "$2"
+}
+
+drop_picture() {
+  [ -L "$1" ] || [ ! -f "$1" ] || rm -f -- "$1"
 }
 
 # capture_frames DIR FRAMES OUT LOG: kolory in DIR with libkolory-frame, which saves FRAMES at
@@ -41,34 +84,48 @@ capture_frames() {
     KOLORY_FRAMES="$2" KOLORY_FRAME_OUT="$3" "$pictures_root/build/kolory" >"$4"
 }
 
-absolute() {
-  echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-}
-
+# The temporary files sit beside the picture, so that the rename is atomic, under a short name
+# whatever the picture's is.
 shoot() {
   local dir=$1 png frame=$3 log=$4 part status=0
-  png=$(absolute "$2")
-  part=$(dirname "$png")/.$(basename "$png").part
+  png=$(picture_path "$2") || return 2
+  part=$(mktemp -p "$(dirname -- "$png")" .kolory-XXXXXXXX) || return 1
+  picture_temps=("$part")
+  # As a file the library had made itself, not mktemp's private one.
+  chmod "$(printf '%o' $((0666 & ~8#$(umask))))" -- "$part"
   capture_frames "$dir" "$frame" "$part" "$log" || status=$?
   if [ "$status" -eq 0 ] && [ -s "$part" ]; then
-    mv -f "$part" "$png"
+    replace "$part" "$png" || status=1
   else
-    rm -f "$part" "$png"
+    rm -f -- "$part"
     [ "$status" -ne 0 ] || status=1
   fi
+  picture_temps=()
   return "$status"
 }
 
-# One frame every 5 degrees: 50 steps of 0.1 degree apart, 72 of them.
+# One frame every 5 degrees: 50 steps of 0.1 degree apart, 72 of them. The frames stay in
+# TMPDIR, where no name of the user's can mean something to ImageMagick.
 turn() {
-  local dir=$1 gif=$2 log=$3 frames status=0 convert=convert
-  frames=$(mktemp -d)
+  local dir=$1 gif log=$3 frames part status=0 convert=convert
+  gif=$(picture_path "$2") || return 2
+  frames=$(mktemp -d) || return 1
+  picture_temps=("$frames")
   capture_frames "$dir" 1:50:72 "$frames" "$log" || status=$?
-  rm -f "$gif"
   if [ "$status" -eq 0 ]; then
     command -v magick >/dev/null && convert=magick
-    in_background "$convert" -delay 5 -loop 0 "$frames"/*.png -layers Optimize "$gif" || status=$?
+    in_background "$convert" -delay 5 -loop 0 "$frames"/*.png -layers Optimize \
+      "gif:$frames/turn.gif" || status=$?
   fi
-  rm -rf "$frames"
+  if [ "$status" -eq 0 ] && part=$(mktemp -p "$(dirname -- "$gif")" .kolory-XXXXXXXX); then
+    picture_temps+=("$part")
+    # mktemp's file is private; the animation keeps the mode convert gave it.
+    cp -- "$frames/turn.gif" "$part" && chmod --reference="$frames/turn.gif" -- "$part" &&
+      replace "$part" "$gif" || status=1
+  elif [ "$status" -eq 0 ]; then
+    status=1
+  fi
+  rm -rf -- "${picture_temps[@]}"
+  picture_temps=()
   return "$status"
 }

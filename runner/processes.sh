@@ -1,26 +1,66 @@
 # Sourced: the child processes of ./run's scripts, each waited for and ended on every way out.
 # in_background CMD... runs CMD in the background and waits for it, so that a signal to the
 # script is handled at once, and returns CMD's status; end_background ends the one running, if
-# any; end_process PID ends a child of this shell, whether it still runs or not.
+# any; end_process PID ends a child of this shell, whether it still runs or not, with SIGTERM
+# and, when it lingers, SIGKILL. In a child of the script (a function run with & or in <(...)),
+# exec_guarded CMD... becomes CMD, which then ends with the script even when the script itself
+# is killed. start_cleanup makes a clean-up run to its end.
 
 background_pid=
 
+# A parent-death signal: a killed script runs no clean-up, and its children would stay.
+guard=()
+if command -v setpriv >/dev/null; then
+  guard=(setpriv --pdeathsig TERM --)
+fi
+
+exec_guarded() {
+  exec "${guard[@]}" "$@"
+}
+
 in_background() {
   local status=0
-  "$@" &
+  exec_guarded "$@" &
   background_pid=$!
   wait "$background_pid" || status=$?
   background_pid=
   return "$status"
 }
 
+# Whether PID is a living, unwaited child of this shell. Bash reaps its children by itself and
+# keeps their status for wait, so a PID of a child already gone may belong to another process.
+still_running() {
+  local stat state ppid
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  stat=${stat##*) }
+  state=${stat%% *}
+  ppid=${stat#* }
+  ppid=${ppid%% *}
+  [ "$state" != Z ] && [ "$ppid" = "$$" ]
+}
+
 end_process() {
   [ -n "$1" ] || return 0
-  kill "$1" 2>/dev/null || true
+  local tries=0
+  ! still_running "$1" || kill "$1" 2>/dev/null || true
+  while still_running "$1"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 250 ]; then  # some five seconds
+      kill -KILL "$1" 2>/dev/null || true
+      break
+    fi
+    sleep 0.02
+  done
   wait "$1" 2>/dev/null || true
 }
 
 end_background() {
   end_process "$background_pid"
   background_pid=
+}
+
+# A second Ctrl-C or SIGTERM would otherwise end the clean-up halfway, leaving what it had not
+# ended yet.
+start_cleanup() {
+  trap '' INT TERM HUP
 }

@@ -1,21 +1,29 @@
 # Sourced after processes.sh: watch_loop DIR ACTION... runs ACTION once and again on every save
-# of kolor.vert or kolor.frag in DIR, until DIR can no longer be watched. reopen_window DIR, an
-# action of its own, opens the pair's window where the last one stood and returns 0 once it
-# shows a frame, or kolory's status when it ended first. stop_watch ends what they started.
+# of kolor.vert or kolor.frag in DIR; when DIR goes, it waits for DIR to come back and watches
+# the new one. It returns 1 when DIR cannot be watched. reopen_window DIR, an action of its own,
+# opens the pair's window where the last one stood and returns 0 once it shows a frame, or
+# kolory's status when it ended first. stop_watch ends what they started.
 
 watch_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 watch_pid=
+watch_fd=
 window_pid=
 window_file=$(mktemp)
 geometry=
 gone=
 
-stop_watch() {
+end_inotify() {
   end_process "$watch_pid"
-  end_process "$window_pid"
+  [ -z "$watch_fd" ] || exec {watch_fd}<&-
   watch_pid=
+  watch_fd=
+}
+
+stop_watch() {
+  end_inotify
+  end_process "$window_pid"
   window_pid=
-  rm -f "$window_file"
+  rm -f -- "$window_file"
 }
 
 # Ends the window of the last run; where it stood is kept for the next one.
@@ -36,7 +44,7 @@ reopen_window() {
   local status=0
   end_window
   : >"$window_file"
-  env -C "$1" KOLORY_WINDOW_FILE="$window_file" \
+  exec_guarded env -C "$1" KOLORY_WINDOW_FILE="$window_file" \
     LD_PRELOAD="$watch_root/build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}" \
     "$watch_root/build/kolory" ${geometry:+-geometry "$geometry"} &
   window_pid=$!
@@ -71,27 +79,65 @@ rerun() {
   "$@" || true
 }
 
-watch_loop() {
-  local dir=$1 line
-  shift
-  coproc WATCH {
-    exec inotifywait -m -e close_write,moved_to,moved_from,create,delete --format '%e %f' "$dir" 2>&1
-  }
-  watch_pid=${WATCH_PID:?}
-  # A save before the watch is in place would be missed, and inotifywait says when it is.
-  while read -r -u "${WATCH[0]}" line && [ "$line" != "Watches established." ]; do :; done
-  echo "Watching $dir: every save of kolor.vert or kolor.frag runs it again; Ctrl-C ends."
-  rerun "$dir" "$@"
-  while read -r -u "${WATCH[0]}" line; do
-    case "$line" in
-      *" kolor.vert" | *" kolor.frag") ;;
-      *) continue ;;
-    esac
-    # One save can take several events (a new file renamed over the old one, both files
-    # saved at once): those that follow within a moment count as the same save.
-    while read -r -t 0.05 -u "${WATCH[0]}" line; do :; done
-    rerun "$dir" "$@"
+# Starts inotifywait on DIR and returns once its watch is in place, since a save before that
+# would be missed; when it cannot watch, says what it said and returns 1.
+start_inotify() {
+  local line said=()
+  exec {watch_fd}< <(exec_guarded inotifywait -m --format '%e %f' \
+    -e close_write,moved_to,moved_from,create,delete,delete_self,move_self -- "$1" 2>&1)
+  watch_pid=$!
+  while read -r -u "$watch_fd" line; do
+    [ "$line" != "Watches established." ] || return 0
+    [ "$line" = "Setting up watches." ] || said+=("$line")
   done
-  echo "$dir can no longer be watched (was it removed?)" >&2
+  end_inotify
+  [ ${#said[@]} -eq 0 ] || printf '%s\n' "${said[@]}" >&2
+  echo "run: cannot watch $1" >&2
+  return 1
+}
+
+# Follows the watch of DIR, with ACTION on every save; returns 0 when DIR itself went (deleted,
+# or renamed away), 1 when the watch ended.
+follow_inotify() {
+  local dir=$1 line save
+  shift
+  while read -r -u "$watch_fd" line; do
+    save=
+    while :; do
+      case "$line" in
+        DELETE_SELF* | MOVE_SELF* | UNMOUNT*) return 0 ;;
+        *" kolor.vert" | *" kolor.frag") save=1 ;;
+      esac
+      # One save can take several events (a new file renamed over the old one, both files
+      # saved at once): those that follow within a moment count as the same save.
+      if [ -z "$save" ] || ! read -r -t 0.05 -u "$watch_fd" line; then
+        break
+      fi
+    done
+    [ -z "$save" ] || rerun "$dir" "$@"
+  done
+  return 1
+}
+
+watch_loop() {
+  local dir=$1 status
+  shift
+  while start_inotify "$dir"; do
+    echo "Watching $dir: every save of kolor.vert or kolor.frag runs it again; Ctrl-C ends."
+    rerun "$dir" "$@"
+    status=0
+    follow_inotify "$dir" "$@" || status=$?
+    end_inotify
+    if [ "$status" -ne 0 ]; then
+      echo "$dir can no longer be watched" >&2
+      return 1
+    fi
+    echo "$dir is gone (deleted or renamed away); waiting for it to come back"
+    gone="kolor.vert kolor.frag"  # said with the directory
+    # Its parent may go too, and come back with it; a short poll sees either.
+    until [ -d "$dir" ]; do
+      sleep 0.1
+    done
+  done
   return 1
 }

@@ -15,7 +15,8 @@ namespace {
 // A bound, not a timing: a sanitized build on two busy cores needs this long at worst.
 const int deadlineMs = 120000;
 
-/* A file to place: a fixture of tests/fixtures/shaders, or one of these. */
+/* A file to place: a fixture of tests/fixtures/shaders, one of tests/fixtures when the name
+   has a directory, or one of these. */
 const char* const emptyFile = "<empty>";
 const char* const directory = "<directory>";
 
@@ -47,6 +48,8 @@ protected:
             fs::create_directory(to);
         else if (content == emptyFile)
             std::ofstream created(to, std::ios::binary);
+        else if (content.find('/') != std::string::npos)
+            fs::copy_file(fs::path(FIXTURES_DIR) / content, to);
         else
             fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / content, to);
     }
@@ -113,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         Pairs{"LinkFails",
               {{"pair/kolor.vert", "passthrough.vert"}, {"pair/kolor.frag", "unwritten.frag"}},
               {"pair"},
-              "pair/kolor.vert, pair/kolor.frag: error: cannot link: *shade*\n"
-              "pair/kolor.vert, pair/kolor.frag: .\n",
+              "pair/kolor.frag:2:15: error: cannot link: *shade*\n"
+              "varying float shade;\n"
+              "              ^\n",
               1},
         Pairs{"VertexMissing",
               {{"pair/kolor.frag", "passthrough.frag"}},
@@ -137,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         Pairs{"VertexEmpty",
               {{"pair/kolor.vert", emptyFile}, {"pair/kolor.frag", "passthrough.frag"}},
               {"pair"},
-              "pair/kolor.vert:1:1: error: *end of file*\n",
+              "pair/kolor.vert:1:1: error: *end of file*\n"
+              "pair/kolor.vert:1:1: note: the file is empty: *\n",
               1},
         Pairs{"TabIndentedLine",
               {{"pair/kolor.vert", "passthrough.vert"}, {"pair/kolor.frag", "tabbed.frag"}},
@@ -175,6 +180,340 @@ INSTANTIATE_TEST_SUITE_P(
               "kolory-check: 1 of 3 pairs would not build: bad\n",
               1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/* A mistake that learners make, in a pair whose other file is the pass-through one: every
+   place and note exactly, the driver's own words loosely, since they differ between Mesa's
+   versions. */
+struct Mistake {
+    const char* name;
+    const char* vert;  // of tests/fixtures/mistakes; the pass-through shader when empty
+    const char* frag;
+    const char* expected;
+};
+
+void PrintTo(const Mistake& c, std::ostream* os) { *os << c.name; }
+
+class MistakeTest : public CheckTest, public ::testing::WithParamInterface<Mistake> {};
+
+TEST_P(MistakeTest, IsShownAtItsTokenWithItsRemedy)
+{
+    const Mistake& c = GetParam();
+    std::string vert = *c.vert ? std::string("mistakes/") + c.vert : "passthrough.vert";
+    std::string frag = *c.frag ? std::string("mistakes/") + c.frag : "passthrough.frag";
+    place({"pair/kolor.vert", vert.c_str()});
+    place({"pair/kolor.frag", frag.c_str()});
+    std::string out = check({"pair"});
+    EXPECT_TRUE(matchesLines(c.expected, out)) << "expected:\n" << c.expected << "observed:\n" << out;
+    EXPECT_EQ(child.status, *c.expected ? 1 : 0) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Learners, MistakeTest,
+    ::testing::Values(
+        Mistake{"MissingSemicolon", "", "missing-semicolon.frag",
+              "pair/kolor.frag:4:22: error: *\n"
+              "    vec4 c = gl_Color\n"
+              "                     ^\n"},
+        Mistake{"MissingSemicolonCrLf", "", "missing-semicolon-crlf.frag",
+              "pair/kolor.frag:4:22: error: *\n"
+              "    vec4 c = gl_Color\n"
+              "                     ^\n"},
+        Mistake{"MissingParenthesis", "", "missing-paren.frag",
+              "pair/kolor.frag:4:36: error: *\n"
+              "    vec4 c = vec4(gl_Color.rgb, 1.0;\n"
+              "                                   ^\n"
+              "pair/kolor.frag:4:18: note: to match this '('\n"
+              "    vec4 c = vec4(gl_Color.rgb, 1.0;\n"
+              "                 ^\n"},
+        Mistake{"MissingBrace", "", "missing-brace.frag",
+              "pair/kolor.frag:7:2: error: *\n"
+              "}\n"
+              " ^\n"
+              "pair/kolor.frag:4:27: note: to match this '{'\n"
+              "    if (gl_Color.r > 0.5) {\n"
+              "                          ^\n"},
+        Mistake{"UnclosedCall", "", "unclosed-call.frag",
+              "pair/kolor.frag:4:38: error: *\n"
+              "    gl_FragColor = vec4(gl_Color.rgb,\n"
+              "                                     ^\n"
+              "pair/kolor.frag:4:24: note: to match this '('\n"
+              "    gl_FragColor = vec4(gl_Color.rgb,\n"
+              "                       ^\n"},
+        Mistake{"UnterminatedIf", "", "unterminated-if.frag",
+              "pair/kolor.frag:2:1: error: *\n"
+              "#ifdef FOO\n"
+              "^\n"},
+        Mistake{"IntInitialiser", "", "int-initialiser.frag",
+              "pair/kolor.frag:4:15: error: *\n"
+              "    float x = 1;\n"
+              "              ^\n"
+              "pair/kolor.frag:4:15: note: write '1.0': GLSL 1.10 does not turn an int into a float\n"},
+        Mistake{"IntOperand", "", "int-operand.frag",
+              "pair/kolor.frag:4:41: error: *\n"
+              "    gl_FragColor = vec4(vec3(1, 0, 0) \\* 2, 1.0);\n"
+              "                                        ^\n"
+              "pair/kolor.frag:4:41: note: write '2.0': GLSL 1.10 does not turn an int into a float\n"
+              "pair/kolor.frag:4:20: error: *\n"
+              "    gl_FragColor = vec4(vec3(1, 0, 0) \\* 2, 1.0);\n"
+              "                   ^\n"},
+        Mistake{"IntReturned", "", "int-return.frag",
+              "pair/kolor.frag:4:12: error: *\n"
+              "    return 1;\n"
+              "           ^\n"
+              "pair/kolor.frag:4:12: note: write '1.0': GLSL 1.10 does not turn an int into a float\n"},
+        Mistake{"Vec3ToFragColor", "", "vec3-fragcolor.frag",
+              "pair/kolor.frag:4:20: error: *\n"
+              "    gl_FragColor = vec3(1.0, 0.0, 0.0);\n"
+              "                   ^\n"
+              "pair/kolor.frag:4:20: note: write 'vec4(vec3(1.0, 0.0, 0.0), 1.0)' to make it a vec4, with an alpha of 1.0\n"},
+        Mistake{"Vec4IntoVec3", "", "vec4-into-vec3.frag",
+              "pair/kolor.frag:4:14: error: *\n"
+              "    vec3 c = gl_Color;\n"
+              "             ^\n"
+              "pair/kolor.frag:4:14: note: write 'gl_Color.rgb' (or '.xyz') to take the vec3 that the vec4 begins with\n"},
+        Mistake{"GlColour", "", "gl-colour.frag",
+              "pair/kolor.frag:4:20: error: *\n"
+              "    gl_FragColor = gl_Colour;\n"
+              "                   ^\n"
+              "pair/kolor.frag:4:20: note: did you mean 'gl_Color'\\?\n"},
+        Mistake{"GlFragColour", "", "gl-fragcolour.frag",
+              "pair/kolor.frag:4:5: error: *\n"
+              "    gl_FragColour = gl_Color;\n"
+              "    ^\n"
+              "pair/kolor.frag:4:5: note: did you mean 'gl_FragColor'\\?\n"
+              "pair/kolor.frag:4:21: error: *\n"
+              "    gl_FragColour = gl_Color;\n"
+              "                    ^\n"},
+        Mistake{"Normalise", "normalise.vert", "",
+              "pair/kolor.vert:5:9: error: *\n"
+              "    n = normalise(gl_NormalMatrix \\* gl_Normal);\n"
+              "        ^\n"
+              "pair/kolor.vert:5:9: note: did you mean 'normalize'\\?\n"},
+        Mistake{"ModelViewProjection", "gl-modelviewprojection.vert", "",
+              "pair/kolor.vert:5:19: error: *\n"
+              "    gl_Position = gl_ModelViewProjection \\* gl_Vertex;\n"
+              "                  ^\n"
+              "pair/kolor.vert:5:19: note: did you mean 'gl_ModelViewProjectionMatrix'\\?\n"
+              "pair/kolor.vert:5:19: error: *\n"},
+        Mistake{"GlNormall", "gl-normall.vert", "",
+              "pair/kolor.vert:5:9: error: *\n"
+              "    n = gl_Normall;\n"
+              "        ^\n"
+              "pair/kolor.vert:5:9: note: did you mean 'gl_Normal'\\?\n"},
+        Mistake{"MisspeltLocal", "", "misspelt-local.frag",
+              "pair/kolor.frag:5:20: error: *\n"
+              "    gl_FragColor = color;\n"
+              "                   ^\n"
+              "pair/kolor.frag:5:20: note: did you mean 'colour'\\?\n"},
+        Mistake{"MisspeltFunction", "", "misspelt-function.frag",
+              "pair/kolor.frag:4:25: error: *\n"
+              "    gl_FragColor = vec4(clmap(gl_Color.r, 0.0, 1.0));\n"
+              "                        ^\n"
+              "pair/kolor.frag:4:25: note: did you mean 'clamp'\\?\n"
+              "pair/kolor.frag:4:20: error: *\n"
+              "    gl_FragColor = vec4(clmap(gl_Color.r, 0.0, 1.0));\n"
+              "                   ^\n"},
+        Mistake{"Texture", "", "texture.frag",
+              "pair/kolor.frag:5:20: error: *\n"
+              "    gl_FragColor = texture(tex, gl_TexCoord\\[0\\].st);\n"
+              "                   ^\n"
+              "pair/kolor.frag:5:20: note: did you mean 'texture2D'\\? GLSL 1.10 names each lookup after its sampler's type, here a sampler2D\n"},
+        Mistake{"Modulo", "", "modulo.frag",
+              "pair/kolor.frag:4:33: error: *\n"
+              "    int i = int(gl_FragCoord.x) % 2;\n"
+              "                                ^\n"
+              "pair/kolor.frag:4:33: note: GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats\n"
+              "pair/kolor.frag:5:31: warning: *\n"
+              "    gl_FragColor = vec4(float(i));\n"
+              "                              ^\n"},
+        Mistake{"ArrayConstructor", "", "array-constructor.frag",
+              "pair/kolor.frag:4:18: error: *\n"
+              "    float a\\[2\\] = float\\[2\\](0.5, 1.0);\n"
+              "                 ^\n"
+              "pair/kolor.frag:1:1: note: put '#version 120' on the first line: GLSL 1.20 has it\n"
+              "// An array constructor in GLSL 1.10.\n"
+              "^\n"},
+        Mistake{"UniformInitialiser", "", "uniform-initialiser.frag",
+              "pair/kolor.frag:2:19: error: *\n"
+              "uniform float k = 0.5;\n"
+              "                  ^\n"
+              "pair/kolor.frag:1:1: note: put '#version 120' on the first line: GLSL 1.20 has it\n"
+              "// A uniform with an initialiser in GLSL 1.10.\n"
+              "^\n"},
+        Mistake{"MatrixCast", "matrix-cast.vert", "",
+              "pair/kolor.vert:4:14: error: *\n"
+              "    mat3 m = mat3(gl_ModelViewMatrix);\n"
+              "             ^\n"
+              "pair/kolor.vert:1:1: note: put '#version 120' on the first line: GLSL 1.20 has it\n"
+              "// A matrix made from a matrix in GLSL 1.10.\n"
+              "^\n"
+              "pair/kolor.vert:5:26: warning: *\n"
+              "    gl_FrontColor = vec4(m \\* gl_Normal, 1.0);\n"
+              "                         ^\n"},
+        Mistake{"OutWithoutVersion", "out-without-version.vert", "",
+              "pair/kolor.vert:2:1: error: *\n"
+              "out vec4 c;\n"
+              "^\n"
+              "pair/kolor.vert:2:1: note: GLSL 1.10 and 1.20 say 'varying' here; or put '#version 130' on the first line, which has 'out'\n"},
+        Mistake{"InWithoutVersion", "", "in-without-version.frag",
+              "pair/kolor.frag:2:1: error: *\n"
+              "in vec4 c;\n"
+              "^\n"
+              "pair/kolor.frag:2:1: note: GLSL 1.10 and 1.20 say 'varying' here; or put '#version 130' on the first line, which has 'in'\n"},
+        Mistake{"Precision", "", "precision.frag",
+              "pair/kolor.frag:1:1: error: *\n"
+              "precision mediump float;\n"
+              "^\n"
+              "pair/kolor.frag:1:1: note: GLSL before 1.30 has no 'precision', which is OpenGL ES's: leave the line out\n"},
+        Mistake{"ByteOrderMark", "", "byte-order-mark.frag",
+              "pair/kolor.frag:1:1: error: *\n"
+              "\xEF\xBB\xBF" "void main()\n"
+              "^\n"
+              "pair/kolor.frag:1:1: note: the file begins with a UTF-8 byte order mark (bytes EF BB BF), which GLSL does not allow: save it without one\n"},
+        Mistake{"EmptyFile", "", "empty.frag",
+              "pair/kolor.frag:1:1: error: *\n"
+              "pair/kolor.frag:1:1: note: the file is empty: a shader needs at least 'void main() {}'\n"},
+        Mistake{"CoreProfile", "core-profile.vert", "",
+              "pair/kolor.vert:1:14: error: '#version 330 core' is the core profile, which has none of the compatibility built-ins used here: gl_FrontColor, gl_Color, gl_ModelViewProjectionMatrix and gl_Vertex\n"
+              "#version 330 core\n"
+              "             ^\n"
+              "pair/kolor.vert:1:14: note: write '#version 330 compatibility' (kolory's context has them), or '#version 120'\n"
+              "pair/kolor.vert:4:5: error: *\n"
+              "    gl_FrontColor = gl_Color;\n"
+              "    ^\n"
+              "pair/kolor.vert:4:21: error: *\n"
+              "    gl_FrontColor = gl_Color;\n"
+              "                    ^\n"
+              "pair/kolor.vert:5:19: error: *\n"
+              "    gl_Position = gl_ModelViewProjectionMatrix \\* gl_Vertex;\n"
+              "                  ^\n"
+              "pair/kolor.vert:5:50: error: *\n"
+              "    gl_Position = gl_ModelViewProjectionMatrix \\* gl_Vertex;\n"
+              "                                                 ^\n"
+              "pair/kolor.vert:5:19: error: *\n"
+              "    gl_Position = gl_ModelViewProjectionMatrix \\* gl_Vertex;\n"
+              "                  ^\n"},
+        Mistake{"CompatibilityProfile", "compatibility-profile.vert", "", ""},
+        Mistake{"Recursion", "", "recursion.frag",
+              "pair/kolor.frag:2:7: error: *\n"
+              "float f(float x)\n"
+              "      ^\n"
+              "pair/kolor.frag:4:26: note: 'f' calls itself here\n"
+              "    return x < 1.0 \\? x : f(x - 1.0);\n"
+              "                         ^\n"},
+        Mistake{"VaryingMisspelt", "varying-normal.vert", "varying-normall.frag",
+              "pair/kolor.frag:2:14: error: cannot link: *\n"
+              "varying vec3 normall;\n"
+              "             ^\n"
+              "pair/kolor.vert:2:14: note: 'normal' is written here; did you mean it\\?\n"
+              "varying vec3 normal;\n"
+              "             ^\n"},
+        Mistake{"VaryingTypesDiffer", "varying-normal.vert", "varying-vec4-normal.frag",
+              "pair/kolor.frag:2:14: error: cannot link: *\n"
+              "varying vec4 normal;\n"
+              "             ^\n"
+              "pair/kolor.vert:2:14: note: 'normal' is declared here as vec3\n"
+              "varying vec3 normal;\n"
+              "             ^\n"},
+        Mistake{"UniformTypesDiffer", "uniform-float.vert", "uniform-vec2.frag",
+              "pair/kolor.vert:2:15: error: cannot link: *\n"
+              "uniform float k;\n"
+              "              ^\n"
+              "pair/kolor.frag:2:14: note: 'k' is declared here as vec2\n"
+              "uniform vec2 k;\n"
+              "             ^\n"},
+        Mistake{"NoMain", "", "no-main.frag",
+              "pair/kolor.frag:3:6: error: cannot link: *\n"
+              "vec4 shade()\n"
+              "     ^\n"},
+        Mistake{"NoFunction", "", "no-function.frag",
+              "pair/kolor.frag:1:1: error: cannot link: *\n"
+              "// Declares a varying and nothing else.\n"
+              "^\n"},
+        Mistake{"NoPosition", "no-position.vert", "",
+              "pair/kolor.vert:7:6: error: cannot link: *\n"
+              "void main()\n"
+              "     ^\n"},
+        Mistake{"ControlCharacters", "", "control-characters.frag",
+              "pair/kolor.frag:4:39: error: *\n"
+              "    /\\* <U+001B>\\[31mred<U+001B>\\[0m \\*/ gl_FragColor = typo;\n"
+              "                                                    ^\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CheckTest, KeepsEveryLineOfAPairWithAHugeLine)
+{
+    for (const File& file : validPair)
+        place(file);
+    place({"huge/kolor.frag", "passthrough.frag"});
+    for (size_t length : {50000, 1000000}) {
+        std::ofstream(fs::path(dir) / "huge/kolor.vert")
+            << "void main()\n{\n    gl_FrontColor = vec4(" << std::string(length, 'a')
+            << ");\n    gl_Position = ftransform();\n}\n";
+        std::string out = check({"pair", "huge"});
+        std::vector<std::string> got = lines(out);
+        ASSERT_GE(got.size(), 2U) << length;
+        EXPECT_EQ(got.front().compare(0, 31, "huge/kolor.vert:3:26: error: `a"), 0) << length;
+        EXPECT_EQ(got.back(), "kolory-check: 1 of 2 pairs would not build: huge") << length;
+        EXPECT_EQ(child.status, 1) << length;
+    }
+}
+
+/* kolory-check started by the shell with its standard output redirected by REDIRECTION. */
+struct Redirected {
+    const char* name;
+    const char* redirection;
+    const char* error;  // on stderr
+};
+
+void PrintTo(const Redirected& c, std::ostream* os) { *os << c.name; }
+
+class LostOutputTest : public CheckTest, public ::testing::WithParamInterface<Redirected> {};
+
+TEST_P(LostOutputTest, IsReportedWithStatusTwo)
+{
+    place({"pair/kolor.vert", "typo.vert"});
+    place({"pair/kolor.frag", "passthrough.frag"});
+    child = startChild("/bin/sh", dir,
+                       {"-c", std::string("exec \"$0\" pair ") + GetParam().redirection, CHECK_EXE},
+                       {});
+    ASSERT_TRUE(waitChild(child, deadlineMs));
+    EXPECT_EQ(childStderr(child), GetParam().error);
+    EXPECT_EQ(child.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stdout, LostOutputTest,
+    ::testing::Values(
+        Redirected{"FullDevice", ">/dev/full",
+                   "kolory-check: cannot write its report: No space left on device\n"},
+        Redirected{"Closed", ">&-",
+                   "kolory-check: cannot write its report: standard output is closed\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CheckTest, AnswersItsOptionsAsACommandLineTool)
+{
+    std::string out = check({"--help"});
+    EXPECT_EQ(out.compare(0, 20, "usage: kolory-check "), 0) << out;
+    EXPECT_EQ(child.status, 0);
+
+    out = check({"--renderer"});
+    EXPECT_TRUE(matchesLines("renderer: *\nversion: *\nthrough: EGL surfaceless (libEGL_*.so*)\n", out))
+        << out;
+    EXPECT_EQ(child.status, 0);
+
+    // A directory may have an option's name after "--".
+    place({"--help/kolor.vert", "passthrough.vert"});
+    place({"--help/kolor.frag", "typo.frag"});
+    out = check({"--", "--help"});
+    EXPECT_TRUE(matchesLines("--help/kolor.frag:4:20: error: *\n*\n*^\n", out)) << out;
+    EXPECT_EQ(child.status, 1);
+
+    child = startChild(CHECK_EXE, dir, {"--bogus", "pair"}, {});
+    ASSERT_TRUE(waitChild(child, deadlineMs));
+    EXPECT_EQ(childStdout(child), "");
+    EXPECT_EQ(lines(childStderr(child)).at(0), "kolory-check: unknown option '--bogus'");
+    EXPECT_EQ(child.status, 2);
+}
 
 TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
 {

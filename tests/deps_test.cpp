@@ -161,4 +161,15 @@ TEST_F(DepsTest, FailedInstallNamesThePackageAndFails)
     EXPECT_NE(out.find("scripts/deps: could not install: shellcheck\n"), std::string::npos) << out;
 }
 
+TEST_F(DepsTest, InstallThatBringsNothingFails)
+{
+    // An apt-get that says it installed everything and installs nothing.
+    writeFile(bin() + "/apt-get", "#!/bin/sh\nexit 0\n", 0755);
+    writeFile(bin() + "/sudo", "#!/bin/sh\nexec \"$@\"\n", 0755);
+    std::string out = deps("test", "ID=debian\n");
+    EXPECT_NE(child.status, 0) << out;
+    EXPECT_NE(out.find("scripts/deps: installed, and still missing: "), std::string::npos) << out;
+    EXPECT_NE(out.find("cmd:shellcheck"), std::string::npos) << out;
+}
+
 }  // namespace

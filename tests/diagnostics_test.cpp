@@ -25,7 +25,17 @@ class LogLineTest : public ::testing::TestWithParam<Line> {};
 
 TEST_P(LogLineTest, BecomesTheCompilersForm)
 {
-    EXPECT_EQ(formatCompileLog("d/kolor.frag", source, GetParam().log), GetParam().expected);
+    if (!GetParam().log) {
+        std::string message = "`" + std::string(1000000, 'a') + "' undeclared";
+        std::string out = formatCompileLog({"d/kolor.frag", source, false},
+                                           {"d/kolor.vert", "", true}, "0:1(1): error: " + message);
+        // Compared whole, so that a mismatch does not print a million characters.
+        EXPECT_TRUE(out == "d/kolor.frag:1:1: error: " + message + "\nvoid main()\n^\n");
+        return;
+    }
+    EXPECT_EQ(formatCompileLog({"d/kolor.frag", source, false}, {"d/kolor.vert", "", true},
+                               GetParam().log),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,13 +84,105 @@ INSTANTIATE_TEST_SUITE_P(
              "d/kolor.frag: Fragment shader failed to compile with the following errors:\n"},
         Line{"HugeLinePassesThrough", "0:12345678901(1): error: far\n",
              "d/kolor.frag: 0:12345678901(1): error: far\n"},
-        Line{"EmptyLinesAddNothing", "\n\n", ""}),
+        Line{"EmptyLinesAddNothing", "\n\n", ""},
+        // A line of any length is read without recursion.
+        Line{"MillionCharacterLine", nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LinkLogTest, NamesBothFilesAndKeepsTheDriversText)
+/* A driver's message and the source it is about, where no remedy fits. */
+struct Unadvised {
+    const char* name;
+    const char* source;  // of a fragment shader
+    const char* log;
+};
+
+void PrintTo(const Unadvised& c, std::ostream* os) { *os << c.name; }
+
+class UnadvisedTest : public ::testing::TestWithParam<Unadvised> {};
+
+TEST_P(UnadvisedTest, GetsNoNote)
 {
-    EXPECT_EQ(formatLinkLog("d/kolor.vert, d/kolor.frag",
-                            "error: varying shade not written\nnot understood\n"),
+    std::string out = formatCompileLog({"d/kolor.frag", GetParam().source, false},
+                                       {"d/kolor.vert", "varying vec3 normal;", true},
+                                       GetParam().log);
+    EXPECT_EQ(out.find("note:"), std::string::npos) << out;
+    EXPECT_NE(out.find("error:"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, UnadvisedTest,
+    ::testing::Values(
+        Unadvised{"NoNameIsNear", "void main() { gl_FragColor = vec4(zzz); }",
+                  "0:1(36): error: `zzz' undeclared\n"},
+        Unadvised{"FourNamesAreAsNear", "float ab, ac, ad, ae;\nvoid main() { gl_FragColor = vec4(aa); }",
+                  "0:2(36): error: `aa' undeclared\n"},
+        Unadvised{"TooLongToCorrect",
+                  "void main() { gl_FragColor = vec4(aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa); }",
+                  "0:1(36): error: `aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' undeclared\n"},
+        Unadvised{"ABuiltinOfAnotherKindOfShader", "void main() { gl_Position = vec4(0.0); }",
+                  "0:1(15): error: `gl_Position' undeclared\n"},
+        Unadvised{"IntThatIsNoLiteral", "void main() { int i = 1; float x = i; gl_FragColor = vec4(x); }",
+                  "0:1(26): error: initializer of type int cannot be assigned to variable of type float\n"},
+        Unadvised{"Vec2ForAVec4", "void main() { gl_FragColor = vec2(1.0); }",
+                  "0:1(15): error: value of type vec2 cannot be assigned to variable of type vec4\n"},
+        Unadvised{"OperandsWithoutAnIntLiteral",
+                  "void main() { ivec2 i; gl_FragColor = vec4(vec2(1.0) * i, 0.0, 1.0); }",
+                  "0:1(44): error: could not implicitly convert operands to arithmetic operator\n"},
+        Unadvised{"SyntaxErrorElsewhere", "void main() { gl_FragColor = = gl_Color; }",
+                  "0:1(30): error: syntax error, unexpected '='\n"},
+        Unadvised{"PrecisionInGlsl130", "#version 130\nprecision mediump float;\nvoid main() {}",
+                  "0:2(1): error: syntax error, unexpected NEW_IDENTIFIER\n"},
+        Unadvised{"ACompatibilityProfile",
+                  "#version 330 compatibility\nvoid main() { gl_Position = vec4(0.0); }",
+                  "0:2(15): error: `gl_Position' undeclared\n"},
+        Unadvised{"ARecursionOfAFunctionNotFound", "void main() {}",
+                  "0:0(0): error: function `float f(float)' has static recursion\n"},
+        Unadvised{"AMessageOutsideTheTable", "void main() { discard; }",
+                  "0:1(15): error: something else entirely\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/* Notes whose messages differ between Mesa's versions in ways that the table of pairs
+   run on this machine's driver would not show. */
+TEST(AdviceTest, ComesAfterTheCandidatesOfACall)
+{
+    EXPECT_EQ(formatCompileLog({"d/kolor.frag", "void main() { float x = pow(1.0, 2); }", false},
+                               {"d/kolor.vert", "", true},
+                               "0:1(25): error: no matching function for call to `pow(float, int)'; "
+                               "candidates are:\n"
+                               "0:1(25): error:    float pow(float, float)\n"
+                               "0:1(25): error:    vec2 pow(vec2, vec2)\n"),
+              "d/kolor.frag:1:25: error: no matching function for call to `pow(float, int)'; "
+              "candidates are:\n"
+              "void main() { float x = pow(1.0, 2); }\n"
+              "                        ^\n"
+              "d/kolor.frag:1:25: error:    float pow(float, float)\n"
+              "d/kolor.frag:1:25: error:    vec2 pow(vec2, vec2)\n"
+              "d/kolor.frag:1:34: note: write '2.0': pow takes floats in GLSL 1.10\n"
+              "void main() { float x = pow(1.0, 2); }\n"
+              "                                 ^\n");
+}
+
+TEST(AdviceTest, TakesTheFirstComponentsOfABiggerVector)
+{
+    EXPECT_EQ(formatCompileLog({"d/kolor.frag", "void main() { vec2 uv = gl_Color + vec4(1.0); }", false},
+                               {"d/kolor.vert", "", true},
+                               "0:1(15): error: initializer of type vec4 cannot be assigned to "
+                               "variable of type vec2\n"),
+              "d/kolor.frag:1:25: error: initializer of type vec4 cannot be assigned to variable "
+              "of type vec2\n"
+              "void main() { vec2 uv = gl_Color + vec4(1.0); }\n"
+              "                        ^\n"
+              "d/kolor.frag:1:25: note: write '(gl_Color + vec4(1.0)).xy' to take the vec2 that "
+              "the vec4 begins with\n");
+}
+
+TEST(LinkLogTest, NamesBothFilesOnceForAMessageThatNamesNothingInThem)
+{
+    // Mesa's way: each message ends with a '.' at the start of the next line, and repeats.
+    EXPECT_EQ(formatLinkLog({"d/kolor.vert", "void main() {}", true},
+                            {"d/kolor.frag", "void main() {}", false},
+                            "error: varying shade not written\n.error: varying shade not written\n"
+                            ".not understood\n."),
               "d/kolor.vert, d/kolor.frag: error: cannot link: varying shade not written\n"
               "d/kolor.vert, d/kolor.frag: not understood\n");
 }

@@ -1,9 +1,14 @@
-// ./run --new: a starting pair made, and one that exists left alone.
+// ./run --new: a starting pair made, one that exists left alone, awkward names and options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run_script.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,5 +35,48 @@ TEST_F(RunNewTest, NewLeavesAnExistingPairAlone)
     EXPECT_NE(childStderr(child).find("kolor.vert"), std::string::npos) << childStderr(child);
     EXPECT_EQ(readFile(pair + "/kolor.frag"), before);
 }
+
+/* Each row: what --new is given, the status, and a line that its output must hold. */
+struct NewCase {
+    const char* name;
+    std::vector<std::string> args;  // "@WORK@" stands for the working directory
+    int status;
+    const char* line;
+};
+
+void PrintTo(const NewCase& c, std::ostream* os) { *os << c.name; }
+
+class NewCaseTest : public RunNewTest, public ::testing::WithParamInterface<NewCase> {};
+
+TEST_P(NewCaseTest, MakesAWholePairOrNothing)
+{
+    const NewCase& c = GetParam();
+    // A dangling link where kolor.frag would go, in "linked".
+    fs::create_directory(work + "/linked");
+    fs::create_symlink("nowhere", work + "/linked/kolor.frag");
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(replaceAll(arg, "@WORK@", work));
+    runToEnd(args);
+    EXPECT_EQ(child.status, c.status) << output() << childStderr(child);
+    auto all = lines(output() + childStderr(child));
+    EXPECT_NE(std::find(all.begin(), all.end(), replaceAll(c.line, "@WORK@", work)), all.end())
+        << output() << childStderr(child);
+    EXPECT_FALSE(fs::exists(work + "/linked/kolor.vert")) << "half a pair was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewCaseTest,
+    ::testing::Values(
+        NewCase{"NameStartingWithADash", {"--new", "-x"}, 0, "  " RUN_SCRIPT " --watch -x   run it again on every save"},
+        NewCase{"NameThatTheShellWouldRun",
+                {"--new", "@WORK@/a b$(id)"},
+                0,
+                "  " RUN_SCRIPT " --watch @WORK@/a\\ b\\$\\(id\\)   run it again on every save"},
+        NewCase{"DanglingLinkInTheWay", {"--new", "@WORK@/linked"}, 1,
+                "@WORK@/linked/kolor.frag already exists; nothing was changed"},
+        NewCase{"AnotherOption", {"--new", "@WORK@/other", "--watch"}, 2,
+                RUN_SCRIPT ": --new takes no other option (see " RUN_SCRIPT " --help)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, BrokenPairTest, ::testing::Values(false, true
 struct Start {
     const char* name;
     const char* arg;
-    const char* line;  // what ./run writes; @DIR@ is the working directory
+    const char* line;  // what ./run writes; @DIR@ is the working directory, @RUN@ ./run
 };
 
 void PrintTo(const Start& c, std::ostream* os) { *os << c.name; }
@@ -86,9 +86,10 @@ TEST_P(NothingToStartTest, SaysWhatItLookedForAndWhere)
 {
     fs::create_directory(dir + "/empty");
     std::ofstream aFile(dir + "/a-file", std::ios::binary);
+    fs::create_symlink("loop", dir + "/loop");
     runToEnd(GetParam().arg);
     std::string out = childStdout(child) + childStderr(child);
-    EXPECT_EQ(out, replaceAll(GetParam().line, "@DIR@", dir));
+    EXPECT_EQ(out, replaceAll(replaceAll(GetParam().line, "@DIR@", dir), "@RUN@", RUN_SCRIPT));
     EXPECT_NE(child.status, 0);
 }
 
@@ -101,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
               "run: looked for kolor.vert and kolor.frag in @DIR@/a-file, which is a file, not a "
               "directory\n"},
         Start{"NoShaderFiles", "empty",
-              "run: looked for kolor.vert and kolor.frag in @DIR@/empty, and neither is there\n"}),
+              "run: looked for kolor.vert and kolor.frag in @DIR@/empty, and neither is there\n"},
+        Start{"SymlinkLoop", "loop",
+              "run: looked for kolor.vert and kolor.frag in @DIR@/loop, a symbolic link that leads "
+              "nowhere (to a name that does not exist, or round in a loop)\n"},
+        Start{"EmptyName", "", "@RUN@: the directory's name is empty (see @RUN@ --help)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

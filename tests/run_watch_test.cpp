@@ -1,5 +1,6 @@
 // ./run --watch: a save runs the pair once, a broken save is located, a file gone and back, the
-// window reopened where it stood, and Ctrl-C leaves nothing running.
+// directory gone and made again, the window reopened where it stood, and Ctrl-C leaves nothing
+// running.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "program.h"
@@ -100,6 +103,55 @@ TEST_F(RunWatchTest, WatchSaysOnceThatAFileIsGoneAndRunsWhenItReturns)
     EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "");
 }
 
+/* The directory itself goes: removed with all in it, or renamed away; then a new pair is made
+   at its name. */
+class WatchDirectoryGoneTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WatchDirectoryGoneTest, SaysSoAndWatchesTheNewOne)
+{
+    const bool renamed = GetParam();
+    start({"--watch", "--out", picture, pair});
+    waitForPictureLines(1);
+    if (renamed)
+        fs::rename(pair, work + "/renamed");
+    else
+        fs::remove_all(pair);
+    waitForOutput(pair + " is gone");
+    fs::create_directory(pair);
+    save("kolor.vert", "passthrough.vert");
+    save("kolor.frag", "solid.frag");
+    waitForPictureLines(2);
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the new pair";
+    // Watched, not only run once when it came back.
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    const long before = pictureLines();
+    save("kolor.frag", "passthrough.frag");
+    waitForPictureLines(before + 1);
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, teapotPink, 3), "") << "a save there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WatchDirectoryGoneTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Renamed" : "Removed");
+                         });
+
+TEST_F(RunWatchTest, WatchThatCannotStartSaysWhyAndFails)
+{
+    // An inotifywait that fails as the real one does once the system's watches are used up.
+    const std::string bin = work + "/bin";
+    fs::create_directory(bin);
+    std::ofstream(bin + "/inotifywait") << "#!/bin/sh\necho 'Setting up watches.'\n"
+                                           "echo 'Failed to watch: upper limit on inotify watches "
+                                           "reached!'\nexit 1\n";
+    fs::permissions(bin + "/inotifywait", fs::perms::owner_all);
+    start({"--watch", "--out", picture, pair}, "", {"PATH=" + bin + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(output(), "");
+    EXPECT_EQ(childStderr(child), "Failed to watch: upper limit on inotify watches reached!\n"
+                                  "run: cannot watch " + pair + "\n");
+}
+
 TEST_F(RunWatchTest, WatchReopensTheWindowWhereTheOldOneStood)
 {
     startDisplay();
@@ -153,17 +205,8 @@ TEST_P(WatchSigintTest, EndsItWithNothingLeftRunning)
     kill(child.pid, SIGINT);
     ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end on SIGINT";
     EXPECT_EQ(child.status, 130);
-    // ./run waits for what it ends, so nothing of it may run once it is gone; what it left
-    // ended but unwaited is reaped here first.
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    std::string left;
-    for (const auto& [pid, comm] : started)
-        if (kill(pid, 0) == 0 && commandName(pid) == comm) {
-            left += " " + comm + " (" + std::to_string(pid) + ")";
-            kill(pid, SIGKILL);
-        }
-    EXPECT_EQ(left, "") << "still running";
+    // ./run waits for what it ends, so nothing of it may run once it is gone.
+    EXPECT_EQ(stillRunning(started), "") << "still running";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, WatchSigintTest, ::testing::Values(false, true),

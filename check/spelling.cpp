@@ -1,0 +1,112 @@
+// The names nearest by spelling to one that was not found, as clang's typo correction picks them.
+#include "spelling.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+/* Longer names are never corrected: each comparison costs the product of the lengths. */
+const size_t longestName = 64;
+
+std::string lowered(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+/* The name in lower case and American spelling. */
+std::string american(const std::string& name)
+{
+    static const char* const british[][2] = {{"colour", "color"},   {"normalis", "normaliz"},
+                                             {"centre", "center"},   {"grey", "gray"},
+                                             {"neighbour", "neighbor"}, {"metre", "meter"}};
+    std::string out = lowered(name);
+    for (const auto& pair : british) {
+        std::string from = pair[0], to = pair[1];
+        for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at))
+            out.replace(at, from.size(), to);
+    }
+    return out;
+}
+
+/* Edits from A to B (insertions, deletions, substitutions and swaps of neighbours). */
+size_t editDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+std::vector<std::string> unique(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> nearestNames(const std::string& typed,
+                                      const std::vector<std::string>& candidates)
+{
+    std::vector<std::string> found;
+    if (typed.size() > longestName)
+        return found;
+    const std::vector<std::string> names = unique(candidates);
+    for (const std::string& name : names) {
+        if (name != typed && lowered(name) == lowered(typed))
+            found.push_back(name);
+    }
+    if (found.empty()) {
+        for (const std::string& name : names) {
+            if (name != typed && american(name) == american(typed))
+                found.push_back(name);
+        }
+    }
+    if (found.empty()) {
+        const size_t limit = typed.size() / 3;
+        std::vector<size_t> distances;
+        size_t best = limit + 1;
+        for (const std::string& name : names) {
+            size_t gap = name.size() > typed.size() ? name.size() - typed.size()
+                                                    : typed.size() - name.size();
+            distances.push_back(gap > limit || name.size() > longestName
+                                    ? limit + 1
+                                    : editDistance(typed, name));
+            if (distances.back() > 0)
+                best = std::min(best, distances.back());
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (distances[i] == best && best <= limit)
+                found.push_back(names[i]);
+        }
+    }
+    if (found.size() > 3)
+        found.clear();
+    return found;
+}
+
+std::string quotedList(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == names.size() ? " or " : ", ";
+        out += "'" + names[i] + "'";
+    }
+    return out;
+}

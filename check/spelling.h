@@ -1,0 +1,14 @@
+// The names nearest by spelling to one that was not found, as clang's typo correction picks them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+/* The candidates that TYPED most likely meant: those differing only in case, else only in
+   British against American spelling, else those fewest edits away, within a third of its
+   length. One name, or two or three when they tie; none when more tie or none is near. */
+std::vector<std::string> nearestNames(const std::string& typed,
+                                      const std::vector<std::string>& candidates);
+
+/* "'a'", "'a' or 'b'", "'a', 'b' or 'c'". */
+std::string quotedList(const std::vector<std::string>& names);

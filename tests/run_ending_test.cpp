@@ -1,0 +1,136 @@
+// ./run ended from outside: two signals in a row, SIGKILL, SIGINT from a starter that ignores
+// it, a turn interrupted with a child that does not end on SIGTERM; nothing of it may stay.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "program.h"
+#include "run_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunEndingTest : public RunScriptTest {
+protected:
+    /* ./run --watch without a display, once it wrote its first picture: what runs below it. */
+    std::map<pid_t, std::string> startWatching()
+    {
+        start({"--watch", "--out", picture, pair});
+        waitForPictureLines(1);
+        auto started = descendants(child.pid);
+        EXPECT_TRUE(hasCommand(started, "Xvfb"));
+        EXPECT_TRUE(hasCommand(started, "inotifywait"));
+        return started;
+    }
+};
+
+/* A second signal while ./run cleans up after the first: Ctrl-C pressed twice, a service
+   manager that repeats its SIGTERM, the terminal closed. */
+struct Signals {
+    const char* name;
+    int signal;
+    int gapMs;
+    int status;
+};
+
+void PrintTo(const Signals& s, std::ostream* os) { *os << s.name; }
+
+class TwoSignalsTest : public RunEndingTest, public ::testing::WithParamInterface<Signals> {};
+
+TEST_P(TwoSignalsTest, LeaveNoProcessAndNoTemporaryFile)
+{
+    const Signals& s = GetParam();
+    auto started = startWatching();
+    kill(child.pid, s.signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(s.gapMs));
+    kill(child.pid, s.signal);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, s.status);
+    EXPECT_EQ(stillRunning(started), "") << "still running";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TwoSignalsTest,
+    ::testing::Values(Signals{"TwoSigintsAtOnce", SIGINT, 0, 130},
+                      Signals{"TwoSigintsTenMsApart", SIGINT, 10, 130},
+                      Signals{"TwoSigtermsAtOnce", SIGTERM, 0, 143},
+                      Signals{"TwoSigtermsTenMsApart", SIGTERM, 10, 143},
+                      Signals{"TwoHangupsTenMsApart", SIGHUP, 10, 129}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/* SIGKILL runs no clean-up: the children end because their parent did. */
+class KilledRunTest : public RunEndingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KilledRunTest, ItsChildrenEndWithIt)
+{
+    std::map<pid_t, std::string> started;
+    if (GetParam()) {
+        startDisplay();
+        start({"--watch", pair}, server.display);
+        ASSERT_NE(findWindow(dpy, programTitle, runDeadlineMs), 0u) << output();
+        started = descendants(child.pid);
+        EXPECT_TRUE(hasCommand(started, "kolory"));
+    } else {
+        started = startWatching();
+    }
+    kill(child.pid, SIGKILL);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs));
+    EXPECT_TRUE(waitUntil([&] { return stillRunning(started).empty(); }, runDeadlineMs))
+        << "still running:" << stillRunning(started);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, KilledRunTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Desktop" : "NoDisplay");
+                         });
+
+TEST_F(RunEndingTest, SigintEndsItWhenItsStarterIgnoresIt)
+{
+    // As a script's background job starts: with SIGINT ignored, which exec keeps.
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &old);
+    auto started = startWatching();
+    sigaction(SIGINT, &old, nullptr);
+    kill(child.pid, SIGINT);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end on SIGINT";
+    EXPECT_EQ(child.status, 130);
+    EXPECT_EQ(stillRunning(started), "") << "still running";
+}
+
+TEST_F(RunEndingTest, InterruptedTurnLeavesNoFramesEvenWithAChildThatIgnoresSigterm)
+{
+    const std::string gif = work + "/turn.gif";
+    start({"--turn", "--out", gif, pair});
+    // Stopped while it saves the frames, kolory takes no SIGTERM: only SIGKILL ends it.
+    pid_t kolory = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& entry : fs::directory_iterator(tmp))
+                if (entry.is_directory() && !fs::is_empty(entry.path()))
+                    for (const auto& [pid, comm] : descendants(child.pid))
+                        if (comm == "kolory")
+                            kolory = pid;
+            return kolory > 0;
+        },
+        runDeadlineMs))
+        << "no frame saved; " << output() << childStderr(child);
+    kill(kolory, SIGSTOP);
+    auto started = descendants(child.pid);
+    kill(child.pid, SIGINT);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 130);
+    EXPECT_EQ(stillRunning(started), "") << "still running";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+    EXPECT_FALSE(fs::exists(gif));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// ./run --out: the picture goes only to a regular file or a new name, in a directory that exists;
+// whatever else is at the path, and a user's file when the pair fails, stays as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Target : std::uint8_t {
+    Device,
+    Fifo,
+    Directory,
+    Symlink,
+    MissingDirectory,
+    MissingRelativeDirectory,
+    UsersFileBrokenPair,
+    UsersFileBrokenTurn,
+    NameStartingWithADash,
+    LongName,
+};
+
+struct OutCase {
+    const char* name;
+    Target target;
+    int status;
+};
+
+void PrintTo(const OutCase& c, std::ostream* os) { *os << c.name; }
+
+/* A name that an --out whose directory was lost would have written at the root. */
+const std::string strayName = "kolory-test-out.png";
+
+class OutTargetTest : public RunScriptTest, public ::testing::WithParamInterface<OutCase> {
+protected:
+    /* The path as ./run is given it; a relative one is seen from `work`. */
+    fs::path inWork(const std::string& path) const
+    {
+        return fs::path(path).is_absolute() ? fs::path(path) : fs::path(work) / path;
+    }
+
+    /* What is at `path`, in words, without opening a device or a FIFO. */
+    std::string describe(const std::string& path) const
+    {
+        const fs::path p = inWork(path);
+        struct stat st = {};
+        if (lstat(p.c_str(), &st) != 0)
+            return "nothing";
+        if (S_ISLNK(st.st_mode))
+            return "a link to " + fs::read_symlink(p).string() + " holding " + readFile(p);
+        if (S_ISCHR(st.st_mode))
+            return "the device " + std::to_string(major(st.st_rdev)) + ":" +
+                   std::to_string(minor(st.st_rdev));
+        if (S_ISFIFO(st.st_mode))
+            return "a FIFO";
+        if (S_ISDIR(st.st_mode))
+            return fs::is_empty(p) ? "an empty directory" : "a directory with something in it";
+        return "a file holding " + readFile(p);
+    }
+
+    void writeThesis(const std::string& path) { std::ofstream(path) << "thesis\n"; }
+};
+
+TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
+{
+    const OutCase& c = GetParam();
+    std::string target;
+    std::vector<std::string> args;
+    switch (c.target) {
+    case Target::Device:
+        if (geteuid() != 0)
+            GTEST_SKIP() << "a device node is made with mknod, which needs root";
+        target = work + "/null";
+        ASSERT_EQ(mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        break;
+    case Target::Fifo:
+        target = work + "/fifo";
+        ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+        break;
+    case Target::Directory:
+        target = work + "/pictures";
+        fs::create_directory(target);
+        break;
+    case Target::Symlink:
+        writeThesis(work + "/thesis.txt");
+        target = work + "/link.png";
+        fs::create_symlink("thesis.txt", target);
+        break;
+    case Target::MissingDirectory:
+        target = work + "/nowhere/sub/" + strayName;
+        break;
+    case Target::MissingRelativeDirectory:
+        target = "nowhere/" + strayName;
+        break;
+    case Target::UsersFileBrokenTurn:
+        args.emplace_back("--turn");
+        [[fallthrough]];
+    case Target::UsersFileBrokenPair:
+        target = work + "/thesis.txt";
+        writeThesis(target);
+        save("kolor.vert", "typo.vert");
+        break;
+    case Target::NameStartingWithADash:
+        target = "-dash.png";
+        break;
+    case Target::LongName:
+        // With ".png", 251 bytes: a temporary named after it would not fit in 255.
+        target = std::string(247, 'n') + ".png";
+        break;
+    }
+    const std::string before = describe(target);
+    const bool strayBefore = fs::exists("/" + strayName);
+    args.insert(args.end(), {"--out", target, pair});
+    runToEnd(args);
+    EXPECT_EQ(child.status, c.status) << output() << childStderr(child);
+    if (c.status == 0) {
+        EXPECT_EQ(loadPng(inWork(target).string()).width, 400) << describe(target);
+        EXPECT_EQ(output(), inWork(target).string() + "\n");
+    } else {
+        EXPECT_EQ(describe(target), before);
+    }
+    if (c.status == 2) {
+        EXPECT_EQ(lines(childStderr(child)).size(), 1u) << childStderr(child);
+    }
+    EXPECT_EQ(fs::exists("/" + strayName), strayBefore) << "a picture was written at the root";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, OutTargetTest,
+    ::testing::Values(OutCase{"Device", Target::Device, 2}, OutCase{"Fifo", Target::Fifo, 2},
+                      OutCase{"Directory", Target::Directory, 2},
+                      OutCase{"Symlink", Target::Symlink, 2},
+                      OutCase{"MissingDirectory", Target::MissingDirectory, 2},
+                      OutCase{"MissingRelativeDirectory", Target::MissingRelativeDirectory, 2},
+                      OutCase{"UsersFileBrokenPair", Target::UsersFileBrokenPair, 1},
+                      OutCase{"UsersFileBrokenTurn", Target::UsersFileBrokenTurn, 1},
+                      OutCase{"NameStartingWithADash", Target::NameStartingWithADash, 0},
+                      OutCase{"LongName", Target::LongName, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
