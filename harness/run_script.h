@@ -37,7 +37,7 @@ protected:
     void runToEnd(const std::vector<std::string>& args);
     std::string output() const { return childStdout(child); }
 
-    /* The loop waits for a save with nothing left to take. */
+    /* The loop waits for a save with nothing left to take, on a desktop with its window. */
     bool loopIsIdle() const;
     long pictureLines() const;  // lines of the output that name `picture`
     void waitForPictureLines(long count);
