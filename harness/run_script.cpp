@@ -94,7 +94,7 @@ bool RunScriptTest::loopIsIdle() const
 {
     const std::string run = "/proc/" + std::to_string(child.pid);
     long call = -1;
-    int fd = -1;
+    unsigned fd = 0;
     if (std::sscanf(readFile(run + "/syscall").c_str(), "%ld %x", &call, &fd) != 2 ||
         call != SYS_read)
         return false;

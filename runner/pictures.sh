@@ -79,6 +79,7 @@ drop_picture() {
 }
 
 # One frame every 5 degrees: 50 steps of 0.1 degree apart, 72 of them, as one animation.
+# shellcheck disable=SC2034  # for the scripts that source this one
 turn_frames=1:50:72
 
 # capture_frames DIR FRAMES OUT LOG [FINDINGS]: kolory in DIR with libkolory-frame, which saves
