@@ -110,13 +110,14 @@ follow_inotify() {
     while :; do
       # One save can take several events (the old file renamed away as a backup and a new one
       # written, both files saved at once): those that follow within a moment count as the
-      # same save. Within one save they come a few milliseconds apart at most: a file written
-      # whole waits 20 ms for the next; one renamed away, deleted or only just made, 200 ms,
-      # so that a backup's new file is not taken for a file gone.
+      # same save. Within one save they came at most 2.5 ms apart here (a backup's rename and
+      # the new file, both files copied at once): after a file written whole the loop waits
+      # 10 ms for more; after one renamed away, deleted or only just made, 200 ms, so that a
+      # backup's new file is not taken for a file gone.
       case "$line" in
         DELETE_SELF* | MOVE_SELF* | UNMOUNT*) return 0 ;;
         CLOSE_WRITE*" kolor.vert" | CLOSE_WRITE*" kolor.frag" | MOVED_TO" kolor.vert" | \
-          MOVED_TO" kolor.frag") save=1; quiet=0.02 ;;
+          MOVED_TO" kolor.frag") save=1; quiet=0.01 ;;
         *" kolor.vert" | *" kolor.frag") save=1; quiet=0.2 ;;
       esac
       if [ -z "$save" ] || ! read -r -t "$quiet" -u "$watch_fd" line; then
