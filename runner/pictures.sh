@@ -54,10 +54,17 @@ picture_path() {
     echo "run: $file names a directory; --out takes a file name" >&2
     return 2
   fi
-  dir=$(dirname -- "$file")
-  name=$(basename -- "$file")
+  # dirname and basename without their processes: every picture of the watch loop comes here.
+  dir=.
+  name=$file
+  if [[ $file == */* ]]; then
+    dir=${file%/*}
+    dir=${dir:-/}
+    name=${file##*/}
+  fi
+  local named=$dir
   if ! dir=$(cd -- "$dir" 2>/dev/null && pwd); then
-    echo "run: $file cannot be written: its directory $(dirname -- "$file") does not exist" >&2
+    echo "run: $file cannot be written: its directory $named does not exist" >&2
     return 2
   fi
   echo "${dir%/}/$name"
@@ -96,7 +103,8 @@ capture_frames() {
 shoot() {
   local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0
   file=$(picture_path "$2") || return 2
-  part=$(mktemp -p "$(dirname -- "$file")" .kolory-XXXXXXXX) || return 1
+  # The path is absolute: its directory is what comes before its last slash.
+  part=$(mktemp -p "${file%/*}/" .kolory-XXXXXXXX) || return 1
   picture_temps=("$part")
   # As a file the library had made itself, not mktemp's private one.
   chmod "$(printf '%o' $((0666 & ~8#$(umask))))" -- "$part"
