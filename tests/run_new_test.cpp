@@ -55,12 +55,14 @@ TEST_P(NewCaseTest, MakesAWholePairOrNothing)
     fs::create_directory(work + "/linked");
     fs::create_symlink("nowhere", work + "/linked/kolor.frag");
     std::vector<std::string> args;
+    args.reserve(c.args.size());
     for (const std::string& arg : c.args)
         args.push_back(replaceAll(arg, "@WORK@", work));
     runToEnd(args);
     EXPECT_EQ(child.status, c.status) << output() << childStderr(child);
     auto all = lines(output() + childStderr(child));
-    EXPECT_NE(std::find(all.begin(), all.end(), replaceAll(c.line, "@WORK@", work)), all.end())
+    const std::string line = replaceAll(replaceAll(c.line, "@WORK@", work), "@RUN@", RUN_SCRIPT);
+    EXPECT_NE(std::find(all.begin(), all.end(), line), all.end())
         << output() << childStderr(child);
     EXPECT_FALSE(fs::exists(work + "/linked/kolor.vert")) << "half a pair was made";
 }
@@ -68,15 +70,15 @@ TEST_P(NewCaseTest, MakesAWholePairOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewCaseTest,
     ::testing::Values(
-        NewCase{"NameStartingWithADash", {"--new", "-x"}, 0, "  " RUN_SCRIPT " --watch -x   run it again on every save"},
+        NewCase{"NameStartingWithADash", {"--new", "-x"}, 0, "  @RUN@ --watch -x   run it again on every save"},
         NewCase{"NameThatTheShellWouldRun",
                 {"--new", "@WORK@/a b$(id)"},
                 0,
-                "  " RUN_SCRIPT " --watch @WORK@/a\\ b\\$\\(id\\)   run it again on every save"},
+                "  @RUN@ --watch @WORK@/a\\ b\\$\\(id\\)   run it again on every save"},
         NewCase{"DanglingLinkInTheWay", {"--new", "@WORK@/linked"}, 1,
                 "@WORK@/linked/kolor.frag already exists; nothing was changed"},
         NewCase{"AnotherOption", {"--new", "@WORK@/other", "--watch"}, 2,
-                RUN_SCRIPT ": --new takes no other option (see " RUN_SCRIPT " --help)"}),
+                "@RUN@: --new takes no other option (see @RUN@ --help)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
