@@ -12,11 +12,11 @@
                        shows each for frameDelayCs hundredths of a second and loops for ever.
    KOLORY_WINDOW_FILE  a file that receives the X window's id (decimal, one line) once the
                        first frame is drawn; works with or without frames asked for.
-   KOLORY_FINDINGS_FILE  a file to which a line is appended for each frame saved, or without
-                       frames asked for for the first frame, before the window's id is written:
-                       "SWAP blank HASH" when no pixel differs from the white background,
-                       "SWAP shows HASH" otherwise; HASH (16 hex digits) is the same for two
-                       frames of the same pixels. kolory's own output is never touched.
+   KOLORY_FINDINGS_FILE  a file that gets a line for each frame saved or, with no frames asked
+                       for, for the first frame, before the window's id is written: "SWAP
+                       blank HASH" when no pixel differs from the white background, "SWAP
+                       shows HASH" otherwise; HASH (16 hex digits) is the same for two frames
+                       of the same pixels. kolory's own output is never touched.
 
    Unset or malformed KOLORY_FRAMES saves nothing. A frame that cannot be written ends the
    process with frameWriteFailed, after a line on stderr naming the file. */
