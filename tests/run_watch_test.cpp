@@ -1,5 +1,6 @@
 // ./run --watch: a save runs the pair once, a broken save is located, a file gone and back, the
-// directory gone and made again, the window reopened where it stood, and Ctrl-C leaves nothing
+// directory gone and made again, the window reopened where it stood and before the old one
+// goes, a blank window and a save that changed nothing said, and Ctrl-C leaves nothing
 // running.
 #include <gtest/gtest.h>
 
