@@ -7,10 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include "swaps.h"
@@ -96,8 +94,10 @@ Sample measure(Bench& b, Subject& s, const Condition& c, bool firstOnly)
         readSwaps(swaps, count, lastNs);
         ok = framesReach(count + static_cast<std::uint64_t>(b.options.warmup));
         std::uint64_t c1 = count, t1 = lastNs;
+        // A sleep would go on through a signal: the measured time ends early when one comes.
         if (ok)
-            std::this_thread::sleep_for(std::chrono::duration<double>(b.options.seconds));
+            waitUntil([] { return interrupted != 0; },
+                      static_cast<int>(b.options.seconds * 1000));
         readSwaps(swaps, count, lastNs);
         sample.fps = lastNs > t1 ? static_cast<double>(count - c1) / (static_cast<double>(lastNs - t1) / 1e9)
                                  : 0.0;

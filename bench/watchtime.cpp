@@ -1,5 +1,5 @@
-// kolory-watchtime: how long ./run --watch takes from a save of kolor.frag to the new picture
-// written (without a display) and to the new window mapped (on a display of its own).
+// kolory-watchtime: how long ./run --watch takes from a learner's edit of kolor.vert to the new
+// picture written (without a display) and to the new window's first frame (on a display).
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,18 +23,25 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const int deadlineMs = 60000;
+// bench/run has built what ./run needs: the figures are the loop's, not a build's.
+const char* const prebuilt = "KOLORY_PREBUILT=1";
 
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-/* A save as an editor that rewrites in place makes it; each one differs from the last. */
+/* An edit as a learner makes it, a changed constant (the highlight's exponent), saved as an
+   editor that rewrites in place does. Each save gives a shader never compiled before, so the
+   driver's shader cache cannot help, as it cannot after a real edit. */
 void save(const fs::path& pair, int n)
 {
-    std::string text = readFile((fs::path(SHADERS_DIR) / "kolor.frag").string());
-    text += "// save " + std::to_string(n) + "\n";
-    if (std::FILE* f = std::fopen((pair / "kolor.frag").c_str(), "wb")) {
+    std::string text = readFile((fs::path(SHADERS_DIR) / "kolor.vert").string());
+    const std::string exponent = "32.0";
+    size_t at = text.find(exponent);
+    if (at != std::string::npos)
+        text.replace(at, exponent.size(), std::to_string(n + 2) + "." + std::to_string(n % 10 + 1));
+    if (std::FILE* f = std::fopen((pair / "kolor.vert").c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
@@ -65,8 +72,8 @@ bool readUntilLine(int fd, const std::string& line, std::string& pending)
     }
 }
 
-/* Waits for a top-level window to be mapped on `dpy`; false at the deadline. */
-bool waitForMap(Display* dpy)
+/* Waits for a top-level window to be mapped on `dpy`; 0 at the deadline. */
+Window waitForMap(Display* dpy)
 {
     auto start = Clock::now();
     while (msSince(start) < deadlineMs) {
@@ -74,10 +81,23 @@ bool waitForMap(Display* dpy)
             XEvent e;
             XNextEvent(dpy, &e);
             if (e.type == MapNotify)
-                return true;
+                return e.xmap.window;
         }
         pollfd p{ConnectionNumber(dpy), POLLIN, 0};
         poll(&p, 1, 100);
+    }
+    return 0;
+}
+
+/* Waits for `win` to show a frame of the teapot, looking every millisecond; false at the
+   deadline. */
+bool waitForFrame(Display* dpy, Window win)
+{
+    auto start = Clock::now();
+    while (msSince(start) < deadlineMs) {
+        if (isDrawnFrame(capture(dpy, win)))
+            return true;
+        usleep(1000);
     }
     return false;
 }
@@ -88,7 +108,8 @@ std::vector<double> pictureTimes(const fs::path& work, int runs)
     std::vector<double> times;
     const fs::path pair = work / "pair", picture = work / "picture.png";
     Child run = startChild(RUN_SCRIPT, work.string(),
-                           {"--watch", "--out", picture.string(), pair.string()}, {"DISPLAY="},
+                           {"--watch", "--out", picture.string(), pair.string()},
+                           {"DISPLAY=", prebuilt},
                            Output::Pipe);
     std::string pending;
     if (!readUntilLine(run.pipeFd, picture.string(), pending))
@@ -106,7 +127,7 @@ std::vector<double> pictureTimes(const fs::path& work, int runs)
     return times;
 }
 
-/* ./run --watch on a display of its own: from a save to the new window mapped. */
+/* ./run --watch on a display of its own: from a save to the first frame of the new window. */
 std::vector<double> windowTimes(const fs::path& work, int runs)
 {
     std::vector<double> times;
@@ -120,21 +141,20 @@ std::vector<double> windowTimes(const fs::path& work, int runs)
     XSync(dpy, False);
     const fs::path pair = work / "pair";
     Child run = startChild(RUN_SCRIPT, work.string(), {"--watch", pair.string()},
-                           {"DISPLAY=" + server.display});
-    if (!waitForMap(dpy))
+                           {"DISPLAY=" + server.display, prebuilt});
+    Window win = waitForMap(dpy);
+    if (!win || !waitForFrame(dpy, win))
         runs = 0;
     for (int i = 0; i < runs; ++i) {
         // The loop is back at its watch once the window shows a frame.
-        Window win = findWindow(dpy, programTitle, deadlineMs);
-        Image img;
-        waitUntil([&] { return isDrawnFrame(img = capture(dpy, win)); }, deadlineMs);
         while (XPending(dpy)) {
             XEvent e;
             XNextEvent(dpy, &e);
         }
         auto start = Clock::now();
         save(pair, i);
-        if (!waitForMap(dpy))
+        win = waitForMap(dpy);
+        if (!win || !waitForFrame(dpy, win))
             break;
         times.push_back(msSince(start));
     }
@@ -176,9 +196,9 @@ int main(int argc, char** argv)
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("%d saves each; load average %.1f at the end\n\n", runs, load[0]);
-    std::printf("| from a save of kolor.frag to | median (ms) | min (ms) | max (ms) |\n");
+    std::printf("| from an edit of kolor.vert saved to | median (ms) | min (ms) | max (ms) |\n");
     std::printf("|---|---:|---:|---:|\n");
     report("the new picture written (no display)", pictures);
-    report("the new window mapped (a display)", windows);
+    report("the new window's first frame (a display)", windows);
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "files.h"        // whole files, fresh working directories
 #include "image.h"        // a window's pixels
-#include "image_files.h"  // images as PNG files
+#include "image_files.h"  // images as PNG and GIF files
 #include "probes.h"       // regions probed with a tolerance, the silhouette
 #include "processes.h"    // child processes, bounded waits, the processes below one
 #include "text.h"         // output as lines, matched as patterns

@@ -106,3 +106,29 @@ long mirrorMismatch(const Image& a, const Image& b)
         }
     return differ;
 }
+
+std::string compareImages(const Image& expected, const Image& observed, int tol)
+{
+    if (expected.width != observed.width || expected.height != observed.height)
+        return "expected " + std::to_string(expected.width) + "x" +
+               std::to_string(expected.height) + " pixels, observed " +
+               std::to_string(observed.width) + "x" + std::to_string(observed.height);
+    long bad = 0;
+    std::string first;
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            Rgb e = expected.at(x, y), o = observed.at(x, y);
+            if (!differs(o, e, tol))
+                continue;
+            if (++bad <= 3)
+                first += "\n  at (" + std::to_string(x) + ", " + std::to_string(y) +
+                         "): expected " + show(e) + " +/- " + std::to_string(tol) +
+                         ", observed " + show(o);
+        }
+    }
+    if (bad == 0)
+        return "";
+    return std::to_string(bad) + " of " +
+           std::to_string(static_cast<long>(expected.width) * expected.height) +
+           " pixels differ" + first;
+}

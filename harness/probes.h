@@ -31,3 +31,7 @@ double largestColourShare(const Image& img, Rgb background, int tol);
 /* Silhouette pixels (not pure white) of `a` that differ from those of `b` mirrored left to
    right; both images of one size. */
 long mirrorMismatch(const Image& a, const Image& b);
+
+/* Empty when both images have one size and every pixel is within `tol` in each channel;
+   otherwise a report of how many differ and the first few of them. */
+std::string compareImages(const Image& expected, const Image& observed, int tol);

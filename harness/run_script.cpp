@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +76,7 @@ void RunScriptTest::saveAfterBackup(const std::string& name, const std::string& 
 void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display,
                           const std::vector<std::string>& env)
 {
-    std::vector<std::string> all{"DISPLAY=" + display, "TMPDIR=" + tmp};
+    std::vector<std::string> all{"DISPLAY=" + display, "TMPDIR=" + tmp, "KOLORY_PREBUILT=1"};
     all.insert(all.end(), env.begin(), env.end());
     child = startChild(RUN_SCRIPT, work, args, all);
     ASSERT_GT(child.pid, 0) << "cannot start " << RUN_SCRIPT;
@@ -87,25 +88,32 @@ void RunScriptTest::runToEnd(const std::vector<std::string>& args)
     ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
 }
 
-/* ./run is blocked reading a pipe, the pipe from inotifywait is empty, and nothing but
-   inotifywait and the private Xvfb runs under it (a run in progress reads its own pipes
-   through subshells). */
+/* ./run is blocked reading the pipe from inotifywait, which is empty, and nothing but
+   inotifywait, the private Xvfb and the window of the pair runs under it. */
 bool RunScriptTest::loopIsIdle() const
 {
     const std::string run = "/proc/" + std::to_string(child.pid);
-    if (readFile(run + "/wchan").find("pipe_read") == std::string::npos)
+    long call = -1;
+    unsigned fd = 0;
+    if (std::sscanf(readFile(run + "/syscall").c_str(), "%ld %x", &call, &fd) != 2 ||
+        call != SYS_read)
         return false;
+    std::error_code ignored;
+    const fs::path reading = fs::read_symlink(run + "/fd/" + std::to_string(fd), ignored);
     int unread = -1;
     for (const auto& [pid, comm] : descendants(child.pid)) {
-        if (comm == "Xvfb")
+        if (comm == "Xvfb" || comm == "kolory")
             continue;
         if (comm != "inotifywait")
             return false;
-        int fd = open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
+        const std::string out = "/proc/" + std::to_string(pid) + "/fd/1";
+        if (fs::read_symlink(out, ignored) != reading)
             return false;
-        ioctl(fd, FIONREAD, &unread);
-        close(fd);
+        int pipe = open(out.c_str(), O_RDONLY | O_NONBLOCK);
+        if (pipe < 0)
+            return false;
+        ioctl(pipe, FIONREAD, &unread);
+        close(pipe);
     }
     return unread == 0;
 }

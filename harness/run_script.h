@@ -29,14 +29,15 @@ protected:
     /* A save that first renames the old file away as a backup, then writes the new one. */
     void saveAfterBackup(const std::string& name, const std::string& fixture);
 
-    /* ./run without a display, unless `display` is given; its TMPDIR is `tmp`. */
+    /* ./run without a display, unless `display` is given, on the tree the tests were built in
+       (no package check, no build); its TMPDIR is `tmp`. */
     void start(const std::vector<std::string>& args, const std::string& display = "",
                const std::vector<std::string>& env = {});
     /* ./run, waited for until it ends. */
     void runToEnd(const std::vector<std::string>& args);
     std::string output() const { return childStdout(child); }
 
-    /* The loop waits for a save with nothing left to take. */
+    /* The loop waits for a save with nothing left to take, on a desktop with its window. */
     bool loopIsIdle() const;
     long pictureLines() const;  // lines of the output that name `picture`
     void waitForPictureLines(long count);

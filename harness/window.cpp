@@ -2,6 +2,7 @@
 #include "window.h"
 
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 
 #include "processes.h"
 
@@ -79,3 +80,16 @@ bool sendKey(Display* dpy, Window win, const char* keysymName)
     return true;
 }
 
+
+bool waitForEvent(Display* dpy, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            if (XPending(dpy))
+                return true;
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&p, 1, 10);
+            return XPending(dpy) > 0;
+        },
+        timeoutMs);
+}

@@ -14,3 +14,5 @@ std::string windowTitle(Display* dpy, Window win);
 void windowSize(Display* dpy, Window win, int& width, int& height);
 void resizeWindow(Display* dpy, Window win, int width, int height);
 bool sendKey(Display* dpy, Window win, const char* keysymName);
+/* Waits until an event is queued on `dpy`; false when none comes in time. */
+bool waitForEvent(Display* dpy, int timeoutMs);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "gif_file.h"
 #include "png_file.h"
 
 namespace {
@@ -60,28 +61,64 @@ Plan readPlan()
     return plan;
 }
 
-std::string framePath(const Plan& plan, long index)
-{
-    if (plan.count == 1)
-        return plan.out;
-    char name[32];
-    std::snprintf(name, sizeof name, "/%03ld.png", index);
-    return plan.out + name;
-}
+/* The back buffer as OpenGL drew it, rows bottom up, each padded to 4 bytes. */
+struct Pixels {
+    unsigned width = 0, height = 0;
+    int stride = 0;
+    std::vector<unsigned char> rgb;
+};
 
-/* The whole drawable as OpenGL drew it; its rows come bottom up, which a negative stride says. */
-bool saveBackBuffer(Display* dpy, GLXDrawable drawable, const std::string& path)
+bool readBackBuffer(Display* dpy, GLXDrawable drawable, Pixels& px)
 {
     Window root;
     int x, y;
-    unsigned int width, height, border, depth;
-    if (!XGetGeometry(dpy, drawable, &root, &x, &y, &width, &height, &border, &depth))
+    unsigned int border, depth;
+    if (!XGetGeometry(dpy, drawable, &root, &x, &y, &px.width, &px.height, &border, &depth))
         return false;
-    const int stride = (static_cast<int>(width) * 3 + 3) & ~3;  // rows packed to 4 bytes
-    std::vector<unsigned char> rgb(static_cast<size_t>(stride) * height);
-    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGB,
-                 GL_UNSIGNED_BYTE, rgb.data());
-    return writeRgbPng(path.c_str(), width, height, rgb.data(), -stride);
+    px.stride = (static_cast<int>(px.width) * 3 + 3) & ~3;
+    px.rgb.assign(static_cast<size_t>(px.stride) * px.height, 0);
+    glReadPixels(0, 0, static_cast<GLsizei>(px.width), static_cast<GLsizei>(px.height), GL_RGB,
+                 GL_UNSIGNED_BYTE, px.rgb.data());
+    return true;
+}
+
+Animation animation;
+
+/* Frame `index` of the plan at its place: the picture itself, or a frame of the animation. */
+bool savePixels(const Plan& plan, long index, const Pixels& px)
+{
+    if (plan.count == 1)
+        return writeRgbPng(plan.out.c_str(), px.width, px.height, px.rgb.data(), -px.stride);
+    if (index == 0 && !openAnimation(animation, plan.out, px.width, px.height, frameDelayCs))
+        return false;
+    if (px.width != animation.width || px.height != animation.height)
+        return false;
+    if (!addFrame(animation, px.rgb.data(), px.stride))
+        return false;
+    return index < plan.count - 1 || closeAnimation(animation);
+}
+
+/* One line for ./run: the swap, "blank" when no pixel differs from the white background or
+   "shows" otherwise, and a 64-bit FNV-1a hash of the pixels, so that two frames can be told
+   apart without their pictures. */
+void noteFindings(long swap, const Pixels& px)
+{
+    const char* path = std::getenv(findingsFileVar);
+    if (!path)
+        return;
+    bool blank = true;
+    unsigned long long hash = 14695981039346656037ull;
+    for (unsigned row = 0; row < px.height; ++row) {
+        const unsigned char* p = px.rgb.data() + static_cast<size_t>(row) * px.stride;
+        for (unsigned i = 0; i < px.width * 3; ++i) {
+            blank = blank && p[i] == 255;
+            hash = (hash ^ p[i]) * 1099511628211ull;
+        }
+    }
+    if (std::FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%ld %s %016llx\n", swap, blank ? "blank" : "shows", hash);
+        std::fclose(f);
+    }
 }
 
 void noteWindow(GLXDrawable drawable)
@@ -146,11 +183,19 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
 
     ++swaps;
     const long index = savedIndex(plan(), swaps);
-    if (index >= 0 && !saveBackBuffer(dpy, drawable, framePath(plan(), index))) {
-        std::fprintf(stderr, "libkolory-frame: cannot write %s\n", framePath(plan(), index).c_str());
-        _exit(frameWriteFailed);
+    const bool drawn = plan().first < 1 || index >= 0;
+    // Looked at: each frame saved, and without a plan the first one, which the window shows.
+    if (index >= 0 || (plan().first < 1 && swaps == 1)) {
+        Pixels px;
+        const bool read = readBackBuffer(dpy, drawable, px);
+        if (index >= 0 && !(read && savePixels(plan(), index, px))) {
+            std::fprintf(stderr, "libkolory-frame: cannot write %s\n", plan().out.c_str());
+            _exit(frameWriteFailed);
+        }
+        if (read)
+            noteFindings(swaps, px);
     }
-    if (plan().first < 1 || index >= 0)
+    if (drawn)
         real(dpy, drawable);
     if (swaps == 1)
         noteWindow(drawable);

@@ -8,15 +8,22 @@
 
    KOLORY_FRAMES       "N" saves swap N; "N:EVERY:COUNT" saves COUNT swaps EVERY apart from
                        swap N. The process ends with status 0 right after the last one.
-   KOLORY_FRAME_OUT    where they go: the PNG itself for one frame, a directory of 000.png,
-                       001.png, ... for more.
+   KOLORY_FRAME_OUT    where they go: a PNG for one frame; for more, an animated GIF that
+                       shows each for frameDelayCs hundredths of a second and loops for ever.
    KOLORY_WINDOW_FILE  a file that receives the X window's id (decimal, one line) once the
                        first frame is drawn; works with or without frames asked for.
+   KOLORY_FINDINGS_FILE  a file that gets a line for each frame saved or, with no frames asked
+                       for, for the first frame, before the window's id is written: "SWAP
+                       blank HASH" when no pixel differs from the white background, "SWAP
+                       shows HASH" otherwise; HASH (16 hex digits) is the same for two frames
+                       of the same pixels. kolory's own output is never touched.
 
    Unset or malformed KOLORY_FRAMES saves nothing. A frame that cannot be written ends the
    process with frameWriteFailed, after a line on stderr naming the file. */
 constexpr const char* framesVar = "KOLORY_FRAMES";
 constexpr const char* frameOutVar = "KOLORY_FRAME_OUT";
 constexpr const char* windowFileVar = "KOLORY_WINDOW_FILE";
+constexpr const char* findingsFileVar = "KOLORY_FINDINGS_FILE";
 
 constexpr int frameWriteFailed = 70;
+constexpr int frameDelayCs = 5;

@@ -3,11 +3,12 @@
 # removes what a picture in progress left. picture_path FILE prints FILE as an absolute path
 # when a picture may go there (a regular file or a new name, in a directory that exists), or
 # says why not and returns 2.
-# shoot DIR PNG FRAME LOG saves the FRAMEth frame that kolory draws in DIR; turn DIR GIF LOG
-# makes an animation of one full turn. Each returns kolory's exit status and writes its output
-# to the file LOG. The picture is written beside PNG or GIF and renamed over it once whole, so
-# a run that fails leaves there what was there; drop_picture FILE removes a stale one.
-# The frames are saved by libkolory-frame (runner/frame.h).
+# shoot DIR FILE FRAMES LOG [FINDINGS] saves what kolory draws in DIR at FILE: FRAMES is a
+# frame's number for a PNG, or $turn_frames for an animation of one full turn. It returns
+# kolory's exit status, writes kolory's output to the file LOG and what each frame showed to
+# the file FINDINGS. The picture is written beside FILE and renamed over it once whole, so a
+# run that fails leaves there what was there; drop_picture FILE removes a stale one.
+# The frames are saved by libkolory-frame (runner/frame.h), which also writes FINDINGS.
 
 pictures_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 xvfb_pid=
@@ -17,8 +18,9 @@ picture_temps=()
 start_xvfb() {
   local display=
   # The display's number comes through a pipe, which needs no room in TMPDIR.
+  # Without a reset at the last client's end, the server has nothing to do before it quits.
   exec {xvfb_fd}< <(exec_guarded Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-    3>&1 >/dev/null 2>&1)
+    -noreset 3>&1 >/dev/null 2>&1)
   xvfb_pid=$!
   if read -r -t 10 -u "$xvfb_fd" display && [ -n "$display" ]; then
     export DISPLAY=":$display"
@@ -52,10 +54,17 @@ picture_path() {
     echo "run: $file names a directory; --out takes a file name" >&2
     return 2
   fi
-  dir=$(dirname -- "$file")
-  name=$(basename -- "$file")
+  # dirname and basename without their processes: every picture of the watch loop comes here.
+  dir=.
+  name=$file
+  if [[ $file == */* ]]; then
+    dir=${file%/*}
+    dir=${dir:-/}
+    name=${file##*/}
+  fi
+  local named=$dir
   if ! dir=$(cd -- "$dir" 2>/dev/null && pwd); then
-    echo "run: $file cannot be written: its directory $(dirname -- "$file") does not exist" >&2
+    echo "run: $file cannot be written: its directory $named does not exist" >&2
     return 2
   fi
   echo "${dir%/}/$name"
@@ -76,56 +85,37 @@ drop_picture() {
   [ -L "$1" ] || [ ! -f "$1" ] || rm -f -- "$1"
 }
 
-# capture_frames DIR FRAMES OUT LOG: kolory in DIR with libkolory-frame, which saves FRAMES at
-# OUT (a path seen from DIR) and ends it.
+# One frame every 5 degrees: 50 steps of 0.1 degree apart, 72 of them, as one animation.
+# shellcheck disable=SC2034  # for the scripts that source this one
+turn_frames=1:50:72
+
+# capture_frames DIR FRAMES OUT LOG [FINDINGS]: kolory in DIR with libkolory-frame, which saves
+# FRAMES at OUT (a path seen from DIR), notes what they show in FINDINGS, and ends it.
 capture_frames() {
   in_background env -C "$1" \
     LD_PRELOAD="$pictures_root/build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}" \
-    KOLORY_FRAMES="$2" KOLORY_FRAME_OUT="$3" "$pictures_root/build/kolory" >"$4"
+    KOLORY_FRAMES="$2" KOLORY_FRAME_OUT="$3" ${5:+"KOLORY_FINDINGS_FILE=$5"} \
+    "$pictures_root/build/kolory" >"$4"
 }
 
-# The temporary files sit beside the picture, so that the rename is atomic, under a short name
+# The temporary file sits beside the picture, so that the rename is atomic, under a short name
 # whatever the picture's is.
 shoot() {
-  local dir=$1 png frame=$3 log=$4 part status=0
-  png=$(picture_path "$2") || return 2
-  part=$(mktemp -p "$(dirname -- "$png")" .kolory-XXXXXXXX) || return 1
+  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0
+  file=$(picture_path "$2") || return 2
+  # The path is absolute: its directory is what comes before its last slash.
+  part=$(mktemp -p "${file%/*}/" .kolory-XXXXXXXX) || return 1
   picture_temps=("$part")
   # As a file the library had made itself, not mktemp's private one.
   chmod "$(printf '%o' $((0666 & ~8#$(umask))))" -- "$part"
-  capture_frames "$dir" "$frame" "$part" "$log" || status=$?
+  [ -z "$findings" ] || : >"$findings"
+  capture_frames "$dir" "$frames" "$part" "$log" "$findings" || status=$?
   if [ "$status" -eq 0 ] && [ -s "$part" ]; then
-    replace "$part" "$png" || status=1
+    replace "$part" "$file" || status=1
   else
     rm -f -- "$part"
     [ "$status" -ne 0 ] || status=1
   fi
-  picture_temps=()
-  return "$status"
-}
-
-# One frame every 5 degrees: 50 steps of 0.1 degree apart, 72 of them. The frames stay in
-# TMPDIR, where no name of the user's can mean something to ImageMagick.
-turn() {
-  local dir=$1 gif log=$3 frames part status=0 convert=convert
-  gif=$(picture_path "$2") || return 2
-  frames=$(mktemp -d) || return 1
-  picture_temps=("$frames")
-  capture_frames "$dir" 1:50:72 "$frames" "$log" || status=$?
-  if [ "$status" -eq 0 ]; then
-    command -v magick >/dev/null && convert=magick
-    in_background "$convert" -delay 5 -loop 0 "$frames"/*.png -layers Optimize \
-      "gif:$frames/turn.gif" || status=$?
-  fi
-  if [ "$status" -eq 0 ] && part=$(mktemp -p "$(dirname -- "$gif")" .kolory-XXXXXXXX); then
-    picture_temps+=("$part")
-    # mktemp's file is private; the animation keeps the mode convert gave it.
-    cp -- "$frames/turn.gif" "$part" && chmod --reference="$frames/turn.gif" -- "$part" &&
-      replace "$part" "$gif" || status=1
-  elif [ "$status" -eq 0 ]; then
-    status=1
-  fi
-  rm -rf -- "${picture_temps[@]}"
   picture_temps=()
   return "$status"
 }

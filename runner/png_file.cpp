@@ -14,5 +14,8 @@ bool writeRgbPng(const char* path, unsigned width, unsigned height, const unsign
     png.width = width;
     png.height = height;
     png.format = PNG_FORMAT_RGB;
+    // A fifth of the time for a file some 1.7 times larger: each save of the watch loop waits
+    // for its picture. The same pixels still give the same bytes.
+    png.flags = PNG_IMAGE_FLAG_FAST;
     return png_image_write_to_file(&png, path, 0, rgb, rowStride, nullptr) != 0;
 }

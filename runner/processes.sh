@@ -4,7 +4,7 @@
 # any; end_process PID ends a child of this shell, whether it still runs or not, with SIGTERM
 # and, when it lingers, SIGKILL. In a child of the script (a function run with & or in <(...)),
 # exec_guarded CMD... becomes CMD, which then ends with the script even when the script itself
-# is killed. start_cleanup makes a clean-up run to its end.
+# is killed. start_cleanup makes a clean-up run to its end. nap pauses for 2 ms.
 
 background_pid=
 
@@ -52,6 +52,13 @@ end_process() {
     sleep 0.02
   done
   wait "$1" 2>/dev/null || true
+}
+
+# A pause without a process of its own: a read that times out on a pipe that never has data.
+nap_fd=
+nap() {
+  [ -n "$nap_fd" ] || exec {nap_fd}<> <(:)
+  read -r -t 0.002 -u "$nap_fd" _ || true
 }
 
 end_background() {

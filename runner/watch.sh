@@ -1,13 +1,17 @@
 # Sourced after processes.sh: watch_loop DIR ACTION... runs ACTION once and again on every save
 # of kolor.vert or kolor.frag in DIR; when DIR goes, it waits for DIR to come back and watches
-# the new one. It returns 1 when DIR cannot be watched. reopen_window DIR, an action of its own,
-# opens the pair's window where the last one stood and returns 0 once it shows a frame, or
-# kolory's status when it ended first. stop_watch ends what they started.
+# the new one. It returns 1 when DIR cannot be watched. reopen_window DIR FINDINGS, an action
+# of its own, opens the pair's window where the last one stood and returns 0 once it shows a
+# frame, the last window ending only then, or kolory's status when it ended first, the last
+# window staying; FINDINGS receives what the first frame showed. stop_watch ends what they
+# started.
 
 watch_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 watch_pid=
 watch_fd=
 window_pid=
+window_id=
+opening_pid=
 window_file=$(mktemp)
 geometry=
 gone=
@@ -21,39 +25,39 @@ end_inotify() {
 
 stop_watch() {
   end_inotify
+  end_process "$opening_pid"
   end_process "$window_pid"
+  opening_pid=
   window_pid=
   rm -f -- "$window_file"
 }
 
-# Ends the window of the last run; where it stood is kept for the next one.
-end_window() {
-  local win
-  [ -n "$window_pid" ] || return 0
-  win=$(cat "$window_file")
-  if [ -n "$win" ] && kill -0 "$window_pid" 2>/dev/null; then
-    geometry=$("$watch_root/build/runner/kolory-place" "$win") || geometry=
-  fi
-  end_process "$window_pid"
-  window_pid=
-}
-
 # libkolory-frame, asked for no frame, only names the window once the first frame is drawn;
-# until then, or until kolory ends on a failure, the loop takes no new save.
+# until then, or until kolory ends on a failure, the loop takes no new save. The new window
+# opens where the last one stands, over it, so that a teapot is always on the screen.
 reopen_window() {
   local status=0
-  end_window
+  if [ -n "$window_id" ] && still_running "$window_pid"; then
+    geometry=$("$watch_root/build/runner/kolory-place" "$window_id") || geometry=
+  fi
   : >"$window_file"
-  exec_guarded env -C "$1" KOLORY_WINDOW_FILE="$window_file" \
+  : >"$2"
+  exec_guarded env -C "$1" KOLORY_WINDOW_FILE="$window_file" KOLORY_FINDINGS_FILE="$2" \
     LD_PRELOAD="$watch_root/build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}" \
     "$watch_root/build/kolory" ${geometry:+-geometry "$geometry"} &
-  window_pid=$!
-  while [ ! -s "$window_file" ] && kill -0 "$window_pid" 2>/dev/null; do
-    sleep 0.01
+  opening_pid=$!
+  while [ ! -s "$window_file" ] && kill -0 "$opening_pid" 2>/dev/null; do
+    nap
   done
-  [ -s "$window_file" ] && return 0
-  wait "$window_pid" || status=$?
-  window_pid=
+  if [ -s "$window_file" ]; then
+    end_process "$window_pid"
+    window_pid=$opening_pid
+    window_id=$(cat "$window_file")
+    opening_pid=
+    return 0
+  fi
+  wait "$opening_pid" || status=$?
+  opening_pid=
   return "$status"
 }
 
@@ -99,18 +103,24 @@ start_inotify() {
 # Follows the watch of DIR, with ACTION on every save; returns 0 when DIR itself went (deleted,
 # or renamed away), 1 when the watch ended.
 follow_inotify() {
-  local dir=$1 line save
+  local dir=$1 line save quiet
   shift
   while read -r -u "$watch_fd" line; do
     save=
     while :; do
+      # One save can take several events (the old file renamed away as a backup and a new one
+      # written, both files saved at once): those that follow within a moment count as the
+      # same save. Within one save they came at most 2.5 ms apart here (a backup's rename and
+      # the new file, both files copied at once): after a file written whole the loop waits
+      # 10 ms for more; after one renamed away, deleted or only just made, 200 ms, so that a
+      # backup's new file is not taken for a file gone.
       case "$line" in
         DELETE_SELF* | MOVE_SELF* | UNMOUNT*) return 0 ;;
-        *" kolor.vert" | *" kolor.frag") save=1 ;;
+        CLOSE_WRITE*" kolor.vert" | CLOSE_WRITE*" kolor.frag" | MOVED_TO" kolor.vert" | \
+          MOVED_TO" kolor.frag") save=1; quiet=0.01 ;;
+        *" kolor.vert" | *" kolor.frag") save=1; quiet=0.2 ;;
       esac
-      # One save can take several events (a new file renamed over the old one, both files
-      # saved at once): those that follow within a moment count as the same save.
-      if [ -z "$save" ] || ! read -r -t 0.05 -u "$watch_fd" line; then
+      if [ -z "$save" ] || ! read -r -t "$quiet" -u "$watch_fd" line; then
         break
       fi
     done

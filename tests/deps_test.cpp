@@ -54,9 +54,12 @@ protected:
     std::string deps(const std::string& command, const std::string& osRelease,
                      const std::vector<std::string>& env = {})
     {
-        writeFile(dir + "/os-release", osRelease);
+        // Rewritten only when it changes: scripts/deps checks again after a change.
+        if (readFile(dir + "/os-release") != osRelease)
+            writeFile(dir + "/os-release", osRelease);
         std::vector<std::string> fullEnv{"PATH=" + bin(), "KOLORY_OS_RELEASE=" + dir + "/os-release",
-                                         "KOLORY_NO_INSTALL="};
+                                         "KOLORY_NO_INSTALL=",
+                                         "KOLORY_DEPS_STAMP=" + dir + "/deps-" + command};
         fullEnv.insert(fullEnv.end(), env.begin(), env.end());
         child = startChild(SCRIPTS_DIR "/deps", dir, {command}, fullEnv);
         EXPECT_TRUE(waitChild(child, 60000)) << "scripts/deps did not end";
@@ -114,6 +117,28 @@ TEST_F(DepsTest, RunNeedsNothingThatOnlyTheTestsUse)
     std::string out = deps("run", "ID=fedora\n");
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(out, "");
+}
+
+/* A pkg-config that notes each call shows whether the checks ran. */
+TEST_F(DepsTest, ChecksOnlyWhenSomethingChangedSinceTheyPassed)
+{
+    fs::remove(bin() + "/pkg-config");
+    writeFile(bin() + "/pkg-config",
+              "#!/bin/sh\necho \"$*\" >>\"" + dir + "/calls\"\nexec /usr/bin/pkg-config \"$@\"\n",
+              0755);
+    auto checked = [&] {
+        std::error_code none;
+        return fs::remove(dir + "/calls", none);
+    };
+    EXPECT_EQ(deps("run", "ID=fedora\n"), "");
+    EXPECT_TRUE(checked()) << "the first run checks";
+    EXPECT_EQ(deps("run", "ID=fedora\n"), "");
+    EXPECT_FALSE(checked()) << "nothing changed since it passed";
+    writeFile(bin() + "/new-command", "#!/bin/sh\n", 0755);
+    EXPECT_EQ(deps("run", "ID=fedora\n"), "");
+    EXPECT_TRUE(checked()) << "a command came on PATH";
+    deps("test", "ID=fedora\n");
+    EXPECT_TRUE(checked()) << "another command's checks";
 }
 
 TEST_F(DepsTest, NoInstallIsHonouredWhereTheManagerIsThere)

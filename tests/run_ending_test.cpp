@@ -110,12 +110,14 @@ TEST_F(RunEndingTest, InterruptedTurnLeavesNoFramesEvenWithAChildThatIgnoresSigt
 {
     const std::string gif = work + "/turn.gif";
     start({"--turn", "--out", gif, pair});
-    // Stopped while it saves the frames, kolory takes no SIGTERM: only SIGKILL ends it.
+    // Stopped while it writes the animation beside it, kolory takes no SIGTERM: only SIGKILL
+    // ends it.
     pid_t kolory = -1;
     ASSERT_TRUE(waitUntil(
         [&] {
-            for (const auto& entry : fs::directory_iterator(tmp))
-                if (entry.is_directory() && !fs::is_empty(entry.path()))
+            for (const auto& entry : fs::directory_iterator(work))
+                if (entry.path().filename().string().rfind(".kolory-", 0) == 0 &&
+                    entry.is_regular_file() && fs::file_size(entry.path()) > 0)
                     for (const auto& [pid, comm] : descendants(child.pid))
                         if (comm == "kolory")
                             kolory = pid;

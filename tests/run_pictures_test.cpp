@@ -2,8 +2,6 @@
 // window, the default name, and the full turn.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,6 +106,56 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameAngleTest,
                                            Angle{"FirstIsNotSymmetric", 1, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/* A pair that builds and shows nothing: the picture is saved, its path printed last, the
+   status 0, and one line before it names the usual causes. A faint colour or a flat one is a
+   picture of the teapot, and gets no such line. */
+struct Shows {
+    const char* name;
+    const char* vert;  // fixtures, or a pair of shaders/examples when frag is null
+    const char* frag;
+    bool blank;
+};
+
+void PrintTo(const Shows& c, std::ostream* os) { *os << c.name; }
+
+class BlankPictureTest : public RunPictureTest, public ::testing::WithParamInterface<Shows> {};
+
+const char* const blankLine = "run: the picture shows only the white background; the usual "
+                              "causes: the colour is white, or gl_Position is not transformed "
+                              "(the teapot lies outside the view, or the view inside it); see "
+                              SOURCE_DIR "/docs/shaders.md, \"When it shows nothing\"";
+
+TEST_P(BlankPictureTest, IsNamedWithItsUsualCauses)
+{
+    const Shows& c = GetParam();
+    if (c.frag) {
+        save("kolor.vert", c.vert);
+        save("kolor.frag", c.frag);
+    } else {
+        for (const char* name : {"kolor.vert", "kolor.frag"})
+            fs::copy_file(fs::path(SHADERS_DIR) / "examples" / c.vert / name,
+                          fs::path(pair) / name, fs::copy_options::overwrite_existing);
+    }
+    runToEnd({"--out", picture, pair});
+    EXPECT_EQ(child.status, 0) << output();
+    const std::string expected = c.blank ? std::string(blankLine) + "\n" + picture + "\n"
+                                         : picture + "\n";
+    EXPECT_EQ(output(), expected);
+    EXPECT_EQ(foreground(loadPng(picture), white, 0).count == 0, c.blank) << "the picture itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, BlankPictureTest,
+    ::testing::Values(Shows{"WhiteColour", "passthrough.vert", "white.frag", true},
+                      Shows{"PositionAtOnePoint", "zero.vert", "passthrough.frag", true},
+                      Shows{"PositionNotTransformed", "untransformed.vert", "passthrough.frag",
+                            true},
+                      Shows{"PaleColour", "passthrough.vert", "pale.frag", false},
+                      Shows{"FlatSilhouette", "current-colour", nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/* The turn loops for ever, 72 frames of the whole window 5 degrees apart, each within the
+   quantisation's few levels of the picture of that frame. */
 TEST_F(RunPictureTest, TurnLeavesAnAnimationOfOneFullTurn)
 {
     const std::string gif = work + "/turn.gif";
@@ -116,18 +164,19 @@ TEST_F(RunPictureTest, TurnLeavesAnAnimationOfOneFullTurn)
     auto printed = lines(output());
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.back(), gif);
-    // One line per frame: its canvas, the whole window.
-    std::string command = "identify -format '%W %H\\n' '" + gif + "'";
-    std::FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string listing;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p))
-        listing += buf;
-    EXPECT_EQ(pclose(p), 0);
-    auto frames = lines(listing);
-    EXPECT_EQ(frames.size(), 72u) << "a frame every 5 degrees";
-    EXPECT_EQ(std::count(frames.begin(), frames.end(), "400 400"), 72) << listing;
+    int width = 0, height = 0;
+    std::vector<Image> frames = loadGifFrames(gif, width, height);
+    ASSERT_EQ(frames.size(), 72u) << "a frame every 5 degrees";
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 400);
+    EXPECT_NE(readFile(gif).find(std::string("NETSCAPE2.0\x03\x01\0\0", 15)), std::string::npos)
+        << "the animation loops for ever";
+    for (int n : {0, 1, 35, 71}) {
+        const std::string png = work + "/" + std::to_string(n) + ".png";
+        runToEnd({"--frame", std::to_string(1 + 50 * n), "--out", png, pair});
+        ASSERT_EQ(child.status, 0) << output();
+        EXPECT_EQ(compareImages(loadPng(png), frames[n], 8), "") << "frame " << n;
+    }
 }
 
 }  // namespace

@@ -15,11 +15,16 @@ namespace {
 // ./run may have to build first.
 const int deadlineMs = 240000;
 
-// Without a display ./run takes a private Xvfb of its own.
+/* Without a display ./run takes a private Xvfb of its own. Its tests use the tree they were
+   built in; only the broken pair without a display goes the whole way, through the package
+   check and the build that finds nothing to do, so no two tests build in one tree at once. */
 class RunTest : public HeadlessTest {
 protected:
-    void runToEnd(const std::string& arg, const std::vector<std::string>& env = {})
+    void runToEnd(const std::string& arg, std::vector<std::string> env = {},
+                  bool build = false)
     {
+        if (!build)
+            env.push_back("KOLORY_PREBUILT=1");
         child = startChild(RUN_SCRIPT, dir, {arg}, env);
         ASSERT_GT(child.pid, 0);
         ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
@@ -49,7 +54,7 @@ TEST_P(BrokenPairTest, IsLocatedAfterKoloryOwnLines)
         ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
         env.push_back("DISPLAY=" + server.display);
     }
-    runToEnd("pair", env);
+    runToEnd("pair", env, !GetParam());
     std::string out = childStdout(child);
     EXPECT_TRUE(matchesLines("GL_COMPILE_STATUS ERROR!\n"
                              "0:4(18): error: *vertexTypo*\n"

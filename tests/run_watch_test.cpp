@@ -1,5 +1,6 @@
 // ./run --watch: a save runs the pair once, a broken save is located, a file gone and back, the
-// directory gone and made again, the window reopened where it stood, and Ctrl-C leaves nothing
+// directory gone and made again, the window reopened where it stood and before the old one
+// goes, a blank window and a save that changed nothing said, and Ctrl-C leaves nothing
 // running.
 #include <gtest/gtest.h>
 
@@ -183,6 +184,90 @@ TEST_F(RunWatchTest, WatchReopensTheWindowWhereTheOldOneStood)
     XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &x, &y, &ignored);
     EXPECT_EQ(x, 120);
     EXPECT_EQ(y, 70);
+}
+
+/* On a desktop the new window is mapped before the old one is unmapped, so the screen never
+   lacks a teapot; a broken save leaves the old window showing the last pair that built. */
+TEST_F(RunWatchTest, NewWindowComesBeforeTheOldGoesAndABrokenSaveKeepsIt)
+{
+    startDisplay();
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+    start({"--watch", pair}, server.display);
+    Window old = findWindow(dpy, programTitle, runDeadlineMs);
+    ASSERT_NE(old, 0u) << output() << childStderr(child);
+    ASSERT_TRUE(waitUntil([&] { return isDrawnFrame(capture(dpy, old)); }, runDeadlineMs));
+
+    save("kolor.frag", "typo.frag");
+    waitForOutput(pair + "/kolor.frag:4:20: error: ");
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    EXPECT_EQ(probeRegion(capture(dpy, old), 190, 190, 20, 20, teapotPink, 3), "")
+        << "the last pair that built";
+
+    save("kolor.frag", "solid.frag");
+    long mappedAt = -1, oldGoneAt = -1;
+    for (long n = 0; oldGoneAt < 0 && waitForEvent(dpy, runDeadlineMs); ++n) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        if (e.type == MapNotify && e.xmap.window != old && mappedAt < 0)
+            mappedAt = n;
+        if ((e.type == UnmapNotify && e.xunmap.window == old) ||
+            (e.type == DestroyNotify && e.xdestroywindow.window == old))
+            oldGoneAt = n;
+    }
+    ASSERT_GE(oldGoneAt, 0) << "the old window stayed; " << output();
+    EXPECT_GE(mappedAt, 0) << "no new window was mapped";
+    EXPECT_LT(mappedAt, oldGoneAt) << "the old window went before the new one came";
+}
+
+/* A save that changes nothing that shows (here a comment) is said, with and without a
+   display; one that does change the frame is not. */
+class WatchSameFrameTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WatchSameFrameTest, SaysSoAndNotForAChange)
+{
+    const bool desktop = GetParam();
+    const std::string same = std::string("run: the new ") + (desktop ? "window" : "picture") +
+                             " is the same, pixel for pixel, as the last one";
+    if (desktop) {
+        startDisplay();
+        start({"--watch", pair}, server.display);
+        waitForOutput("Watching");
+        ASSERT_NE(findWindow(dpy, programTitle, runDeadlineMs), 0u) << output();
+    } else {
+        start({"--watch", "--out", picture, pair});
+        waitForPictureLines(1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); },
+                          runDeadlineMs));
+    std::ofstream(pair + "/kolor.frag", std::ios::binary)
+        << readFile(std::string(FIXTURES_DIR) + "/shaders/passthrough.frag") << "// a comment\n";
+    waitForOutput(same);
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); },
+                          runDeadlineMs));
+    save("kolor.frag", "solid.frag");
+    if (!desktop)
+        waitForPictureLines(3);
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); },
+                          runDeadlineMs));
+    std::string out = output();
+    EXPECT_EQ(out.find(same), out.rfind(same)) << "said for a save that changed the frame:\n"
+                                               << out;
+    EXPECT_EQ(out.find("white background"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WatchSameFrameTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Desktop" : "NoDisplay");
+                         });
+
+TEST_F(RunWatchTest, BlankWindowIsNamed)
+{
+    save("kolor.frag", "white.frag");
+    startDisplay();
+    start({"--watch", pair}, server.display);
+    waitForOutput("run: the window shows only the white background; the usual causes:");
+    EXPECT_TRUE(childRunning(child));
 }
 
 class WatchSigintTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
