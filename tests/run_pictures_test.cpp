@@ -120,10 +120,13 @@ void PrintTo(const Shows& c, std::ostream* os) { *os << c.name; }
 
 class BlankPictureTest : public RunPictureTest, public ::testing::WithParamInterface<Shows> {};
 
-const char* const blankLine = "run: the picture shows only the white background; the usual "
-                              "causes: the colour is white, or gl_Position is not transformed "
-                              "(the teapot lies outside the view, or the view inside it); see "
-                              SOURCE_DIR "/docs/shaders.md, \"When it shows nothing\"";
+std::string blankLine()
+{
+    return std::string("run: the picture shows only the white background; the usual causes: "
+                       "the colour is white, or gl_Position is not transformed (the teapot "
+                       "lies outside the view, or the view inside it); see ") +
+           SOURCE_DIR + "/docs/shaders.md, \"When it shows nothing\"";
+}
 
 TEST_P(BlankPictureTest, IsNamedWithItsUsualCauses)
 {
@@ -138,7 +141,7 @@ TEST_P(BlankPictureTest, IsNamedWithItsUsualCauses)
     }
     runToEnd({"--out", picture, pair});
     EXPECT_EQ(child.status, 0) << output();
-    const std::string expected = c.blank ? std::string(blankLine) + "\n" + picture + "\n"
+    const std::string expected = c.blank ? blankLine() + "\n" + picture + "\n"
                                          : picture + "\n";
     EXPECT_EQ(output(), expected);
     EXPECT_EQ(foreground(loadPng(picture), white, 0).count == 0, c.blank) << "the picture itself";
