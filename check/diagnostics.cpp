@@ -32,12 +32,17 @@ struct Reader {
         at += w.size();
         return true;
     }
-    /* A number of one to MAXDIGITS digits, so that it always fits an int. */
-    bool number(int* value, size_t maxDigits = 9)
+    size_t digitsEnd() const
     {
         size_t end = at;
         while (end < text.size() && text[end] >= '0' && text[end] <= '9')
             ++end;
+        return end;
+    }
+    /* A number of one to MAXDIGITS digits, so that it always fits an int. */
+    bool number(int* value, size_t maxDigits = 9)
+    {
+        size_t end = digitsEnd();
         if (end == at || end - at > maxDigits)
             return false;
         *value = std::stoi(text.substr(at, end - at));
@@ -46,12 +51,21 @@ struct Reader {
     }
     bool anyNumber()
     {
-        size_t end = at;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
-            ++end;
+        size_t end = digitsEnd();
         bool found = end > at;
         at = end;
         return found;
+    }
+    /* The driver's word for an error or a warning, read as the severity. */
+    bool severity(const char* error, const char* warning, std::string* out)
+    {
+        if (literal(error))
+            *out = "error";
+        else if (literal(warning))
+            *out = "warning";
+        else
+            return false;
+        return true;
     }
     std::string rest() const { return text.substr(at); }
 };
@@ -64,11 +78,7 @@ bool parseMesa(const std::string& text, LogLine& parsed)
           r.number(&parsed.column) && r.literal("): ")))
         return false;
     parsed.columnAfterPreprocessor = !r.literal("preprocessor ");
-    if (r.literal("error: "))
-        parsed.severity = "error";
-    else if (r.literal("warning: "))
-        parsed.severity = "warning";
-    else
+    if (!r.severity("error: ", "warning: ", &parsed.severity))
         return false;
     parsed.message = r.rest();
     return true;
@@ -84,11 +94,7 @@ bool parseNvidia(const std::string& text, LogLine& parsed)
     if (!r.literal(": "))
         return false;
     r.literal("fatal ");
-    if (r.literal("error "))
-        parsed.severity = "error";
-    else if (r.literal("warning "))
-        parsed.severity = "warning";
-    else
+    if (!r.severity("error ", "warning ", &parsed.severity))
         return false;
     size_t code = r.at;
     if (!(r.literal("C") && r.anyNumber() && r.literal(": ")))
@@ -101,11 +107,7 @@ bool parseAmdIntel(const std::string& text, LogLine& parsed)
 {
     // ERROR: 0:LINE: ...
     Reader r{text};
-    if (r.literal("ERROR: "))
-        parsed.severity = "error";
-    else if (r.literal("WARNING: "))
-        parsed.severity = "warning";
-    else
+    if (!r.severity("ERROR: ", "WARNING: ", &parsed.severity))
         return false;
     if (!(r.anyNumber() && r.literal(":") && r.number(&parsed.line) && r.literal(": ")))
         return false;
