@@ -88,16 +88,31 @@ void RunScriptTest::runToEnd(const std::vector<std::string>& args)
     ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
 }
 
-/* ./run is blocked reading the pipe from inotifywait, which is empty, and nothing but
+/* ./run waits for the next event on the pipe from inotifywait, which is empty, and nothing but
    inotifywait, the private Xvfb and the window of the pair runs under it. */
 bool RunScriptTest::loopIsIdle() const
 {
     const std::string run = "/proc/" + std::to_string(child.pid);
+    // The loop waits for the next event with a timed read: in pselect6 on the one descriptor
+    // (its first argument is that descriptor + 1), with a timeout of a second (its fifth
+    // argument points to it). A save's later events are awaited in the same call, with a
+    // timeout of a fifth of a second at most: that is not idle.
     long call = -1;
-    unsigned fd = 0;
-    if (std::sscanf(readFile(run + "/syscall").c_str(), "%ld %x", &call, &fd) != 2 ||
-        call != SYS_read)
+    unsigned long fds = 0, unused = 0, timeout = 0;
+    if (std::sscanf(readFile(run + "/syscall").c_str(), "%ld %lx %lx %lx %lx %lx", &call, &fds,
+                    &unused, &unused, &unused, &timeout) != 6 ||
+        call != SYS_pselect6 || fds == 0)
         return false;
+    struct timespec waits = {};
+    const int mem = open((run + "/mem").c_str(), O_RDONLY);
+    if (mem < 0)
+        return false;
+    const bool got = pread(mem, &waits, sizeof waits, static_cast<off_t>(timeout)) ==
+                     static_cast<ssize_t>(sizeof waits);
+    close(mem);
+    if (!got || waits.tv_sec * 1000 + waits.tv_nsec / 1000000 < 500)
+        return false;
+    const unsigned fd = fds - 1;
     std::error_code ignored;
     const fs::path reading = fs::read_symlink(run + "/fd/" + std::to_string(fd), ignored);
     int unread = -1;

@@ -103,9 +103,18 @@ start_inotify() {
 # Follows the watch of DIR, with ACTION on every save; returns 0 when DIR itself went (deleted,
 # or renamed away), 1 when the watch ended.
 follow_inotify() {
-  local dir=$1 line save quiet
+  local dir=$1 line part save quiet
   shift
-  while read -r -u "$watch_fd" line; do
+  while :; do
+    # A signal that comes just before bash blocks in a read of the pipe waits there for the
+    # next event, its trap with it: a timed read lets the trap run within a second. A line cut
+    # by the timeout is completed by the next read.
+    line=
+    until IFS= read -r -t 1 -u "$watch_fd" part; do
+      [ $? -gt 128 ] || return 1
+      line+=$part
+    done
+    line+=$part
     save=
     while :; do
       # One save can take several events (the old file renamed away as a backup and a new one
