@@ -45,12 +45,12 @@ void moveTo(Diagnostic& d, const Token& token)
 
 void noteHere(Diagnostic& d, const std::string& text)
 {
-    d.notes.push_back(Note{d.file, d.line, d.column, text});
+    d.notes.push_back(Note{d.file, d.line, d.column, text, {}});
 }
 
 void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text)
 {
-    d.notes.push_back(Note{&file, token.line, token.column, text});
+    d.notes.push_back(Note{&file, token.line, token.column, text, {}});
 }
 
 /* Where the statement or declaration that holds token K ends: its ';', or the bracket that
@@ -299,7 +299,7 @@ void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other)
     if (own.text.compare(0, bom.size(), bom) == 0 && d.line == 1) {
         d.notes.push_back(Note{&own, 1, 1,
                                "the file begins with a UTF-8 byte order mark (bytes EF BB BF), "
-                               "which GLSL does not allow: save it without one"});
+                               "which GLSL does not allow: save it without one", {}});
         return;
     }
     if (has(m, "has static recursion") && d.line == 0) {
@@ -417,7 +417,7 @@ void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other)
             noteAt(d, own, t[version], "write '#version 120' here: GLSL 1.20 has it");
         else
             d.notes.push_back(
-                Note{&own, 1, 1, "put '#version 120' on the first line: GLSL 1.20 has it"});
+                Note{&own, 1, 1, "put '#version 120' on the first line: GLSL 1.20 has it", {}});
         return;
     }
     if (has(m, "' undeclared") || has(m, "no function with name")) {

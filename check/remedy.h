@@ -6,11 +6,21 @@
 
 #include "source.h"
 
+/* A fix-it: the bytes from LINE:COLUMN up to END_COLUMN (exclusive; equal for an insertion)
+   on the same line, to be replaced by TEXT. */
+struct Fix {
+    int line = 0;
+    int column = 0;
+    int endColumn = 0;
+    std::string text;
+};
+
 struct Note {
     const Source* file;
     int line;    // 0: no place in the file
     int column;  // 0: none
     std::string text;
+    std::vector<Fix> fixes;  // what the note says to write, as edits
 };
 
 struct Diagnostic {
