@@ -11,6 +11,7 @@
 # The frames are saved by libkolory-frame (runner/frame.h), which also writes FINDINGS.
 
 pictures_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$pictures_root/runner/layout.sh"
 xvfb_pid=
 xvfb_fd=
 picture_temps=()
@@ -93,9 +94,9 @@ turn_frames=1:50:72
 # FRAMES at OUT (a path seen from DIR), notes what they show in FINDINGS, and ends it.
 capture_frames() {
   in_background env -C "$1" \
-    LD_PRELOAD="$pictures_root/build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}" \
+    LD_PRELOAD="$layout_frame_library${LD_PRELOAD:+:$LD_PRELOAD}" \
     KOLORY_FRAMES="$2" KOLORY_FRAME_OUT="$3" ${5:+"KOLORY_FINDINGS_FILE=$5"} \
-    "$pictures_root/build/kolory" >"$4"
+    "$layout_program" >"$4"
 }
 
 # The temporary file sits beside the picture, so that the rename is atomic, under a short name

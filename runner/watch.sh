@@ -7,6 +7,7 @@
 # started.
 
 watch_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$watch_root/runner/layout.sh"
 watch_pid=
 watch_fd=
 window_pid=
@@ -38,13 +39,13 @@ stop_watch() {
 reopen_window() {
   local status=0
   if [ -n "$window_id" ] && still_running "$window_pid"; then
-    geometry=$("$watch_root/build/runner/kolory-place" "$window_id") || geometry=
+    geometry=$("$layout_place" "$window_id") || geometry=
   fi
   : >"$window_file"
   : >"$2"
   exec_guarded env -C "$1" KOLORY_WINDOW_FILE="$window_file" KOLORY_FINDINGS_FILE="$2" \
-    LD_PRELOAD="$watch_root/build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}" \
-    "$watch_root/build/kolory" ${geometry:+-geometry "$geometry"} &
+    LD_PRELOAD="$layout_frame_library${LD_PRELOAD:+:$LD_PRELOAD}" \
+    "$layout_program" ${geometry:+-geometry "$geometry"} &
   opening_pid=$!
   while [ ! -s "$window_file" ] && kill -0 "$opening_pid" 2>/dev/null; do
     nap

@@ -1,0 +1,40 @@
+# Sourced: where the runner's pieces are, found from this script's own place. In a clone they
+# are the clone's own and its build tree's; an installation puts installed.sh beside this
+# script, which says where it keeps the rest. Sets layout_installed (1 when installed, else
+# empty), layout_version, layout_program (kolory), layout_checker, layout_frame_library,
+# layout_place (the window helper), layout_pair (the shipped pair's directory), layout_examples,
+# layout_docs (the directory of shaders.md and the rest), layout_shared (the installation's
+# data directory, where nothing is written; empty in a clone) and layout_build (the clone's
+# build tree, which scripts/build makes; empty when installed).
+
+# shellcheck disable=SC2034  # for the scripts that source this one
+layout_root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck disable=SC2154  # installed_*: set by installed.sh
+if [ -f "$layout_root/runner/installed.sh" ]; then
+  # shellcheck source=/dev/null  # written at installation
+  source "$layout_root/runner/installed.sh"
+  layout_installed=1
+  layout_version=$installed_version
+  layout_program=$layout_root/$installed_bindir/kolory
+  layout_checker=$layout_root/$installed_bindir/kolory-check
+  layout_frame_library=$layout_root/libkolory-frame.so
+  layout_place=$layout_root/kolory-place
+  layout_shared=$(cd -- "$layout_root/$installed_datadir" && pwd)
+  layout_pair=$layout_shared/shaders
+  layout_examples=$layout_shared/examples
+  layout_docs=$(cd -- "$layout_root/$installed_docdir" && pwd)/docs
+  layout_build=
+else
+  layout_installed=
+  # The project's one version, as CMake reads it.
+  layout_version=$(sed -n 's/^project(kolory VERSION \([0-9.]*\).*/\1/p' "$layout_root/CMakeLists.txt")
+  layout_build=$layout_root/build
+  layout_program=$layout_build/kolory
+  layout_checker=$layout_build/check/kolory-check
+  layout_frame_library=$layout_build/runner/libkolory-frame.so
+  layout_place=$layout_build/runner/kolory-place
+  layout_shared=
+  layout_pair=$layout_root/shaders
+  layout_examples=$layout_root/shaders/examples
+  layout_docs=$layout_root/docs
+fi
