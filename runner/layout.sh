@@ -17,8 +17,8 @@ if [ -f "$layout_root/runner/installed.sh" ]; then
   layout_version=$installed_version
   layout_program=$layout_root/$installed_bindir/kolory
   layout_checker=$layout_root/$installed_bindir/kolory-check
-  layout_frame_library=$layout_root/libkolory-frame.so
-  layout_place=$layout_root/kolory-place
+  layout_frame_library=$layout_root/runner/libkolory-frame.so
+  layout_place=$layout_root/runner/kolory-place
   layout_shared=$(cd -- "$layout_root/$installed_datadir" && pwd)
   layout_pair=$layout_shared/shaders
   layout_examples=$layout_shared/examples
