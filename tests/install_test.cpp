@@ -132,7 +132,7 @@ TEST_F(InstallTest, DestdirPutsTheSameTreeUnderIt)
     ASSERT_EQ(install(work + "/plain"), "");
     auto plain = treeOf(work + "/plain");
     for (std::string& name : plain)
-        name = "usr/" + name;
+        name.insert(0, "usr/");
     EXPECT_EQ(joined(treeOf(work + "/stage")), joined(plain));
 }
 
@@ -200,11 +200,11 @@ protected:
 
     void startInstalled(const std::vector<std::string>& args)
     {
-        std::vector<std::string> all{
-            "--mount", "--map-root-user", "--", "/bin/sh", "-c",
+        const std::string hideThenRun =
             "mount -t tmpfs -o ro none \"$1\" && mount -t tmpfs -o ro none \"$2\" && shift 2 && "
-            "exec kolory-run \"$@\"",
-            "hide", BUILD_TREE, SOURCE_DIR};
+            "exec kolory-run \"$@\"";
+        std::vector<std::string> all{"--mount", "--map-root-user", "--", "/bin/sh", "-c",
+                                     hideThenRun, "hide", BUILD_TREE, SOURCE_DIR};
         all.insert(all.end(), args.begin(), args.end());
         child = startChild("/usr/bin/unshare", work, all,
                            {"DISPLAY=", "TMPDIR=" + tmp, "PATH=" + prefix + "/bin:/usr/bin:/bin"});
