@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         Start{"SymlinkLoop", "loop",
               "run: looked for kolor.vert and kolor.frag in @DIR@/loop, a symbolic link that leads "
               "nowhere (to a name that does not exist, or round in a loop)\n"},
-        Start{"EmptyName", "", "@RUN@: the directory's name is empty (see @RUN@ --help)\n"}),
+        Start{"EmptyName", "", "run: the directory's name is empty (see @RUN@ --help)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
