@@ -6,8 +6,10 @@
 # layout_docs (the directory of shaders.md and the rest), layout_shared (the installation's
 # data directory, where nothing is written; empty in a clone) and layout_build (the clone's
 # build tree, which scripts/build makes; empty when installed).
-
 # shellcheck disable=SC2034  # for the scripts that source this one
+[ -z "${runner_layout_sourced:-}" ] || return 0
+runner_layout_sourced=1
+
 layout_root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck disable=SC2154  # installed_*: set by installed.sh
 if [ -f "$layout_root/runner/installed.sh" ]; then
