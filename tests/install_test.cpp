@@ -296,8 +296,8 @@ TEST_F(InstallTest, VersionOfEachCommandIsTheProjects)
     const std::string prefix = work + "/usr";
     ASSERT_EQ(install(prefix), "");
     const std::pair<std::string, std::string> commands[] = {
-        {RUN_SCRIPT, "run (kolory) " + version + "\n"},
-        {prefix + "/bin/kolory-run", "kolory-run (kolory) " + version + "\n"},
+        {RUN_SCRIPT, "run " + version + "\n"},
+        {prefix + "/bin/kolory-run", "kolory-run " + version + "\n"},
     };
     for (const auto& [command, expected] : commands) {
         Child c = runCommand(command, work, {"--version"});
