@@ -258,9 +258,14 @@ std::string captureBeforeLine(Edits& edits, const ProbeSpec& spec, const std::st
     auto refuse = [&](const std::string& why) {
         return diagnostic(spec.file, spec.line, first.column, why, text);
     };
-    bool inBody = false;
-    for (const Body& b : functionBodies(source, match))
+    bool inBody = false, opens = false;
+    for (const Body& b : functionBodies(source, match)) {
         inBody = inBody || (k > b.open && k <= b.close);
+        opens = opens || k == b.open;
+    }
+    if (opens)
+        return refuse("line " + std::to_string(spec.line) +
+                      " opens a function's body: the probe stops before a statement inside it");
     if (!inBody)
         return refuse("line " + std::to_string(spec.line) + " is not inside a function");
     int braces = 0;
@@ -273,7 +278,10 @@ std::string captureBeforeLine(Edits& edits, const ProbeSpec& spec, const std::st
     const std::string notStart = "line " + std::to_string(spec.line) +
                                  " does not start a statement: the probe stops before a "
                                  "statement's first line";
-    if (first.depth != braces || first.text == "else")
+    // A closing brace's depth is that after it: the line ends a block, and the probe stops
+    // where the block ends.
+    const int depth = first.text == "}" ? first.depth + 1 : first.depth;
+    if (depth != braces || first.text == "else")
         return refuse(notStart);
     const Token& prev = tokens[k - 1];
     bool body = false;  // an if's, a loop's or an else's statement without braces
@@ -463,37 +471,47 @@ std::string explainDiagnostics(const ProbeSpec& spec, const Rewrite& rewrite,
     static const std::regex located(
         "^(?:.*/)?(kolor\\.(?:vert|frag)):([0-9]+):([0-9]+): (error|warning|note): (.*)$");
     std::istringstream in(checkerOutput);
-    std::string line, out, elsewhere;
-    bool keep = false;  // the lines after a located one go with it
+    std::string line, out, block, elsewhere;
+    int column = 0;   // of the block's diagnostic within the expression; 0: not in it
+    int shown = 0;    // the lines shown under it so far: the source line, then the caret
+    auto endBlock = [&] {
+        // Each copy of the expression gives the same lines.
+        if (!block.empty() && out.find(block) == std::string::npos)
+            out += block;
+        block.clear();
+    };
     while (std::getline(in, line)) {
         std::smatch m;
         if (!std::regex_match(line, m, located)) {
-            if (!keep && !line.empty() && line.compare(0, 4, "    ") != 0 && elsewhere.empty())
-                elsewhere = line;
+            // Under a diagnostic, the checker may show the line it is about and a caret.
+            const bool caret = line.find_first_not_of(" ^~") == std::string::npos;
+            if (column && shown == 0 && !caret) {
+                block += "    " + spec.expression + "\n";
+                shown = 1;
+            } else if (column && shown == 1 && caret) {
+                block += "    " + std::string(static_cast<size_t>(column) - 1, ' ') + "^\n";
+                shown = 2;
+            }
             continue;
         }
-        keep = false;
+        endBlock();
+        column = 0;
+        shown = 0;
         const int l = std::stoi(m[2]), c = std::stoi(m[3]);
-        const Placement* in_expr = nullptr;
         for (const Placement& p : rewrite.placements) {
             if (p.file == m[1].str() && p.line == l && c >= p.column &&
                 c < p.column + static_cast<int>(spec.expression.size()))
-                in_expr = &p;
+                column = c - p.column + 1;
         }
-        if (!in_expr) {
+        if (!column) {
             if (m[4] == "error" && elsewhere.empty())
                 elsewhere = m[5];
             continue;
         }
-        std::string one = exprFile + std::string(":1:") + std::to_string(c - in_expr->column + 1) +
-                          ": " + m[4].str() + ": " + m[5].str() + "\n";
-        one += "    " + spec.expression + "\n";
-        one += "    " + std::string(static_cast<size_t>(c - in_expr->column), ' ') + "^\n";
-        // Each copy of the expression gives the same lines.
-        if (out.find(one) == std::string::npos)
-            out += one;
-        keep = true;
+        block = exprFile + std::string(":1:") + std::to_string(column) + ": " + m[4].str() + ": " +
+                m[5].str() + "\n";
     }
+    endBlock();
     if (out.empty()) {
         std::string why = elsewhere.empty() ? "the probe's copy of the pair does not build"
                                             : elsewhere;
