@@ -16,9 +16,9 @@
 
 namespace {
 
-/* The window holds 8 bits a channel: the frame is drawn instead into a framebuffer object
-   with the colour in 8 bits, as the window has it, and the value and the marker in 32-bit
-   floats, read back as the driver computed them. */
+/* The window holds 8 bits a channel: the frame is drawn also into a framebuffer object whose
+   value and marker buffers hold 32-bit floats, read back as the driver computed them. Its
+   colour buffer only takes gl_FragData[0]; the picture's colour is the window's. */
 struct Target {
     GLuint framebuffer = 0, colour = 0, value = 0, marker = 0, depth = 0;
     GLsizei width = 0, height = 0;
@@ -137,9 +137,10 @@ void handOn()
     frame.rgb.resize(pixels * 3);
     frame.value.resize(pixels * 4);
     frame.marker.resize(pixels * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    readBuffer(GL_COLOR_ATTACHMENT0, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    readBuffer(GL_BACK, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     readBuffer(GL_COLOR_ATTACHMENT1, GL_RGBA, GL_FLOAT, frame.value.data());
     readBuffer(GL_COLOR_ATTACHMENT2, GL_RGBA, GL_FLOAT, frame.marker.data());
     flipRows(frame.rgb, static_cast<size_t>(frame.width) * 3, frame.height);
@@ -147,11 +148,6 @@ void handOn()
     flipRows(frame.marker, static_cast<size_t>(frame.width) * 4, frame.height);
     if (!writeProbeFrame(path, frame))
         fail("cannot write the values' file");
-    // The window gets the colour, so that libkolory-frame sees the frame as kolory drew it.
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -167,6 +163,9 @@ extern "C" void glClear(GLbitfield mask)
     }
     if (!target.framebuffer)
         makeTarget();
+    // The window is cleared and drawn as always, beside the buffers of the values.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    next(mask);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glDrawBuffers(3, drawBuffers);
     next(mask);
@@ -199,6 +198,11 @@ extern "C" void glutSolidTeapot(double size)
     glDepthMask(GL_TRUE);
     glDrawBuffers(3, drawBuffers);
     next(size);
+    // The window gets the colour as kolory draws it: an 8-bit buffer of the framebuffer
+    // object rounds some pixels a step apart from the window's own.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    next(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
 }
 
 extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)

@@ -2,6 +2,7 @@
 // picture of the value beside the frame.
 #include "report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -159,12 +160,18 @@ std::string floatText(float value)
     if (std::isinf(value))
         return value > 0 ? "infinity" : "-infinity";
     char text[32];
-    for (int digits = 1; digits <= 9; ++digits) {
+    int digits = 1;
+    for (; digits < 9; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
         const float back = std::strtof(text, nullptr);
         if (std::memcmp(&back, &value, sizeof value) == 0)
             break;
     }
+    // A whole number below a billion keeps all its digits: 200, not 2e+02.
+    const double size = std::fabs(static_cast<double>(value));
+    if (size >= 1 && size < 1e9)
+        digits = std::max(digits, static_cast<int>(std::floor(std::log10(size))) + 1);
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
     return text;
 }
 

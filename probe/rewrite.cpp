@@ -392,6 +392,31 @@ Rewrite rewritePair(const ProbeSpec& spec, const std::string& vertText, const st
         }
     }
 
+    // The expression reads what the shader wrote under the names it was given.
+    {
+        size_t at = 0;
+        for (const Token& t : exprTokens.tokens) {
+            const size_t from = static_cast<size_t>(t.column) - 1;
+            for (; at < from; ++at) {
+                result.inserted += spec.expression[at];
+                result.columns.push_back(static_cast<int>(at) + 1);
+            }
+            std::string name = t.text;
+            if (!vertexMode && t.kind == TokenKind::Identifier && name == "gl_FragColor")
+                name = "kolory_probe_colour";
+            else if (!vertexMode && t.kind == TokenKind::Identifier && name == "gl_FragData")
+                name = "kolory_probe_data";
+            for (size_t i = 0; i < name.size(); ++i) {
+                result.inserted += name[i];
+                result.columns.push_back(t.column + static_cast<int>(std::min(i, t.text.size() - 1)));
+            }
+            at = from + t.text.size();
+        }
+        for (; at < spec.expression.size(); ++at) {
+            result.inserted += spec.expression[at];
+            result.columns.push_back(static_cast<int>(at) + 1);
+        }
+    }
     const std::string marker = "\x02";
     const std::string capture =
         "kolory_probe_value = kolory_probe_of((" + marker + ")); kolory_probe_reached = 1.0; ";
@@ -459,8 +484,8 @@ Rewrite rewritePair(const ProbeSpec& spec, const std::string& vertText, const st
     insertBefore(fragEdits, close, handOn);
 
     std::vector<Placement> placed;
-    result.vert = applyEdits(vertEdits, "kolor.vert", marker, spec.expression, placed);
-    result.frag = applyEdits(fragEdits, "kolor.frag", marker, spec.expression, placed);
+    result.vert = applyEdits(vertEdits, "kolor.vert", marker, result.inserted, placed);
+    result.frag = applyEdits(fragEdits, "kolor.frag", marker, result.inserted, placed);
     result.placements = placed;
     return result;
 }
@@ -500,8 +525,8 @@ std::string explainDiagnostics(const ProbeSpec& spec, const Rewrite& rewrite,
         const int l = std::stoi(m[2]), c = std::stoi(m[3]);
         for (const Placement& p : rewrite.placements) {
             if (p.file == m[1].str() && p.line == l && c >= p.column &&
-                c < p.column + static_cast<int>(spec.expression.size()))
-                column = c - p.column + 1;
+                c < p.column + static_cast<int>(rewrite.inserted.size()))
+                column = rewrite.columns[static_cast<size_t>(c - p.column)];
         }
         if (!column) {
             if (m[4] == "error" && elsewhere.empty())

@@ -23,6 +23,11 @@ struct Placement {
 struct Rewrite {
     std::string vert, frag;  // the rewritten files
     std::vector<Placement> placements;
+    /* The expression as the copy holds it (gl_FragColor and gl_FragData renamed as in the
+       rest of the fragment shader), and for each of its bytes the column in the expression
+       as given. */
+    std::string inserted;
+    std::vector<int> columns;
     std::string error;  // when not empty, compiler-style lines saying why there is no copy
 };
 
