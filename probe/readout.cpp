@@ -1,5 +1,5 @@
-// libkolory-probe: preloaded before libkolory-frame into kolory running the probe's copy of a
-// pair; draws the frame asked for into floating-point buffers and hands their values on.
+// libkolory-probe: preloaded after libkolory-frame into kolory running the probe's copy of a
+// pair; draws the frame that library saves into floating-point buffers and hands them on.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -27,20 +27,12 @@ struct Target {
 };
 
 Target target;
-long swaps = 0;
+bool handedOn = false;
 
-long frameToRead()
-{
-    static const long frame = [] {
-        const char* text = std::getenv("KOLORY_FRAMES");
-        return text ? std::strtol(text, nullptr, 10) : 1;
-    }();
-    return frame;
-}
-
+/* libkolory-frame lets through only the frame it saves: the first that comes is read. */
 bool readingThisFrame()
 {
-    return swaps + 1 == frameToRead();
+    return !handedOn;
 }
 
 void fail(const char* why)
@@ -143,6 +135,8 @@ void handOn()
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     readBuffer(GL_COLOR_ATTACHMENT1, GL_RGBA, GL_FLOAT, frame.value.data());
     readBuffer(GL_COLOR_ATTACHMENT2, GL_RGBA, GL_FLOAT, frame.marker.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
     flipRows(frame.rgb, static_cast<size_t>(frame.width) * 3, frame.height);
     flipRows(frame.value, static_cast<size_t>(frame.width) * 4, frame.height);
     flipRows(frame.marker, static_cast<size_t>(frame.width) * 4, frame.height);
@@ -198,19 +192,19 @@ extern "C" void glutSolidTeapot(double size)
     glDepthMask(GL_TRUE);
     glDrawBuffers(3, drawBuffers);
     next(size);
-    // The window gets the colour as kolory draws it: an 8-bit buffer of the framebuffer
-    // object rounds some pixels a step apart from the window's own.
+    // The window gets the colour as kolory draws it, and is what libkolory-frame saves: an
+    // 8-bit buffer of the framebuffer object rounds some pixels a step apart from it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     next(size);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
 }
 
 extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
 {
     using SwapFn = void (*)(Display*, GLXDrawable);
     static SwapFn next = reinterpret_cast<SwapFn>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    if (readingThisFrame() && target.framebuffer)
+    if (readingThisFrame() && target.framebuffer) {
         handOn();
-    ++swaps;
+        handedOn = true;
+    }
     next(dpy, drawable);
 }
