@@ -2,7 +2,8 @@
 # are the clone's own and its build tree's; an installation puts installed.sh beside this
 # script, which says where it keeps the rest. Sets layout_installed (1 when installed, else
 # empty), layout_version, layout_program (kolory), layout_checker, layout_frame_library,
-# layout_place (the window helper), layout_pair (the shipped pair's directory), layout_examples,
+# layout_place (the window helper), layout_probe and layout_probe_library (--probe's
+# rewriter and its preloaded library), layout_pair (the shipped pair's directory), layout_examples,
 # layout_docs (the directory of shaders.md and the rest), layout_shared (the installation's
 # data directory, where nothing is written; empty in a clone) and layout_build (the clone's
 # build tree, which scripts/build makes; empty when installed).
@@ -21,6 +22,8 @@ if [ -f "$layout_root/runner/installed.sh" ]; then
   layout_checker=$layout_root/$installed_bindir/kolory-check
   layout_frame_library=$layout_root/runner/libkolory-frame.so
   layout_place=$layout_root/runner/kolory-place
+  layout_probe=$layout_root/probe/kolory-probe
+  layout_probe_library=$layout_root/probe/libkolory-probe.so
   layout_shared=$(cd -- "$layout_root/$installed_datadir" && pwd)
   layout_pair=$layout_shared/shaders
   layout_examples=$layout_shared/examples
@@ -35,6 +38,8 @@ else
   layout_checker=$layout_build/check/kolory-check
   layout_frame_library=$layout_build/runner/libkolory-frame.so
   layout_place=$layout_build/runner/kolory-place
+  layout_probe=$layout_build/probe/kolory-probe
+  layout_probe_library=$layout_build/probe/libkolory-probe.so
   layout_shared=
   layout_pair=$layout_root/shaders
   layout_examples=$layout_root/shaders/examples

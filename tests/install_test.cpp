@@ -277,6 +277,22 @@ TEST_F(InstalledRunTest, WatchPicturesEverySaveAndEndsWithNothingLeft)
     EXPECT_EQ(joined(treeOf(prefix)), joined(before)) << "written under the prefix";
 }
 
+TEST_F(InstalledRunTest, ProbeReadsAValueAtAPixelAndPicturesItBesideThePair)
+{
+    runInstalled({"--probe", "gl_Color", "--at", "200,200", "pair"});
+    ASSERT_EQ(child.status, 0) << output() << childStderr(child);
+    auto all = lines(output());
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                            [](const std::string& l) { return l.rfind("200,200: vec4(", 0) == 0; }))
+        << output();
+    runInstalled({"--probe", "gl_Color", "pair"});
+    ASSERT_EQ(child.status, 0) << output() << childStderr(child);
+    EXPECT_EQ(lines(output()).back(), pair + "/pair-probe.png");
+    EXPECT_GE(loadPng(pair + "/pair-probe.png").height, 400) << "no picture beside the frame";
+    EXPECT_EQ(joined(treeOf(prefix)), joined(before)) << "written under the prefix";
+    EXPECT_EQ(leftFiles(), "");
+}
+
 TEST_F(InstalledRunTest, PairOfTheInstallationIsPicturedOnlyWhereOutSays)
 {
     const std::string toon = prefix + "/share/kolory/examples/toon";

@@ -1,0 +1,398 @@
+// ./run --probe: a shader's value at pixels exactly as the driver computed it, the background,
+// discarded and unreached pixels told apart, vertex values, errors at their column, the range
+// and its picture, and the learner's files left as they were.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunProbeTest : public RunScriptTest {
+protected:
+    /* ./run --probe SPEC --at X,Y for each pixel (plus `extra`), to its end; the lines of
+       each pixel by its "X,Y". */
+    std::map<std::string, std::string> probeAt(const std::string& spec,
+                                               const std::vector<std::string>& pixels,
+                                               const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> args{"--probe", spec};
+        for (const std::string& p : pixels) {
+            args.push_back("--at");
+            args.push_back(p);
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(pair);
+        runToEnd(args);
+        std::map<std::string, std::string> at;
+        for (const std::string& line : lines(output())) {
+            size_t colon = line.find(": ");
+            if (colon != std::string::npos && line.compare(0, 7, "probe: ") != 0)
+                at[line.substr(0, colon)] = line.substr(colon + 2);
+        }
+        return at;
+    }
+
+    void useShipped()
+    {
+        for (const char* name : {"kolor.vert", "kolor.frag"})
+            fs::copy_file(fs::path(SHADERS_DIR) / name, fs::path(pair) / name,
+                          fs::copy_options::overwrite_existing);
+    }
+};
+
+/* The components of a value as printed: "vec2(1, 2.5)", "0.1", "NaN", "bvec2(true, false)". */
+std::vector<float> components(const std::string& text)
+{
+    std::string inner = text;
+    size_t open = text.find('(');
+    if (open != std::string::npos && text.back() == ')')
+        inner = text.substr(open + 1, text.size() - open - 2);
+    std::vector<float> values;
+    size_t from = 0;
+    while (from <= inner.size()) {
+        size_t comma = inner.find(", ", from);
+        std::string one = inner.substr(from, comma == std::string::npos ? std::string::npos
+                                                                         : comma - from);
+        if (one == "true" || one == "false")
+            values.push_back(one == "true" ? 1.0f : 0.0f);
+        else if (one == "infinity" || one == "-infinity")
+            values.push_back(one[0] == '-' ? -INFINITY : INFINITY);
+        else
+            values.push_back(std::strtof(one.c_str(), nullptr));
+        if (comma == std::string::npos)
+            break;
+        from = comma + 2;
+    }
+    return values;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+/* gl_FragCoord is the pixel's centre: X + 0.5 across, and up from the bottom row of the 400 ×
+   400 window, 399 - Y + 0.5. */
+TEST_F(RunProbeTest, FragCoordIsThePixelsCentre)
+{
+    const std::vector<std::pair<int, int>> pixels{{200, 200}, {120, 230}, {300, 250},
+                                                  {200, 110}, {30, 190},  {395, 148}};
+    std::vector<std::string> at;
+    for (auto [x, y] : pixels)
+        at.push_back(std::to_string(x) + "," + std::to_string(y));
+    auto lines = probeAt("gl_FragCoord.xy", at);
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_TRUE(output().find("probe: gl_FragCoord.xy, a vec2, where main of kolor.frag ends, "
+                              "frame 1\n") == 0)
+        << output();
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        auto [x, y] = pixels[i];
+        const std::string& line = lines[at[i]];
+        ASSERT_EQ(line.compare(0, 5, "vec2("), 0) << at[i] << ": " << line;
+        std::vector<float> v = components(line);
+        ASSERT_EQ(v.size(), 2u) << line;
+        EXPECT_TRUE(sameBits(v[0], static_cast<float>(x) + 0.5f)) << at[i] << ": " << line;
+        EXPECT_TRUE(sameBits(v[1], static_cast<float>(399 - y) + 0.5f)) << at[i] << ": " << line;
+    }
+}
+
+/* Each constant comes back bit for bit, its sign included; what is not a number is named. */
+struct Constant {
+    const char* name;
+    const char* expr;
+    const char* expected;  // as strtof reads it
+};
+
+void PrintTo(const Constant& c, std::ostream* os) { *os << c.name; }
+
+class ProbeConstantTest : public RunProbeTest, public ::testing::WithParamInterface<Constant> {};
+
+TEST_P(ProbeConstantTest, ReadsBackBitForBit)
+{
+    const Constant& c = GetParam();
+    auto lines = probeAt(c.expr, {"200,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    const std::string& line = lines["200,200"];
+    const std::string expected = c.expected;
+    if (expected == "NaN") {
+        EXPECT_EQ(line, "NaN");
+        return;
+    }
+    std::vector<float> v = components(line);
+    ASSERT_EQ(v.size(), 1u) << line;
+    const float want = expected == "infinity" ? INFINITY : std::strtof(c.expected, nullptr);
+    EXPECT_TRUE(sameBits(v[0], want)) << c.expr << " printed as " << line;
+    if (std::isinf(want)) {
+        EXPECT_EQ(line, "infinity");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Constants, ProbeConstantTest,
+    ::testing::Values(Constant{"Zero", "0.0", "0"}, Constant{"NegativeZero", "-0.0", "-0"},
+                      Constant{"One", "1.0", "1"}, Constant{"MinusOne", "-1.0", "-1"},
+                      Constant{"OneTenth", "0.1", "0.1"}, Constant{"Tiny", "1e-20", "1e-20"},
+                      Constant{"Huge", "3.4e38", "3.4e38"},
+                      Constant{"SmallestNormal", "1.17549435e-38", "1.17549435e-38"},
+                      Constant{"Infinity", "1.0 / 0.0", "infinity"},
+                      Constant{"NotANumber", "0.0 / 0.0", "NaN"},
+                      Constant{"IntAsFloat", "int(gl_FragCoord.x)", "200"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/* gl_Color on the shipped pair, where its fragment shader writes it as the colour, is the
+   picture's pixel within one step of 8 bits; at frame 300 too. */
+TEST_F(RunProbeTest, ColourAgreesWithThePicture)
+{
+    useShipped();
+    const std::vector<std::pair<int, int>> pixels{{200, 200}, {120, 230}, {300, 250},
+                                                  {200, 110}, {160, 150}, {250, 290}};
+    std::vector<std::string> at;
+    for (auto [x, y] : pixels)
+        at.push_back(std::to_string(x) + "," + std::to_string(y));
+    for (const char* frame : {"1", "300"}) {
+        runToEnd({"--frame", frame, "--out", picture, pair});
+        ASSERT_EQ(child.status, 0) << output();
+        Image img = loadPng(picture);
+        ASSERT_EQ(img.width, 400);
+        auto lines = probeAt("gl_Color", at, {"--frame", frame});
+        ASSERT_EQ(child.status, 0) << output();
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            std::vector<float> v = components(lines[at[i]]);
+            ASSERT_EQ(v.size(), 4u) << at[i] << ": " << lines[at[i]];
+            Rgb seen = img.at(pixels[i].first, pixels[i].second);
+            const int channel[3] = {seen.r, seen.g, seen.b};
+            for (int c = 0; c < 3; ++c) {
+                const float expected = std::fmin(std::fmax(v[c], 0.0f), 1.0f) * 255.0f;
+                EXPECT_LE(std::fabs(expected - static_cast<float>(channel[c])), 1.0f)
+                    << "frame " << frame << ", " << at[i] << ", channel " << c << ": probed "
+                    << lines[at[i]] << ", the picture has " << channel[c];
+            }
+        }
+    }
+}
+
+/* What a pixel shows when there is no value: the background, a discarded fragment, a line that
+   its fragment did not run; and a loop's line at its last pass, a return's branch. */
+struct Place {
+    const char* name;
+    const char* frag;
+    const char* spec;
+    const char* pixel;
+    const char* expected;  // the pixel's line after "X,Y: "
+};
+
+void PrintTo(const Place& p, std::ostream* os) { *os << p.name; }
+
+class ProbePlaceTest : public RunProbeTest, public ::testing::WithParamInterface<Place> {};
+
+TEST_P(ProbePlaceTest, SaysWhatThePixelShows)
+{
+    const Place& p = GetParam();
+    save("kolor.frag", p.frag);
+    auto lines = probeAt(p.spec, {p.pixel});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(lines[p.pixel], p.expected) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, ProbePlaceTest,
+    ::testing::Values(
+        Place{"Background", "passthrough.frag", "gl_Color", "0,0",
+              "the background: no fragment was drawn there"},
+        Place{"BackgroundBelow", "passthrough.frag", "gl_Color", "200,399",
+              "the background: no fragment was drawn there"},
+        Place{"Discarded", "discard-left.frag", "gl_FragCoord.x", "150,200",
+              "discarded: every fragment there was discarded"},
+        Place{"KeptBesideTheDiscarded", "discard-left.frag", "gl_FragCoord.x", "250,200",
+              "250.5"},
+        Place{"LineNotReached", "branches.frag", "kolor.frag:6:gl_FragCoord.x", "250,200",
+              "not reached: this pixel's fragment did not run kolor.frag:6"},
+        Place{"LineReached", "branches.frag", "kolor.frag:6:gl_FragCoord.x", "150,200",
+              "150.5"},
+        Place{"LoopAtItsLastPass", "branches.frag", "kolor.frag:11:ivec2(i, sum)", "150,200",
+              "ivec2(3, 3)"},
+        Place{"AfterTheLoop", "branches.frag", "kolor.frag:13:sum", "150,200", "6"},
+        Place{"AtAnEarlyReturn", "early-return.frag", "side", "250,200", "1"},
+        Place{"WhereMainEnds", "early-return.frag", "side", "150,200", "-1"},
+        Place{"ColourAtAnEarlyReturn", "early-return.frag", "gl_FragColor", "250,200",
+              "vec4(0, 0, 1, 1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/* A vertex shader's expression reaches the pixel as a varying does: the normals example's
+   normal, probed in its vertex shader, is what its fragment shader reads, bit for bit; an int
+   is carried as a float. */
+TEST_F(RunProbeTest, VertexExpressionIsInterpolatedAsAVarying)
+{
+    for (const char* name : {"kolor.vert", "kolor.frag"})
+        fs::copy_file(fs::path(SHADERS_DIR) / "examples" / "normals" / name,
+                      fs::path(pair) / name, fs::copy_options::overwrite_existing);
+    const std::vector<std::string> at{"200,200", "120,230", "300,250", "200,110", "0,0"};
+    // Line 13 of its kolor.vert sets gl_Position, after the normal.
+    auto vertex = probeAt("kolor.vert:13:normal", at);
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_NE(output().find("handed on to each pixel as a varying is, interpolated between the "
+                            "corners of its triangle"),
+              std::string::npos)
+        << output();
+    auto fragment = probeAt("normal", at);
+    ASSERT_EQ(child.status, 0) << output();
+    for (const std::string& p : at) {
+        EXPECT_EQ(vertex[p], fragment[p]) << p;
+        EXPECT_FALSE(vertex[p].empty()) << p;
+    }
+    EXPECT_EQ(vertex["0,0"], "the background: no fragment was drawn there");
+
+    auto counted = probeAt("kolor.vert:13:7", {"200,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_NE(output().find("(varyings are floats only: the int is carried as a float)"),
+              std::string::npos)
+        << output();
+    std::vector<float> v = components(counted["200,200"]);
+    ASSERT_EQ(v.size(), 1u) << output();
+    EXPECT_NEAR(v[0], 7.0f, 1e-5f) << output();
+}
+
+/* An expression that does not compile is shown at its column within the expression, with
+   status 1; one the probe refuses, likewise; a line that starts no statement at its line. */
+struct BadProbe {
+    const char* name;
+    const char* spec;
+    const char* first;  // the first line of the output
+    int column;         // of the caret under the expression, from 1
+};
+
+void PrintTo(const BadProbe& b, std::ostream* os) { *os << b.name; }
+
+class BadProbeTest : public RunProbeTest, public ::testing::WithParamInterface<BadProbe> {};
+
+TEST_P(BadProbeTest, IsShownAtItsColumn)
+{
+    const BadProbe& b = GetParam();
+    save("kolor.frag", "branches.frag");
+    runToEnd({"--probe", b.spec, "--at", "200,200", pair});
+    EXPECT_EQ(child.status, 1) << output();
+    auto all = lines(output());
+    ASSERT_GE(all.size(), 3u) << output();
+    EXPECT_EQ(all[0], b.first) << output();
+    EXPECT_EQ(all[2], std::string(4 + static_cast<size_t>(b.column) - 1, ' ') + "^") << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, BadProbeTest,
+    ::testing::Values(
+        BadProbe{"Undeclared", "colour.r + sunm", "--probe:1:12: error: `sunm' undeclared", 12},
+        BadProbe{"NotClosed", "max(colour.r, 0.5", "--probe:1:4: error: '(' is not closed", 4},
+        BadProbe{"ChangesAVariable", "sum = 1.0",
+                 "--probe:1:5: error: the probe only reads: '=' would change a variable", 5},
+        BadProbe{"EndsTheStatement", "sum; discard",
+                 "--probe:1:4: error: ';' cannot be part of an expression", 4},
+        BadProbe{"OutOfScopeAtMainsEnd", "float(i)", "--probe:1:7: error: `i' undeclared", 7},
+        BadProbe{"BeforeItsDeclaration", "kolor.frag:7:sum", "--probe:1:1: error: `sum' undeclared",
+                 1},
+        BadProbe{"OpensABody", "kolor.frag:3:sum",
+                 "kolor.frag:3:1: error: line 3 opens a function's body: the probe stops before "
+                 "a statement inside it",
+                 1},
+        BadProbe{"InsideAStatement", "kolor.frag:10:i",
+                 "kolor.frag:10:10: error: line 10 does not start a statement: the probe stops "
+                 "before a statement's first line",
+                 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunProbeTest, BrokenPairShowsItsOwnFaults)
+{
+    save("kolor.vert", "typo.vert");
+    runToEnd({"--probe", "gl_Color", "--at", "200,200", pair});
+    EXPECT_EQ(child.status, 1) << output();
+    auto all = lines(output());
+    ASSERT_GE(all.size(), 2u) << output();
+    EXPECT_EQ(all[0], "run: the pair does not build, so there is nothing to probe; its faults:");
+    EXPECT_EQ(all[1], pair + "/kolor.vert:4:21: error: `vertexTypo' undeclared") << output();
+}
+
+/* The range of a known ramp, gl_FragCoord.x, runs from the silhouette's leftmost column to its
+   rightmost, each at a pixel of the teapot; the picture holds the frame as ./run draws it, the
+   value beside it. */
+TEST_F(RunProbeTest, RangeOfARampSpansTheSilhouette)
+{
+    runToEnd({"--out", work + "/frame.png", pair});
+    ASSERT_EQ(child.status, 0) << output();
+    Image frame = loadPng(work + "/frame.png");
+    Box box = foreground(frame, white, 0);
+    ASSERT_GT(box.count, 0);
+
+    runToEnd({"--probe", "gl_FragCoord.x", "--out", picture, pair});
+    ASSERT_EQ(child.status, 0) << output();
+    auto all = lines(output());
+    ASSERT_EQ(all.size(), 2u) << output();
+    EXPECT_EQ(all[1], picture);
+    const std::string& range = all[0];
+    const std::string head = "probe: gl_FragCoord.x, a float, where main of kolor.frag ends, "
+                             "frame 1: from ";
+    ASSERT_EQ(range.compare(0, head.size(), head), 0) << range;
+    float low = 0, high = 0;
+    int lowX = 0, lowY = 0, highX = 0, highY = 0;
+    long pixels = 0;
+    ASSERT_EQ(std::sscanf(range.c_str() + head.size(), "%f at %d,%d to %f at %d,%d (over %ld",
+                          &low, &lowX, &lowY, &high, &highX, &highY, &pixels),
+              7)
+        << range;
+    EXPECT_EQ(low, static_cast<float>(box.x0) + 0.5f) << range;
+    EXPECT_EQ(high, static_cast<float>(box.x1) + 0.5f) << range;
+    EXPECT_EQ(lowX, box.x0);
+    EXPECT_EQ(highX, box.x1);
+    EXPECT_EQ(probeRegion(frame, lowX, lowY, 1, 1, white, 0).empty(), false) << "not the teapot";
+    EXPECT_EQ(probeRegion(frame, highX, highY, 1, 1, white, 0).empty(), false) << "not the teapot";
+    EXPECT_EQ(pixels, box.count) << "every pixel of the teapot holds a value";
+
+    Image probed = loadPng(picture);
+    ASSERT_EQ(probed.width, 800) << "the frame and the value side by side";
+    Image left;
+    left.width = 400;
+    left.height = 400;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            Rgb c = probed.at(x, y);
+            left.rgb.insert(left.rgb.end(), {static_cast<std::uint8_t>(c.r),
+                                             static_cast<std::uint8_t>(c.g),
+                                             static_cast<std::uint8_t>(c.b)});
+        }
+    }
+    EXPECT_EQ(compareImages(frame, left, 0), "") << "the frame beside the value";
+}
+
+/* The pair is only read: both files stay byte for byte, and nothing of the probe is left in
+   the pair's directory, in TMPDIR or beside the picture, whatever the probe's end. */
+TEST_F(RunProbeTest, LeavesTheFilesAsTheyWereAndNothingBehind)
+{
+    save("kolor.frag", "early-return.frag");
+    const std::string vert = readFile(pair + "/kolor.vert"), frag = readFile(pair + "/kolor.frag");
+    const std::vector<std::vector<std::string>> runs{
+        {"--probe", "side", "--out", picture, pair},
+        {"--probe", "side", "--at", "200,200", pair},
+        {"--probe", "kolor.frag:6:side", "--at", "200,200", pair},
+        {"--probe", "sid", "--at", "200,200", pair},
+        {"--probe", "kolor.vert:4:gl_Color", "--out", picture, pair}};
+    for (const auto& args : runs) {
+        runToEnd(args);
+        EXPECT_LE(child.status, 1) << output();
+        EXPECT_EQ(readFile(pair + "/kolor.vert"), vert) << args[1];
+        EXPECT_EQ(readFile(pair + "/kolor.frag"), frag) << args[1];
+        EXPECT_EQ(leftFiles(), "") << args[1];
+        std::vector<std::string> inPair;
+        for (const auto& entry : fs::directory_iterator(pair))
+            inPair.push_back(entry.path().filename().string());
+        EXPECT_EQ(inPair.size(), 2u) << args[1];
+    }
+}
+
+}  // namespace
