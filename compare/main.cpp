@@ -14,8 +14,8 @@ namespace {
    pair passes against its picture from another release, every small mistake fails. A GIF's
    frames carry 256 colours each, chosen anew for every frame, so they get a tolerance of their
    own. */
-const Tolerance pictureDefault{24, 0.005};
-const Tolerance gifDefault{48, 0.01};
+const Tolerance pictureDefault{8, 0.01};
+const Tolerance gifDefault{12, 0.02};
 
 void usage(std::FILE* to)
 {
@@ -30,7 +30,8 @@ void usage(std::FILE* to)
                  "                     the same for GIFs, whose frames are quantised (%d, %g)\n"
                  "  --diff FILE        the difference picture (PNG): the reference in grey, the\n"
                  "                     pixels that differ red, smaller differences blue\n"
-                 "  --record           instead of the line: VERDICT FRAME SHARE LARGEST X Y\n",
+                 "  --record           instead of the line: VERDICT FRAME SHARE LARGEST X Y\n"
+                 "  --print-tolerance  prints the pictures' tolerance, THRESHOLD PERCENT, and ends\n",
                  pictureDefault.threshold, pictureDefault.share * 100, gifDefault.threshold,
                  gifDefault.share * 100);
 }
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
 {
     Tolerance picture = pictureDefault, gif = gifDefault;
     std::string diffPath;
-    bool record = false;
+    bool record = false, printTolerance = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
         if (arg == "--help") {
             usage(stdout);
             return 0;
+        } else if (arg == "--print-tolerance") {
+            printTolerance = true;
         } else if (arg == "--record") {
             record = true;
         } else if (arg == "--threshold" || arg == "--gif-threshold") {
@@ -96,6 +99,10 @@ int main(int argc, char** argv)
         } else {
             files.push_back(arg);
         }
+    }
+    if (printTolerance) {
+        std::printf("%d %g\n", picture.threshold, picture.share * 100);
+        return 0;
     }
     if (files.size() != 2) {
         usage(stderr);
