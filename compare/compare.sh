@@ -1,4 +1,4 @@
-# Sourced after processes.sh: ./run --compare's pieces, checked before anything runs and then
+# Sourced: ./run --compare's pieces, checked before anything runs and then
 # run. tolerance_option OPTION VALUE returns 0 when VALUE suits the tolerance's OPTION, else
 # prints what it takes and returns 2. reference_path REF prints REF as an absolute path when it
 # is a file or a directory, else says why not and returns 2. difference_path PICTURE prints
@@ -7,6 +7,12 @@
 # COMPARE) on the reference picture REF and PICTURE with the tolerance's OPTIONs, writing the
 # difference picture at DIFF; it prints the verdict's line and returns kolory-compare's status:
 # 0 the same, 1 different, 2 not comparable.
+[ -z "${compare_sourced:-}" ] || return 0
+compare_sourced=1
+# shellcheck source=runner/processes.sh
+source "${BASH_SOURCE[0]%/*}/../runner/processes.sh"
+# shellcheck source=runner/messages.sh
+source "${BASH_SOURCE[0]%/*}/../runner/messages.sh"
 
 tolerance_option() {
   case "$1" in
@@ -23,10 +29,10 @@ tolerance_option() {
 
 reference_path() {
   if [ ! -e "$1" ]; then
-    echo "run: the reference $1 does not exist" >&2
+    complain "the reference $1 does not exist"
     return 2
   elif [ ! -d "$1" ] && [ ! -f "$1" ]; then
-    echo "run: the reference $1 is neither a picture nor a pair's directory" >&2
+    complain "the reference $1 is neither a picture nor a pair's directory"
     return 2
   elif [ -d "$1" ]; then
     (cd -- "$1" && pwd)

@@ -12,15 +12,21 @@
 # write in RECORD) and GRADE_TOLERANCE (kolory-compare's options, space-separated).
 set -euo pipefail
 root=$(cd -- "$(dirname -- "$0")/.." && pwd)
+# shellcheck source=runner/processes.sh
 source "$root/runner/processes.sh"
+# shellcheck source=runner/xvfb.sh
+source "$root/runner/xvfb.sh"
+# shellcheck source=runner/pictures.sh
 source "$root/runner/pictures.sh"
 record=$1
 submission=$2
 
+# shellcheck disable=SC2317  # run by the EXIT trap
 stop_all() {
   start_cleanup
   end_background
   stop_pictures
+  stop_xvfb
 }
 trap stop_all EXIT
 trap 'exit 130' INT
