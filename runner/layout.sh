@@ -3,7 +3,8 @@
 # script, which says where it keeps the rest. Sets layout_installed (1 when installed, else
 # empty), layout_version, layout_program (kolory), layout_checker, layout_frame_library,
 # layout_place (the window helper), layout_probe and layout_probe_library (--probe's
-# rewriter and its preloaded library), layout_pair (the shipped pair's directory), layout_examples,
+# rewriter and its preloaded library), layout_compare (--compare's), layout_grade_report (the grader's
+# report writer), layout_pair (the shipped pair's directory), layout_examples,
 # layout_docs (the directory of shaders.md and the rest), layout_shared (the installation's
 # data directory, where nothing is written; empty in a clone) and layout_build (the clone's
 # build tree, which scripts/build makes; empty when installed).
@@ -23,6 +24,8 @@ if [ -f "$layout_root/runner/installed.sh" ]; then
   layout_frame_library=$layout_root/runner/libkolory-frame.so
   layout_place=$layout_root/runner/kolory-place
   layout_probe=$layout_root/probe/kolory-probe
+  layout_compare=$layout_root/compare/kolory-compare
+  layout_grade_report=$layout_root/grader/kolory-grade-report
   layout_probe_library=$layout_root/probe/libkolory-probe.so
   layout_shared=$(cd -- "$layout_root/$installed_datadir" && pwd)
   layout_pair=$layout_shared/shaders
@@ -39,6 +42,8 @@ else
   layout_frame_library=$layout_build/runner/libkolory-frame.so
   layout_place=$layout_build/runner/kolory-place
   layout_probe=$layout_build/probe/kolory-probe
+  layout_compare=$layout_build/compare/kolory-compare
+  layout_grade_report=$layout_build/grader/kolory-grade-report
   layout_probe_library=$layout_build/probe/libkolory-probe.so
   layout_shared=
   layout_pair=$layout_root/shaders

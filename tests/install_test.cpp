@@ -117,7 +117,7 @@ TEST_F(InstallTest, AnyPrefixHoldsEveryCommandTheLibraryThePairsAndThePages)
     const auto expected = expectedTree(), installed = treeOf(prefix);
     EXPECT_EQ(joined(without(expected, installed)), "") << "missing";
     EXPECT_EQ(joined(without(installed, expected)), "") << "not on the list";
-    for (const char* command : {"bin/kolory", "bin/kolory-check", "bin/kolory-run"})
+    for (const char* command : {"bin/kolory", "bin/kolory-check", "bin/kolory-run", "bin/kolory-grade"})
         EXPECT_EQ(access((prefix + "/" + command).c_str(), X_OK), 0) << command;
     // The shipped pair is the one --new copies, byte for byte.
     for (const char* name : {"kolor.vert", "kolor.frag"})
@@ -160,7 +160,7 @@ TEST_F(InstallTest, EachManPageRendersWithoutWarningsAndNamesEveryOption)
 {
     const std::string prefix = work + "/usr";
     ASSERT_EQ(install(prefix), "");
-    for (const char* command : {"kolory", "kolory-run", "kolory-check"}) {
+    for (const char* command : {"kolory", "kolory-run", "kolory-check", "kolory-grade"}) {
         const std::string page = prefix + "/share/man/man1/" + command + ".1.gz";
         Child man = runCommand("/usr/bin/man", work, {"--warnings", "-l", page}, {"MANWIDTH=80"});
         EXPECT_EQ(man.status, 0) << command;
@@ -198,22 +198,27 @@ protected:
         picture = pair + "/pair.png";
     }
 
-    void startInstalled(const std::vector<std::string>& args)
+    /* COMMAND (kolory-run by default) from the PATH, with ARGS. */
+    void startInstalled(const std::vector<std::string>& args,
+                        const std::string& command = "kolory-run")
     {
         const std::string hideThenRun =
             "mount -t tmpfs -o ro none \"$1\" && mount -t tmpfs -o ro none \"$2\" && shift 2 && "
-            "exec kolory-run \"$@\"";
+            "exec \"$@\"";
         std::vector<std::string> all{"--mount", "--map-root-user", "--", "/bin/sh", "-c",
-                                     hideThenRun, "hide", BUILD_TREE, SOURCE_DIR};
+                                     hideThenRun, "hide", BUILD_TREE, SOURCE_DIR, command};
         all.insert(all.end(), args.begin(), args.end());
+        // Mesa's shader cache, which the tests keep in the build tree, goes beside the pair.
         child = startChild("/usr/bin/unshare", work, all,
-                           {"DISPLAY=", "TMPDIR=" + tmp, "PATH=" + prefix + "/bin:/usr/bin:/bin"});
+                           {"DISPLAY=", "TMPDIR=" + tmp, "PATH=" + prefix + "/bin:/usr/bin:/bin",
+                            "MESA_SHADER_CACHE_DIR=" + work + "/mesa-shader-cache"});
         ASSERT_GT(child.pid, 0);
     }
-    void runInstalled(const std::vector<std::string>& args)
+    void runInstalled(const std::vector<std::string>& args,
+                      const std::string& command = "kolory-run")
     {
-        startInstalled(args);
-        ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "kolory-run did not end";
+        startInstalled(args, command);
+        ASSERT_TRUE(waitChild(child, runDeadlineMs)) << command << " did not end";
     }
 
     std::string prefix;
@@ -293,6 +298,45 @@ TEST_F(InstalledRunTest, ProbeReadsAValueAtAPixelAndPicturesItBesideThePair)
     EXPECT_EQ(leftFiles(), "");
 }
 
+TEST_F(InstalledRunTest, CompareWritesTheDifferenceBesideThePicture)
+{
+    fs::create_directory(work + "/other");
+    fs::copy_file(pair + "/kolor.vert", work + "/other/kolor.vert");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / "solid.frag", work + "/other/kolor.frag");
+    runInstalled({"--compare", pair, "pair"});
+    EXPECT_EQ(child.status, 0) << output() << childStderr(child);
+    EXPECT_EQ(lines(output()).back(), pair + "/pair.diff.png");
+    runInstalled({"--compare", work + "/other", "pair"});
+    EXPECT_EQ(child.status, 1) << output() << childStderr(child);
+    EXPECT_TRUE(fs::is_regular_file(pair + "/pair.diff.png"));
+    EXPECT_EQ(joined(treeOf(prefix)), joined(before)) << "written under the prefix";
+    EXPECT_EQ(leftFiles(), "");
+}
+
+/* A class of two, one the reference's copy and one of another colour. */
+TEST_F(InstalledRunTest, GraderGradesASmallClassAndWritesItsReport)
+{
+    for (const char* name : {"same", "blue"}) {
+        fs::create_directory(work + "/" + name);
+        fs::copy_file(pair + "/kolor.vert", work + "/" + name + "/kolor.vert");
+        fs::copy_file(pair + "/kolor.frag", work + "/" + name + "/kolor.frag");
+    }
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / "solid.frag", work + "/blue/kolor.frag",
+                  fs::copy_options::overwrite_existing);
+    runInstalled({"--frames", "1", "--report", "report", "pair", "same", "blue"}, "kolory-grade");
+    EXPECT_EQ(child.status, 1) << output() << childStderr(child);
+    auto all = lines(output() + childStderr(child));
+    EXPECT_NE(std::find(all.begin(), all.end(), "same: 1 of 1 frames the same; score 1 of 1"),
+              all.end())
+        << output() << childStderr(child);
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                            [](const std::string& l) { return l.rfind("blue: 0 of 1 frames", 0) == 0; }))
+        << output() << childStderr(child);
+    for (const char* file : {"summary.json", "junit.xml", "index.html"})
+        EXPECT_TRUE(fs::is_regular_file(work + "/report/" + file)) << file;
+    EXPECT_EQ(joined(treeOf(prefix)), joined(before)) << "written under the prefix";
+}
+
 TEST_F(InstalledRunTest, PairOfTheInstallationIsPicturedOnlyWhereOutSays)
 {
     const std::string toon = prefix + "/share/kolory/examples/toon";
@@ -314,6 +358,8 @@ TEST_F(InstallTest, VersionOfEachCommandIsTheProjects)
     const std::pair<std::string, std::string> commands[] = {
         {RUN_SCRIPT, "run " + version + "\n"},
         {prefix + "/bin/kolory-run", "kolory-run " + version + "\n"},
+        {SOURCE_DIR "/grade", "grade " + version + "\n"},
+        {prefix + "/bin/kolory-grade", "kolory-grade " + version + "\n"},
     };
     for (const auto& [command, expected] : commands) {
         Child c = runCommand(command, work, {"--version"});

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# ./grade's worker: grades one submission on an Xvfb of its own, in a directory of its own.
+# Usage: grader/submission.sh RECORD SUBMISSION
+# Reads kolor.vert and kolor.frag of the directory SUBMISSION (copied first, never run, never
+# written), and writes into the new directory RECORD: state (built, broken, missing or
+# too-large; timeout until it is done), why (for all but built), check.txt (the checker's
+# lines), kolory.txt (kolory's, when the pair does not build), undefined (when the checker
+# warns of values left undefined), blank (when every picture shows only the background), and
+# for each frame FRAME.png, FRAME.diff.png and a line of frames: "FRAME VERDICT SHARE LARGEST
+# X Y" (kolory-compare --record). From the environment: GRADE_REFERENCE (a directory of
+# FRAME.png), GRADE_FRAMES (the frames, space-separated), GRADE_WRITE_LIMIT (bytes that it may
+# write in RECORD) and GRADE_TOLERANCE (kolory-compare's options, space-separated).
+set -euo pipefail
+root=$(cd -- "$(dirname -- "$0")/.." && pwd)
+# shellcheck source=runner/layout.sh
+source "$root/runner/layout.sh"
+# shellcheck source=runner/processes.sh
+source "$root/runner/processes.sh"
+# shellcheck source=runner/xvfb.sh
+source "$root/runner/xvfb.sh"
+# shellcheck source=runner/pictures.sh
+source "$root/runner/pictures.sh"
+record=$1
+submission=$2
+
+# shellcheck disable=SC2317  # run by the EXIT trap
+stop_all() {
+  start_cleanup
+  end_background
+  stop_pictures
+  stop_xvfb
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+mkdir -- "$record"
+cd -- "$record"
+echo timeout >state
+# Nothing of another submission, nor of the grader's user, reaches this one's programs: its
+# own temporary directory and home, no shader cache shared with the others.
+mkdir tmp pair
+export TMPDIR=$record/tmp HOME=$record/tmp MESA_SHADER_CACHE_DISABLE=true
+# A file larger than the bound is cut there, and ends what writes it.
+ulimit -f $((GRADE_WRITE_LIMIT / 1024))
+
+finish() {  # finish STATE [WHY]
+  [ -z "${2:-}" ] || printf '%s\n' "$2" >why
+  echo "$1" >state
+  exit 0
+}
+
+# bounded FILE: standard input into FILE, cut at a share of the bound, so that logs leave room
+# for the pictures.
+bounded() {
+  head -c $((GRADE_WRITE_LIMIT / 8)) >"$1"
+}
+
+too_large() {
+  local used
+  used=$(du -sb --apparent-size . | cut -f1)
+  [ "$used" -gt "$GRADE_WRITE_LIMIT" ]
+}
+
+for f in kolor.vert kolor.frag; do
+  file=$submission/$f
+  if [ -L "$file" ]; then
+    finish missing "$f is a symbolic link; only the files themselves are read"
+  elif [ ! -e "$file" ]; then
+    finish missing "$f is missing"
+  elif [ ! -f "$file" ]; then
+    finish missing "$f is not a regular file"
+  elif [ ! -r "$file" ]; then
+    finish missing "$f cannot be read"
+  elif [ "$(stat -c %s -- "$file")" -gt $((GRADE_WRITE_LIMIT / 4)) ]; then
+    finish too-large "$f is larger than $((GRADE_WRITE_LIMIT / 4)) bytes"
+  fi
+  cp -- "$file" "pair/$f"
+done
+
+start_xvfb
+read -ra tolerance <<<"${GRADE_TOLERANCE:-}"
+read -ra frames <<<"$GRADE_FRAMES"
+
+checked=0
+in_background env -C pair "$layout_checker" . >check.raw 2>&1 || checked=$?
+# The lines name the files as the submission has them, whatever this directory is called.
+sed 's|^\./||' check.raw | bounded check.txt
+rm -f check.raw
+grep -E '^[^:]+:[0-9]+:[0-9]+: warning: .*(uninitiali[sz]ed|undefined)' check.txt >/dev/null &&
+  : >undefined
+
+blank=1
+for frame in "${frames[@]}"; do
+  status=0
+  shoot pair "$frame.png" "$frame" kolory.raw findings || status=$?
+  if [ "$status" -ne 0 ]; then
+    bounded kolory.txt <kolory.raw
+    rm -f kolory.raw findings "$frame.png"
+    if [ "$status" -eq 1 ] && [ "$checked" -eq 1 ]; then
+      finish broken "the pair does not build"
+    fi
+    finish broken "kolory ended with status $status"
+  fi
+  grep ' blank ' findings >/dev/null || blank=
+  status=0
+  in_background "$layout_compare" --record --diff "$frame.diff.png" \
+    "${tolerance[@]}" -- "$GRADE_REFERENCE/$frame.png" "$frame.png" >compared || status=$?
+  [ "$status" -le 1 ] || finish broken "its picture at frame $frame cannot be compared"
+  read -r verdict _ share largest x y <compared
+  echo "$frame $verdict $share $largest $x $y" >>frames
+  ! too_large || finish too-large "it made more than $GRADE_WRITE_LIMIT bytes of output"
+done
+rm -f kolory.raw findings compared
+[ -z "$blank" ] || : >blank
+rm -rf tmp
+finish built
