@@ -35,7 +35,7 @@ bool readingThisFrame()
     return !handedOn;
 }
 
-void fail(const char* why)
+[[noreturn]] void fail(const char* why)
 {
     std::fprintf(stderr, "libkolory-probe: %s\n", why);
     _exit(probeReadoutFailed);

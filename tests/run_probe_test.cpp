@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -77,7 +78,10 @@ std::vector<float> components(const std::string& text)
 
 bool sameBits(float a, float b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    std::uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 
 /* gl_FragCoord is the pixel's centre: X + 0.5 across, and up from the bottom row of the 400 ×
@@ -87,6 +91,7 @@ TEST_F(RunProbeTest, FragCoordIsThePixelsCentre)
     const std::vector<std::pair<int, int>> pixels{{200, 200}, {120, 230}, {300, 250},
                                                   {200, 110}, {30, 190},  {395, 148}};
     std::vector<std::string> at;
+    at.reserve(pixels.size());
     for (auto [x, y] : pixels)
         at.push_back(std::to_string(x) + "," + std::to_string(y));
     auto lines = probeAt("gl_FragCoord.xy", at);
@@ -156,6 +161,7 @@ TEST_F(RunProbeTest, ColourAgreesWithThePicture)
     const std::vector<std::pair<int, int>> pixels{{200, 200}, {120, 230}, {300, 250},
                                                   {200, 110}, {160, 150}, {250, 290}};
     std::vector<std::string> at;
+    at.reserve(pixels.size());
     for (auto [x, y] : pixels)
         at.push_back(std::to_string(x) + "," + std::to_string(y));
     for (const char* frame : {"1", "300"}) {
