@@ -3,6 +3,9 @@
 // and its picture, and the learner's files left as they were.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -313,6 +316,72 @@ INSTANTIATE_TEST_SUITE_P(
                  "before a statement's first line",
                  10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/* A matrix or an array is said as not shown, with what to probe instead; an element of the
+   array is shown. */
+TEST_F(RunProbeTest, MatrixAndArrayAreSaidAsNotShown)
+{
+    save("kolor.frag", "array.frag");
+    runToEnd({"--probe", "gl_ModelViewMatrix", "--at", "200,200", pair});
+    EXPECT_EQ(child.status, 1) << output();
+    EXPECT_EQ(output(), "probe: gl_ModelViewMatrix, a mat4, which the probe does not show: "
+                        "probe one column, as (gl_ModelViewMatrix)[0]\n");
+    runToEnd({"--probe", "weights", "--at", "200,200", pair});
+    EXPECT_EQ(child.status, 1) << output();
+    EXPECT_EQ(output(), "--probe:1:1: error: 'weights' is an array, which the probe does not "
+                        "show: probe one element, as weights[0]\n    weights\n    ^\n");
+    auto lines = probeAt("weights[1]", {"200,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(lines["200,200"], "0.3");
+    lines = probeAt("gl_ModelViewMatrix[3]", {"200,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(lines["200,200"], "vec4(0, 0, -10, 1)") << "the camera 10 units away";
+}
+
+/* --watch probes again on every save, a broken save said and the loop going on; Ctrl-C leaves
+   nothing behind. */
+TEST_F(RunProbeTest, WatchProbesAgainOnEverySave)
+{
+    start({"--watch", "--probe", "gl_FragColor", "--at", "200,200", pair});
+    auto valueLines = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : lines(output()))
+            if (line.compare(0, 9, "200,200: ") == 0)
+                found.push_back(line.substr(9));
+        return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return valueLines().size() >= 1; }, runDeadlineMs)) << output();
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    save("kolor.frag", "typo.frag");
+    waitForOutput("the pair does not build, so there is nothing to probe");
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    save("kolor.frag", "solid.frag");
+    ASSERT_TRUE(waitUntil([&] { return valueLines().size() >= 2; }, runDeadlineMs)) << output();
+    EXPECT_EQ(valueLines()[1], "vec4(0, 0.5, 1, 1)") << output();
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    kill(child.pid, SIGINT);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end on SIGINT";
+    EXPECT_EQ(leftFiles(), "");
+}
+
+/* On a desktop the probe runs on a private Xvfb all the same, and says the same. */
+TEST_F(RunProbeTest, WorksOnADesktop)
+{
+    auto headless = probeAt("gl_FragCoord.xy", {"200,200", "0,0"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(headless["200,200"], "vec2(200.5, 199.5)") << output();
+    const std::string said = output();
+    startDisplay();
+    start({"--probe", "gl_FragCoord.xy", "--at", "200,200", "--at", "0,0", pair},
+          server.display);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs));
+    EXPECT_EQ(child.status, 0) << output();
+    EXPECT_EQ(output(), said);
+    start({"--probe", "gl_FragCoord.xy", "--out", picture, pair}, server.display);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs));
+    EXPECT_EQ(child.status, 0) << output();
+    EXPECT_EQ(loadPng(picture).width, 800);
+}
 
 TEST_F(RunProbeTest, BrokenPairShowsItsOwnFaults)
 {
