@@ -364,6 +364,23 @@ TEST_F(RunProbeTest, WatchProbesAgainOnEverySave)
     EXPECT_EQ(leftFiles(), "");
 }
 
+/* Without --at, each save of the watch makes the picture again; a broken save takes away the
+   picture of the last one, so that it is not taken for the new pair's. */
+TEST_F(RunProbeTest, WatchRemakesThePictureAndABrokenSaveTakesItAway)
+{
+    start({"--watch", "--probe", "gl_FragColor", "--out", picture, pair});
+    waitForPictureLines(1);
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    EXPECT_TRUE(fs::exists(picture));
+    save("kolor.frag", "typo.frag");
+    waitForOutput("the pair does not build, so there is nothing to probe");
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    EXPECT_FALSE(fs::exists(picture)) << "the last pair's picture stayed";
+    save("kolor.frag", "solid.frag");
+    waitForPictureLines(2);
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the frame";
+}
+
 /* On a desktop the probe runs on a private Xvfb all the same, and says the same. */
 TEST_F(RunProbeTest, WorksOnADesktop)
 {
