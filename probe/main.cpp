@@ -1,8 +1,8 @@
 // kolory-probe: the probe's steps that need a shader's structure or a frame's floats.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,21 +79,23 @@ int explain(const ProbeSpec& spec, const std::string& pair)
 
 int report(const ProbeSpec& spec, const std::vector<std::string>& args)
 {
-    static const std::regex pixel("^([0-9]{1,5}),([0-9]{1,5})$");
     ProbeFrame frame;
     if (args.size() < 2 || !readProbeFrame(args[0], frame)) {
         std::fprintf(stderr, "kolory-probe: no values in %s\n", args.empty() ? "" : args[0].c_str());
         return 2;
     }
-    const long frameNumber = std::stol(args[1]);
+    const long frameNumber = std::strtol(args[1].c_str(), nullptr, 10);
     std::string picture;
     std::vector<Pixel> pixels;
     for (size_t i = 2; i + 1 < args.size(); i += 2) {
-        std::smatch m;
+        Pixel p{-1, -1};
+        char end = 0;
         if (args[i] == "--picture") {
             picture = args[i + 1];
-        } else if (args[i] == "--at" && std::regex_match(args[i + 1], m, pixel)) {
-            pixels.push_back({std::stoi(m[1]), std::stoi(m[2])});
+        } else if (args[i] == "--at" &&
+                   std::sscanf(args[i + 1].c_str(), "%5d,%5d%c", &p.x, &p.y, &end) == 2 &&
+                   p.x >= 0 && p.y >= 0) {
+            pixels.push_back(p);
         } else {
             std::fputs(usage, stderr);
             return 2;

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +24,6 @@ struct Target {
     GLuint framebuffer = 0, colour = 0, value = 0, marker = 0, depth = 0;
     GLsizei width = 0, height = 0;
     GLuint coverage = 0;  // the pair's vertex shader with a fragment shader that only marks
-    bool failed = false;
 };
 
 Target target;
@@ -35,7 +35,7 @@ bool readingThisFrame()
     return !handedOn;
 }
 
-void fail(const char* why)
+[[noreturn]] void fail(const char* why)
 {
     std::fprintf(stderr, "libkolory-probe: %s\n", why);
     _exit(probeReadoutFailed);
@@ -71,21 +71,36 @@ void makeTarget()
     glDrawBuffers(3, drawBuffers);
 }
 
+/* Whether the source of SHADER holds the word discard anywhere, comments included. */
+bool mayDiscard(GLuint shader)
+{
+    GLint length = 0;
+    glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+    std::string source(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetShaderSource(shader, length, nullptr, &source[0]);
+    return source.find("discard") != std::string::npos;
+}
+
 /* A program of the pair's own vertex shader and a fragment shader that marks each fragment
    that comes: drawn first, it tells the pixels whose fragments were all discarded from the
-   background. */
+   background. Without a discard in the fragment shader there are none, and no program: 0. */
 GLuint coverageProgram(GLuint program)
 {
     GLuint shaders[8];
     GLsizei count = 0;
     glGetAttachedShaders(program, 8, &count, shaders);
     GLuint vertex = 0;
+    bool discards = false;
     for (GLsizei i = 0; i < count; ++i) {
         GLint type = 0;
         glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
         if (type == GL_VERTEX_SHADER)
             vertex = shaders[i];
+        else
+            discards = discards || mayDiscard(shaders[i]);
     }
+    if (!discards)
+        return 0;
     const char* source = "#version 110\nvoid main() { gl_FragData[0] = vec4(0.0, 0.0, 0.0, 1.0); }\n";
     GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
     glShaderSource(fragment, 1, &source, nullptr);
@@ -179,18 +194,19 @@ extern "C" void glutSolidTeapot(double size)
     }
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    if (!target.coverage)
-        target.coverage = coverageProgram(static_cast<GLuint>(program));
-    // The marks go to the marker alone and leave the depth as it was, so that the pair's
-    // own draw that follows meets the same depth test as without them.
-    const GLenum markerOnly = GL_COLOR_ATTACHMENT2;
-    glDrawBuffers(1, &markerOnly);
-    glDepthMask(GL_FALSE);
-    glUseProgram(target.coverage);
-    next(size);
-    glUseProgram(static_cast<GLuint>(program));
-    glDepthMask(GL_TRUE);
-    glDrawBuffers(3, drawBuffers);
+    target.coverage = coverageProgram(static_cast<GLuint>(program));
+    if (target.coverage) {
+        // The marks go to the marker alone and leave the depth as it was, so that the pair's
+        // own draw that follows meets the same depth test as without them.
+        const GLenum markerOnly = GL_COLOR_ATTACHMENT2;
+        glDrawBuffers(1, &markerOnly);
+        glDepthMask(GL_FALSE);
+        glUseProgram(target.coverage);
+        next(size);
+        glUseProgram(static_cast<GLuint>(program));
+        glDepthMask(GL_TRUE);
+        glDrawBuffers(3, drawBuffers);
+    }
     next(size);
     // The window gets the colour as kolory draws it, and is what libkolory-frame saves: an
     // 8-bit buffer of the framebuffer object rounds some pixels a step apart from it.

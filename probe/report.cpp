@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,13 @@ Ranges rangesOf(const ProbeFrame& f, ValueType t)
     return r;
 }
 
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 }  // namespace
 
 std::string floatText(float value)
@@ -163,8 +171,7 @@ std::string floatText(float value)
     int digits = 1;
     for (; digits < 9; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        const float back = std::strtof(text, nullptr);
-        if (std::memcmp(&back, &value, sizeof value) == 0)
+        if (bitsOf(std::strtof(text, nullptr)) == bitsOf(value))
             break;
     }
     // A whole number below a billion keeps all its digits: 200, not 2e+02.
@@ -292,7 +299,8 @@ void viridis(float t, unsigned char* out)
     const float f = t - static_cast<float>(i);
     for (int k = 0; k < 3; ++k)
         out[k] = static_cast<unsigned char>(
-            std::lround(stops[i][k] + (stops[i + 1][k] - stops[i][k]) * f));
+            std::lround(static_cast<float>(stops[i][k]) +
+                        static_cast<float>(stops[i + 1][k] - stops[i][k]) * f));
 }
 
 /* 5 × 7 glyphs of what a number's text holds, drawn twice their size. */

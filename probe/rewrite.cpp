@@ -3,6 +3,7 @@
 #include "rewrite.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
@@ -351,7 +352,7 @@ ProbeSpec parseSpec(const std::string& text)
     if (std::regex_match(text, m, placed)) {
         spec.file = m[1];
         spec.placed = true;
-        spec.line = std::stoi(m[2]);
+        spec.line = std::atoi(m[2].str().c_str());
         spec.expression = m[3];
     } else {
         spec.file = "kolor.frag";
@@ -522,7 +523,7 @@ std::string explainDiagnostics(const ProbeSpec& spec, const Rewrite& rewrite,
         endBlock();
         column = 0;
         shown = 0;
-        const int l = std::stoi(m[2]), c = std::stoi(m[3]);
+        const int l = std::atoi(m[2].str().c_str()), c = std::atoi(m[3].str().c_str());
         for (const Placement& p : rewrite.placements) {
             if (p.file == m[1].str() && p.line == l && c >= p.column &&
                 c < p.column + static_cast<int>(rewrite.inserted.size()))

@@ -3,7 +3,11 @@
 // and its picture, and the learner's files left as they were.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -77,7 +81,10 @@ std::vector<float> components(const std::string& text)
 
 bool sameBits(float a, float b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    std::uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 
 /* gl_FragCoord is the pixel's centre: X + 0.5 across, and up from the bottom row of the 400 ×
@@ -87,6 +94,7 @@ TEST_F(RunProbeTest, FragCoordIsThePixelsCentre)
     const std::vector<std::pair<int, int>> pixels{{200, 200}, {120, 230}, {300, 250},
                                                   {200, 110}, {30, 190},  {395, 148}};
     std::vector<std::string> at;
+    at.reserve(pixels.size());
     for (auto [x, y] : pixels)
         at.push_back(std::to_string(x) + "," + std::to_string(y));
     auto lines = probeAt("gl_FragCoord.xy", at);
@@ -156,6 +164,7 @@ TEST_F(RunProbeTest, ColourAgreesWithThePicture)
     const std::vector<std::pair<int, int>> pixels{{200, 200}, {120, 230}, {300, 250},
                                                   {200, 110}, {160, 150}, {250, 290}};
     std::vector<std::string> at;
+    at.reserve(pixels.size());
     for (auto [x, y] : pixels)
         at.push_back(std::to_string(x) + "," + std::to_string(y));
     for (const char* frame : {"1", "300"}) {
@@ -307,6 +316,89 @@ INSTANTIATE_TEST_SUITE_P(
                  "before a statement's first line",
                  10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/* A matrix or an array is said as not shown, with what to probe instead; an element of the
+   array is shown. */
+TEST_F(RunProbeTest, MatrixAndArrayAreSaidAsNotShown)
+{
+    save("kolor.frag", "array.frag");
+    runToEnd({"--probe", "gl_ModelViewMatrix", "--at", "200,200", pair});
+    EXPECT_EQ(child.status, 1) << output();
+    EXPECT_EQ(output(), "probe: gl_ModelViewMatrix, a mat4, which the probe does not show: "
+                        "probe one column, as (gl_ModelViewMatrix)[0]\n");
+    runToEnd({"--probe", "weights", "--at", "200,200", pair});
+    EXPECT_EQ(child.status, 1) << output();
+    EXPECT_EQ(output(), "--probe:1:1: error: 'weights' is an array, which the probe does not "
+                        "show: probe one element, as weights[0]\n    weights\n    ^\n");
+    auto lines = probeAt("weights[1]", {"200,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(lines["200,200"], "0.3");
+    lines = probeAt("gl_ModelViewMatrix[3]", {"200,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(lines["200,200"], "vec4(0, 0, -10, 1)") << "the camera 10 units away";
+}
+
+/* --watch probes again on every save, a broken save said and the loop going on; Ctrl-C leaves
+   nothing behind. */
+TEST_F(RunProbeTest, WatchProbesAgainOnEverySave)
+{
+    start({"--watch", "--probe", "gl_FragColor", "--at", "200,200", pair});
+    auto valueLines = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : lines(output()))
+            if (line.compare(0, 9, "200,200: ") == 0)
+                found.push_back(line.substr(9));
+        return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return valueLines().size() >= 1; }, runDeadlineMs)) << output();
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    save("kolor.frag", "typo.frag");
+    waitForOutput("the pair does not build, so there is nothing to probe");
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    save("kolor.frag", "solid.frag");
+    ASSERT_TRUE(waitUntil([&] { return valueLines().size() >= 2; }, runDeadlineMs)) << output();
+    EXPECT_EQ(valueLines()[1], "vec4(0, 0.5, 1, 1)") << output();
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    kill(child.pid, SIGINT);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end on SIGINT";
+    EXPECT_EQ(leftFiles(), "");
+}
+
+/* Without --at, each save of the watch makes the picture again; a broken save takes away the
+   picture of the last one, so that it is not taken for the new pair's. */
+TEST_F(RunProbeTest, WatchRemakesThePictureAndABrokenSaveTakesItAway)
+{
+    start({"--watch", "--probe", "gl_FragColor", "--out", picture, pair});
+    waitForPictureLines(1);
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    EXPECT_TRUE(fs::exists(picture));
+    save("kolor.frag", "typo.frag");
+    waitForOutput("the pair does not build, so there is nothing to probe");
+    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    EXPECT_FALSE(fs::exists(picture)) << "the last pair's picture stayed";
+    save("kolor.frag", "solid.frag");
+    waitForPictureLines(2);
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the frame";
+}
+
+/* On a desktop the probe runs on a private Xvfb all the same, and says the same. */
+TEST_F(RunProbeTest, WorksOnADesktop)
+{
+    auto headless = probeAt("gl_FragCoord.xy", {"200,200", "0,0"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(headless["200,200"], "vec2(200.5, 199.5)") << output();
+    const std::string said = output();
+    startDisplay();
+    start({"--probe", "gl_FragCoord.xy", "--at", "200,200", "--at", "0,0", pair},
+          server.display);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs));
+    EXPECT_EQ(child.status, 0) << output();
+    EXPECT_EQ(output(), said);
+    start({"--probe", "gl_FragCoord.xy", "--out", picture, pair}, server.display);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs));
+    EXPECT_EQ(child.status, 0) << output();
+    EXPECT_EQ(loadPng(picture).width, 800);
+}
 
 TEST_F(RunProbeTest, BrokenPairShowsItsOwnFaults)
 {
