@@ -2,12 +2,12 @@
 # are the clone's own and its build tree's; an installation puts installed.sh beside this
 # script, which says where it keeps the rest. Sets layout_installed (1 when installed, else
 # empty), layout_version, layout_program (kolory), layout_checker, layout_frame_library,
-# layout_place (the window helper), layout_probe and layout_probe_library (--probe's
-# rewriter and its preloaded library), layout_compare (--compare's), layout_grade_report (the grader's
-# report writer), layout_pair (the shipped pair's directory), layout_examples,
-# layout_docs (the directory of shaders.md and the rest), layout_shared (the installation's
-# data directory, where nothing is written; empty in a clone) and layout_build (the clone's
-# build tree, which scripts/build makes; empty when installed).
+# layout_place (the window helper), layout_probe and layout_probe_library (--probe's rewriter
+# and its preloaded library), layout_compare (--compare's), layout_grade_report (the grader's
+# report writer), layout_pair (the shipped pair's directory), layout_docs (the directory of
+# shaders.md and the rest), layout_shared (the installation's data directory, where nothing
+# is written; empty in a clone) and layout_build (the clone's build tree, which scripts/build
+# makes; empty when installed).
 # shellcheck disable=SC2034  # for the scripts that source this one
 [ -z "${runner_layout_sourced:-}" ] || return 0
 runner_layout_sourced=1
@@ -29,7 +29,6 @@ if [ -f "$layout_root/runner/installed.sh" ]; then
   layout_probe_library=$layout_root/probe/libkolory-probe.so
   layout_shared=$(cd -- "$layout_root/$installed_datadir" && pwd)
   layout_pair=$layout_shared/shaders
-  layout_examples=$layout_shared/examples
   layout_docs=$(cd -- "$layout_root/$installed_docdir" && pwd)/docs
   layout_build=
 else
@@ -47,6 +46,5 @@ else
   layout_probe_library=$layout_build/probe/libkolory-probe.so
   layout_shared=
   layout_pair=$layout_root/shaders
-  layout_examples=$layout_root/shaders/examples
   layout_docs=$layout_root/docs
 fi
