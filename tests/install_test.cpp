@@ -337,13 +337,28 @@ TEST_F(InstalledRunTest, GraderGradesASmallClassAndWritesItsReport)
     EXPECT_EQ(joined(treeOf(prefix)), joined(before)) << "written under the prefix";
 }
 
-TEST_F(InstalledRunTest, PairOfTheInstallationIsPicturedOnlyWhereOutSays)
+/* Nothing is written in the installation's own directories, whatever asks for it (run as
+   root inside the namespace, so that only the runner's own rule can refuse). */
+TEST_F(InstalledRunTest, NothingIsWrittenInTheInstallation)
 {
     const std::string toon = prefix + "/share/kolory/examples/toon";
-    runInstalled({toon});
-    EXPECT_EQ(child.status, 2) << output() << childStderr(child);
-    EXPECT_NE(childStderr(child).find("--out FILE"), std::string::npos) << childStderr(child);
+    const std::vector<std::vector<std::string>> refused{
+        {toon},
+        {"--turn", toon},
+        {"--probe", "gl_Color", toon},
+        {"--out", prefix + "/share/kolory/examples/toon.png", "pair"},
+        {"--out", prefix + "/lib/kolory/pair.png", "pair"},
+        {"--new", prefix + "/share/kolory/mine"},
+        {"--new", prefix + "/share/doc/kolory"},
+    };
+    for (const auto& args : refused) {
+        runInstalled(args);
+        EXPECT_EQ(child.status, 2) << args.back() << ": " << output() << childStderr(child);
+        EXPECT_NE(childStderr(child).find("kolory's installation"), std::string::npos)
+            << childStderr(child);
+    }
     EXPECT_EQ(joined(treeOf(prefix)), joined(before)) << "written under the prefix";
+    // Where the user says, the installation's pairs are pictured like any other.
     runInstalled({"--out", "toon.png", toon});
     EXPECT_EQ(child.status, 0) << output() << childStderr(child);
     EXPECT_EQ(lines(output()).back(), work + "/toon.png");
