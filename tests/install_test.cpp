@@ -57,13 +57,14 @@ std::vector<std::string> treeOf(const std::string& root)
 }
 
 /* What the installation must hold: the fixed list, and the source's own families (the
-   runner's scripts, the examples, the docs and the gallery), each file where it belongs. */
+   runner's scripts and templates, the examples, the docs and the gallery), each file where
+   it belongs. */
 std::vector<std::string> expectedTree()
 {
     std::vector<std::string> all = lines(readFile(FIXTURES_DIR "/install-tree.txt"));
     const std::string src = SOURCE_DIR;
     for (const auto& e : fs::directory_iterator(src + "/runner"))
-        if (e.path().extension() == ".sh")
+        if (e.path().extension() == ".sh" || e.path().extension() == ".json")
             all.push_back("lib/kolory/runner/" + e.path().filename().string());
     for (const auto& e : fs::recursive_directory_iterator(src + "/shaders/examples"))
         if (e.is_regular_file())
