@@ -92,7 +92,7 @@ grep -E '^[^:]+:[0-9]+:[0-9]+: warning: .*(uninitiali[sz]ed|undefined)' check.tx
 blank=1
 for frame in "${frames[@]}"; do
   status=0
-  shoot pair "$frame.png" "$frame" kolory.raw findings || status=$?
+  shoot pair "$frame.png" "$frame" "$record/kolory.raw" "$record/findings" || status=$?
   if [ "$status" -ne 0 ]; then
     bounded kolory.txt <kolory.raw
     rm -f kolory.raw findings "$frame.png"
