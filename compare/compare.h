@@ -32,8 +32,14 @@ struct Difference {
     long teapot = 0;   // the teapot's pixels
     int largest = 0;   // the largest difference, at (x, y) from the top left
     int x = 0, y = 0;
-    double share() const { return teapot ? static_cast<double>(beyond) / teapot : 0.0; }
-    bool within(const Tolerance& t) const { return beyond <= t.share * teapot; }
+    double share() const
+    {
+        return teapot ? static_cast<double>(beyond) / static_cast<double>(teapot) : 0.0;
+    }
+    bool within(const Tolerance& t) const
+    {
+        return static_cast<double>(beyond) <= t.share * static_cast<double>(teapot);
+    }
 };
 
 /* The two pictures have the same size. `shown`, when given, becomes the difference picture: the

@@ -26,6 +26,7 @@ submission=$2
 # shellcheck disable=SC2317  # run by the EXIT trap
 stop_all() {
   start_cleanup
+  end_process "${checker:-}"
   end_background
   stop_pictures
   stop_xvfb
@@ -39,11 +40,14 @@ mkdir -- "$record"
 cd -- "$record"
 echo timeout >state
 # Nothing of another submission, nor of the grader's user, reaches this one's programs: its
-# own temporary directory and home, no shader cache shared with the others.
+# own temporary directory, home and shader cache.
 mkdir tmp pair
-export TMPDIR=$record/tmp HOME=$record/tmp MESA_SHADER_CACHE_DISABLE=true
-# A file larger than the bound is cut there, and ends what writes it.
-ulimit -f $((GRADE_WRITE_LIMIT / 1024))
+# A cache of its own still spares the second and third pictures the compile.
+export TMPDIR=$record/tmp HOME=$record/tmp MESA_SHADER_CACHE_DIR=$record/tmp/mesa-shader-cache
+# A file larger than the bound ends what writes it. The cache's index, which Mesa makes at its
+# full size at once, is the grader's own and counts for nothing.
+cache_room=$((4 * 1024 * 1024))
+ulimit -f $(((GRADE_WRITE_LIMIT + cache_room) / 1024))
 
 finish() {  # finish STATE [WHY]
   [ -z "${2:-}" ] || printf '%s\n' "$2" >why
@@ -59,7 +63,7 @@ bounded() {
 
 too_large() {
   local used
-  used=$(du -sb --apparent-size . | cut -f1)
+  used=$(du -sb --apparent-size --exclude=./tmp . | cut -f1)
   [ "$used" -gt "$GRADE_WRITE_LIMIT" ]
 }
 
@@ -83,21 +87,32 @@ start_xvfb
 read -ra tolerance <<<"${GRADE_TOLERANCE:-}"
 read -ra frames <<<"$GRADE_FRAMES"
 
-checked=0
-in_background env -C pair "$layout_checker" . >check.raw 2>&1 || checked=$?
-# The lines name the files as the submission has them, whatever this directory is called.
-sed 's|^\./||' check.raw | bounded check.txt
-rm -f check.raw
-grep -E '^[^:]+:[0-9]+:[0-9]+: warning: .*(uninitiali[sz]ed|undefined)' check.txt >/dev/null &&
-  : >undefined
+# The checker looks while the pictures are made; its verdict counts only at the end.
+exec_guarded env -C pair "$layout_checker" . >check.raw 2>&1 &
+checker=$!
+checked=
+check_done() {
+  [ -z "$checked" ] || return 0
+  checked=0
+  wait "$checker" || checked=$?
+  checker=
+  # The lines name the files as the submission has them, whatever this directory is called.
+  sed 's|^\./||' check.raw | bounded check.txt
+  rm -f check.raw
+  if grep -E '^[^:]+:[0-9]+:[0-9]+: warning: .*(uninitiali[sz]ed|undefined)' check.txt \
+    >/dev/null; then
+    : >undefined
+  fi
+}
 
 blank=1
 for frame in "${frames[@]}"; do
   status=0
-  shoot pair "$frame.png" "$frame" kolory.raw findings || status=$?
+  shoot pair "$frame.png" "$frame" "$record/kolory.raw" "$record/findings" || status=$?
   if [ "$status" -ne 0 ]; then
     bounded kolory.txt <kolory.raw
     rm -f kolory.raw findings "$frame.png"
+    check_done
     if [ "$status" -eq 1 ] && [ "$checked" -eq 1 ]; then
       finish broken "the pair does not build"
     fi
@@ -113,6 +128,7 @@ for frame in "${frames[@]}"; do
   ! too_large || finish too-large "it made more than $GRADE_WRITE_LIMIT bytes of output"
 done
 rm -f kolory.raw findings compared
+check_done
 [ -z "$blank" ] || : >blank
 rm -rf tmp
 finish built
