@@ -307,6 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadProbe{"OutOfScopeAtMainsEnd", "float(i)", "--probe:1:7: error: `i' undeclared", 7},
         BadProbe{"BeforeItsDeclaration", "kolor.frag:7:sum", "--probe:1:1: error: `sum' undeclared",
                  1},
+        BadProbe{"NoSuchLine", "kolor.frag:99:sum",
+                 "--probe:1:12: error: kolor.frag has no line 99: it has 14", 12},
         BadProbe{"OpensABody", "kolor.frag:3:sum",
                  "kolor.frag:3:1: error: line 3 opens a function's body: the probe stops before "
                  "a statement inside it",
