@@ -352,15 +352,17 @@ TEST_F(RunProbeTest, WatchProbesAgainOnEverySave)
                 found.push_back(line.substr(9));
         return found;
     };
-    ASSERT_TRUE(waitUntil([&] { return valueLines().size() >= 1; }, runDeadlineMs)) << output();
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(0);
+    EXPECT_EQ(valueLines().size(), 1u) << output();
     save("kolor.frag", "typo.frag");
-    waitForOutput("the pair does not build, so there is nothing to probe");
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(1);
+    EXPECT_NE(output().find("the pair does not build, so there is nothing to probe"),
+              std::string::npos)
+        << output();
     save("kolor.frag", "solid.frag");
-    ASSERT_TRUE(waitUntil([&] { return valueLines().size() >= 2; }, runDeadlineMs)) << output();
+    waitForIdle(2);
+    ASSERT_EQ(valueLines().size(), 2u) << output();
     EXPECT_EQ(valueLines()[1], "vec4(0, 0.5, 1, 1)") << output();
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
     kill(child.pid, SIGINT);
     ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end on SIGINT";
     EXPECT_EQ(leftFiles(), "");
@@ -371,15 +373,18 @@ TEST_F(RunProbeTest, WatchProbesAgainOnEverySave)
 TEST_F(RunProbeTest, WatchRemakesThePictureAndABrokenSaveTakesItAway)
 {
     start({"--watch", "--probe", "gl_FragColor", "--out", picture, pair});
-    waitForPictureLines(1);
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(0);
+    EXPECT_EQ(pictureLines(), 1) << output();
     EXPECT_TRUE(fs::exists(picture));
     save("kolor.frag", "typo.frag");
-    waitForOutput("the pair does not build, so there is nothing to probe");
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(1);
+    EXPECT_NE(output().find("the pair does not build, so there is nothing to probe"),
+              std::string::npos)
+        << output();
     EXPECT_FALSE(fs::exists(picture)) << "the last pair's picture stayed";
     save("kolor.frag", "solid.frag");
-    waitForPictureLines(2);
+    waitForIdle(2);
+    EXPECT_EQ(pictureLines(), 2) << output();
     EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the frame";
 }
 
