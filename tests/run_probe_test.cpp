@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -407,16 +408,50 @@ TEST_F(RunProbeTest, WorksOnADesktop)
     EXPECT_EQ(loadPng(picture).width, 800);
 }
 
-TEST_F(RunProbeTest, BrokenPairShowsItsOwnFaults)
+/* A pair that does not build has nothing to probe: its own faults are shown, at the files as
+   the user named them. */
+struct BrokenPair {
+    const char* name;
+    const char* vert;  // a fixture; "" removes the file, "-" leaves it empty
+    const char* frag;
+    const char* fault;  // the first line after the runner's, after the pair's path
+};
+
+void PrintTo(const BrokenPair& b, std::ostream* os) { *os << b.name; }
+
+class ProbeBrokenPairTest : public RunProbeTest, public ::testing::WithParamInterface<BrokenPair> {};
+
+TEST_P(ProbeBrokenPairTest, ShowsItsOwnFaults)
 {
-    save("kolor.vert", "typo.vert");
+    const BrokenPair& b = GetParam();
+    for (auto [name, fixture] : {std::pair{"kolor.vert", b.vert}, std::pair{"kolor.frag", b.frag}}) {
+        const std::string file = pair + "/" + name, given = fixture;
+        if (given.empty())
+            fs::remove(file);
+        else if (given == "-")
+            std::ofstream(file, std::ios::trunc);
+        else
+            save(name, fixture);
+    }
     runToEnd({"--probe", "gl_Color", "--at", "200,200", pair});
     EXPECT_EQ(child.status, 1) << output();
     auto all = lines(output());
     ASSERT_GE(all.size(), 2u) << output();
     EXPECT_EQ(all[0], "run: the pair does not build, so there is nothing to probe; its faults:");
-    EXPECT_EQ(all[1], pair + "/kolor.vert:4:21: error: `vertexTypo' undeclared") << output();
+    EXPECT_EQ(all[1], pair + "/" + b.fault) << output();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ProbeBrokenPairTest,
+    ::testing::Values(
+        BrokenPair{"VertexTypo", "typo.vert", "passthrough.frag",
+                   "kolor.vert:4:21: error: `vertexTypo' undeclared"},
+        BrokenPair{"FragmentTypo", "passthrough.vert", "typo.frag",
+                   "kolor.frag:4:20: error: `fragmentTypo' undeclared"},
+        BrokenPair{"FragmentMissing", "passthrough.vert", "", "kolor.frag: error: cannot read: missing"},
+        BrokenPair{"BothEmpty", "-", "-",
+                   "kolor.vert:1:1: error: syntax error, unexpected end of file"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 /* The range of a known ramp, gl_FragCoord.x, runs from the silhouette's leftmost column to its
    rightmost, each at a pixel of the teapot; the picture holds the frame as ./run draws it, the
