@@ -408,6 +408,46 @@ TEST_F(RunProbeTest, WorksOnADesktop)
     EXPECT_EQ(loadPng(picture).width, 800);
 }
 
+/* Options that do not go together are refused before anything runs, with status 2. */
+struct Refused {
+    const char* name;
+    std::vector<std::string> args;
+    const char* said;  // what follows "run: " on standard error
+};
+
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
+
+class ProbeOptionTest : public RunProbeTest, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(ProbeOptionTest, IsRefused)
+{
+    const Refused& r = GetParam();
+    std::vector<std::string> args = r.args;
+    args.push_back(pair);
+    runToEnd(args);
+    EXPECT_EQ(child.status, 2) << childStderr(child);
+    EXPECT_EQ(output(), "");
+    const std::string said = std::string("run: ") + r.said + " (see " + RUN_SCRIPT + " --help)\n";
+    EXPECT_EQ(childStderr(child), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ProbeOptionTest,
+    ::testing::Values(
+        Refused{"AtWithoutProbe", {"--at", "1,1"}, "--at goes with --probe"},
+        Refused{"AtOutsideThePicture", {"--probe", "x", "--at", "400,0"},
+                "--at takes a pixel X,Y of the 400 × 400 picture, from 0,0 (the top left) to "
+                "399,399"},
+        Refused{"AtNotAPixel", {"--probe", "x", "--at", "1;2"},
+                "--at takes a pixel X,Y of the 400 × 400 picture, from 0,0 (the top left) to "
+                "399,399"},
+        Refused{"AtWithOut", {"--probe", "x", "--at", "1,1", "--out", "p.png"},
+                "--at prints the values instead of a picture: it takes no --out"},
+        Refused{"WithTurn", {"--probe", "x", "--turn"}, "--probe takes neither --turn nor --new"},
+        Refused{"Empty", {"--probe", ""}, "--probe takes a GLSL expression"},
+        Refused{"Twice", {"--probe", "x", "--probe", "y"}, "--probe is given once at most"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 /* A pair that does not build has nothing to probe: its own faults are shown, at the files as
    the user named them. */
 struct BrokenPair {
