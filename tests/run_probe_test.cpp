@@ -389,6 +389,39 @@ TEST_F(RunProbeTest, WatchRemakesThePictureAndABrokenSaveTakesItAway)
     EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the frame";
 }
 
+/* Ended while kolory draws the copy (a late frame, so that it is caught at it), by each of the
+   signals a user or the system sends: no process and no temporary file stays, the copy's
+   directory included, and the pair is as it was. */
+class ProbeSignalTest : public RunProbeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProbeSignalTest, LeavesNothing)
+{
+    const std::string frag = readFile(pair + "/kolor.frag");
+    start({"--probe", "gl_FragCoord.x", "--frame", "1000000", "--out", picture, pair});
+    std::map<pid_t, std::string> started;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            started = descendants(child.pid);
+            return hasCommand(started, "kolory");
+        },
+        runDeadlineMs))
+        << output();
+    kill(child.pid, GetParam());
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 128 + GetParam());
+    EXPECT_EQ(stillRunning(started), "") << "still running";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_EQ(readFile(pair + "/kolor.frag"), frag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGINT    ? "Interrupt"
+                                                : info.param == SIGTERM ? "Terminate"
+                                                                        : "HangUp");
+                         });
+
 /* On a desktop the probe runs on a private Xvfb all the same, and says the same. */
 TEST_F(RunProbeTest, WorksOnADesktop)
 {
