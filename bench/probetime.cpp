@@ -81,9 +81,9 @@ int main(int argc, char** argv)
 
     std::vector<Pair> pairs;
     pairs.push_back({fs::path(SHADERS_DIR), "shipped", {}, {}});
-    // The driver's defaults are what is measured, whatever the caller's environment says.
-    for (const char* name : {"MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR",
-                             "MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"})
+    // The cache is on for the warm runs, whatever the caller's environment says; where it is
+    // kept stays the caller's (the tests keep it in the build tree).
+    for (const char* name : {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"})
         unsetenv(name);
     std::vector<fs::path> examples;
     for (const auto& entry : fs::directory_iterator(fs::path(SHADERS_DIR) / "examples"))

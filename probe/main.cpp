@@ -39,15 +39,17 @@ bool writeWhole(const std::string& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-/* The pair of PAIR rewritten; a file that cannot be read is copied as nothing, and kolory
-   then says it could not load it. */
 Rewrite rewriteOf(const ProbeSpec& spec, const std::string& pair, bool& readable)
 {
     std::string vert, frag;
-    readable = readWhole(pair + "/kolor.vert", vert) && readWhole(pair + "/kolor.frag", frag);
+    const bool readVert = readWhole(pair + "/kolor.vert", vert);
+    const bool readFrag = readWhole(pair + "/kolor.frag", frag);
+    readable = readVert && readFrag;
     return rewritePair(spec, vert, frag);
 }
 
+/* The pair of PAIR rewritten into COPY. When a file cannot be read, the one that can is
+   copied as it is and the other left out, so that kolory says which it could not load. */
 int rewrite(const ProbeSpec& spec, const std::string& pair, const std::string& copy)
 {
     bool readable = false;
@@ -57,8 +59,14 @@ int rewrite(const ProbeSpec& spec, const std::string& pair, const std::string& c
         return 1;
     }
     if (!readable) {
-        std::fprintf(stderr, "kolory-probe: cannot read the pair in %s\n", pair.c_str());
-        return 2;
+        std::string text;
+        for (const char* name : {"/kolor.vert", "/kolor.frag"}) {
+            if (readWhole(pair + name, text) && !writeWhole(copy + name, text)) {
+                std::fprintf(stderr, "kolory-probe: cannot write the copy in %s\n", copy.c_str());
+                return 2;
+            }
+        }
+        return 0;
     }
     if (!writeWhole(copy + "/kolor.vert", r.vert) || !writeWhole(copy + "/kolor.frag", r.frag)) {
         std::fprintf(stderr, "kolory-probe: cannot write the copy in %s\n", copy.c_str());

@@ -1,6 +1,6 @@
-# Sourced: ./run --probe, the value of a shader's expression
-# at each pixel of a frame. probe_pair DIR NAMED SPEC FRAME PICTURE [X,Y...] probes the pair in
-# DIR (NAMED: DIR as the user gave it, for the checker's lines): SPEC is EXPR,
+# Sourced: ./run --probe, the value of a shader's expression at each pixel of a frame.
+# probe_pair DIR NAMED SPEC FRAME PICTURE [X,Y...] probes the pair in DIR (NAMED: DIR as the
+# user gave it, for the checker's lines): SPEC is EXPR,
 # kolor.frag:LINE:EXPR or kolor.vert:LINE:EXPR, FRAME the frame drawn. With pixels, it prints a
 # line on the value and one for each pixel; without, the range in one line, then writes the
 # picture of the value beside the frame at PICTURE (a path that picture_path accepted) and

@@ -240,10 +240,12 @@ std::string captureBeforeLine(Edits& edits, const ProbeSpec& spec, const std::st
 {
     const Source& source = *edits.source;
     const std::vector<Token>& tokens = source.tokens;
+    // A line that is not there is a fault of the argument, shown at the line's number in it.
     if (spec.line < 1 || spec.line > static_cast<int>(source.lines.size()))
-        return spec.file + ":" + std::to_string(spec.line) + ": error: " + spec.file +
-               " has no line " + std::to_string(spec.line) + ": it has " +
-               std::to_string(source.lines.size()) + "\n";
+        return diagnostic(exprFile, 1, static_cast<int>(spec.file.size()) + 2,
+                          spec.file + " has no line " + std::to_string(spec.line) + ": it has " +
+                              std::to_string(source.lines.size()),
+                          spec.text);
     const std::string& text = source.lines[static_cast<size_t>(spec.line) - 1];
     size_t k = 0;
     while (k < tokens.size() && tokens[k].line < spec.line)
@@ -349,6 +351,7 @@ ProbeSpec parseSpec(const std::string& text)
     static const std::regex placed("^(kolor\\.(?:frag|vert)):([0-9]{1,9}):(.*)$");
     std::smatch m;
     ProbeSpec spec;
+    spec.text = text;
     if (std::regex_match(text, m, placed)) {
         spec.file = m[1];
         spec.placed = true;

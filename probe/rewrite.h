@@ -7,6 +7,7 @@
 /* What the user asked for: EXPR where the fragment shader's main ends, or EXPR just before a
    line of either file. */
 struct ProbeSpec {
+    std::string text;  // as given
     std::string expression;
     std::string file;  // "kolor.frag" or "kolor.vert"
     bool placed = false;  // at a line, rather than where the fragment shader's main ends

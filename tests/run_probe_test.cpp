@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -307,6 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadProbe{"OutOfScopeAtMainsEnd", "float(i)", "--probe:1:7: error: `i' undeclared", 7},
         BadProbe{"BeforeItsDeclaration", "kolor.frag:7:sum", "--probe:1:1: error: `sum' undeclared",
                  1},
+        BadProbe{"NoSuchLine", "kolor.frag:99:sum",
+                 "--probe:1:12: error: kolor.frag has no line 99: it has 14", 12},
         BadProbe{"OpensABody", "kolor.frag:3:sum",
                  "kolor.frag:3:1: error: line 3 opens a function's body: the probe stops before "
                  "a statement inside it",
@@ -350,15 +353,17 @@ TEST_F(RunProbeTest, WatchProbesAgainOnEverySave)
                 found.push_back(line.substr(9));
         return found;
     };
-    ASSERT_TRUE(waitUntil([&] { return valueLines().size() >= 1; }, runDeadlineMs)) << output();
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(0);
+    EXPECT_EQ(valueLines().size(), 1u) << output();
     save("kolor.frag", "typo.frag");
-    waitForOutput("the pair does not build, so there is nothing to probe");
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(1);
+    EXPECT_NE(output().find("the pair does not build, so there is nothing to probe"),
+              std::string::npos)
+        << output();
     save("kolor.frag", "solid.frag");
-    ASSERT_TRUE(waitUntil([&] { return valueLines().size() >= 2; }, runDeadlineMs)) << output();
+    waitForIdle(2);
+    ASSERT_EQ(valueLines().size(), 2u) << output();
     EXPECT_EQ(valueLines()[1], "vec4(0, 0.5, 1, 1)") << output();
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
     kill(child.pid, SIGINT);
     ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end on SIGINT";
     EXPECT_EQ(leftFiles(), "");
@@ -369,17 +374,53 @@ TEST_F(RunProbeTest, WatchProbesAgainOnEverySave)
 TEST_F(RunProbeTest, WatchRemakesThePictureAndABrokenSaveTakesItAway)
 {
     start({"--watch", "--probe", "gl_FragColor", "--out", picture, pair});
-    waitForPictureLines(1);
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(0);
+    EXPECT_EQ(pictureLines(), 1) << output();
     EXPECT_TRUE(fs::exists(picture));
     save("kolor.frag", "typo.frag");
-    waitForOutput("the pair does not build, so there is nothing to probe");
-    EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(1);
+    EXPECT_NE(output().find("the pair does not build, so there is nothing to probe"),
+              std::string::npos)
+        << output();
     EXPECT_FALSE(fs::exists(picture)) << "the last pair's picture stayed";
     save("kolor.frag", "solid.frag");
-    waitForPictureLines(2);
+    waitForIdle(2);
+    EXPECT_EQ(pictureLines(), 2) << output();
     EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the frame";
 }
+
+/* Ended while kolory draws the copy (a late frame, so that it is caught at it), by each of the
+   signals a user or the system sends: no process and no temporary file stays, the copy's
+   directory included, and the pair is as it was. */
+class ProbeSignalTest : public RunProbeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProbeSignalTest, LeavesNothing)
+{
+    const std::string frag = readFile(pair + "/kolor.frag");
+    start({"--probe", "gl_FragCoord.x", "--frame", "1000000", "--out", picture, pair});
+    std::map<pid_t, std::string> started;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            started = descendants(child.pid);
+            return hasCommand(started, "kolory");
+        },
+        runDeadlineMs))
+        << output();
+    kill(child.pid, GetParam());
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 128 + GetParam());
+    EXPECT_EQ(stillRunning(started), "") << "still running";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_EQ(readFile(pair + "/kolor.frag"), frag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGINT    ? "Interrupt"
+                                                : info.param == SIGTERM ? "Terminate"
+                                                                        : "HangUp");
+                         });
 
 /* On a desktop the probe runs on a private Xvfb all the same, and says the same. */
 TEST_F(RunProbeTest, WorksOnADesktop)
@@ -400,16 +441,90 @@ TEST_F(RunProbeTest, WorksOnADesktop)
     EXPECT_EQ(loadPng(picture).width, 800);
 }
 
-TEST_F(RunProbeTest, BrokenPairShowsItsOwnFaults)
+/* Options that do not go together are refused before anything runs, with status 2. */
+struct Refused {
+    const char* name;
+    std::vector<std::string> args;
+    const char* said;  // what follows "run: " on standard error
+};
+
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
+
+class ProbeOptionTest : public RunProbeTest, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(ProbeOptionTest, IsRefused)
 {
-    save("kolor.vert", "typo.vert");
+    const Refused& r = GetParam();
+    std::vector<std::string> args = r.args;
+    args.push_back(pair);
+    runToEnd(args);
+    EXPECT_EQ(child.status, 2) << childStderr(child);
+    EXPECT_EQ(output(), "");
+    const std::string said = std::string("run: ") + r.said + " (see " + RUN_SCRIPT + " --help)\n";
+    EXPECT_EQ(childStderr(child), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ProbeOptionTest,
+    ::testing::Values(
+        Refused{"AtWithoutProbe", {"--at", "1,1"}, "--at goes with --probe"},
+        Refused{"AtOutsideThePicture", {"--probe", "x", "--at", "400,0"},
+                "--at takes a pixel X,Y of the 400 × 400 picture, from 0,0 (the top left) to "
+                "399,399"},
+        Refused{"AtNotAPixel", {"--probe", "x", "--at", "1;2"},
+                "--at takes a pixel X,Y of the 400 × 400 picture, from 0,0 (the top left) to "
+                "399,399"},
+        Refused{"AtWithOut", {"--probe", "x", "--at", "1,1", "--out", "p.png"},
+                "--at prints the values instead of a picture: it takes no --out"},
+        Refused{"WithTurn", {"--probe", "x", "--turn"}, "--probe takes neither --turn nor --new"},
+        Refused{"Empty", {"--probe", ""}, "--probe takes a GLSL expression"},
+        Refused{"Twice", {"--probe", "x", "--probe", "y"}, "--probe is given once at most"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/* A pair that does not build has nothing to probe: its own faults are shown, at the files as
+   the user named them. */
+struct BrokenPair {
+    const char* name;
+    const char* vert;  // a fixture; "" removes the file, "-" leaves it empty
+    const char* frag;
+    const char* fault;  // the first line after the runner's, after the pair's path
+};
+
+void PrintTo(const BrokenPair& b, std::ostream* os) { *os << b.name; }
+
+class ProbeBrokenPairTest : public RunProbeTest, public ::testing::WithParamInterface<BrokenPair> {};
+
+TEST_P(ProbeBrokenPairTest, ShowsItsOwnFaults)
+{
+    const BrokenPair& b = GetParam();
+    for (auto [name, fixture] : {std::pair{"kolor.vert", b.vert}, std::pair{"kolor.frag", b.frag}}) {
+        const std::string file = pair + "/" + name, given = fixture;
+        if (given.empty())
+            fs::remove(file);
+        else if (given == "-")
+            std::ofstream(file, std::ios::trunc);
+        else
+            save(name, fixture);
+    }
     runToEnd({"--probe", "gl_Color", "--at", "200,200", pair});
     EXPECT_EQ(child.status, 1) << output();
     auto all = lines(output());
     ASSERT_GE(all.size(), 2u) << output();
     EXPECT_EQ(all[0], "run: the pair does not build, so there is nothing to probe; its faults:");
-    EXPECT_EQ(all[1], pair + "/kolor.vert:4:21: error: `vertexTypo' undeclared") << output();
+    EXPECT_EQ(all[1], pair + "/" + b.fault) << output();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ProbeBrokenPairTest,
+    ::testing::Values(
+        BrokenPair{"VertexTypo", "typo.vert", "passthrough.frag",
+                   "kolor.vert:4:21: error: `vertexTypo' undeclared"},
+        BrokenPair{"FragmentTypo", "passthrough.vert", "typo.frag",
+                   "kolor.frag:4:20: error: `fragmentTypo' undeclared"},
+        BrokenPair{"FragmentMissing", "passthrough.vert", "", "kolor.frag: error: cannot read: missing"},
+        BrokenPair{"BothEmpty", "-", "-",
+                   "kolor.vert:1:1: error: syntax error, unexpected end of file"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 /* The range of a known ramp, gl_FragCoord.x, runs from the silhouette's leftmost column to its
    rightmost, each at a pixel of the teapot; the picture holds the frame as ./run draws it, the
