@@ -2,11 +2,16 @@
 // each small mistake fails, and what cannot be graded is said; the report's records read back.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -42,6 +47,11 @@ struct CompareCase {
     int status;
     const char* line;  // the verdict's line, as a shell pattern
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CompareTest : public RunScriptTest, public ::testing::WithParamInterface<CompareCase> {};
 
@@ -146,6 +156,8 @@ class GradeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // What ./grade leaves behind becomes this process's child, to be seen and ended here.
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         work = makeTempDir("kolory-grade");
         ASSERT_FALSE(work.empty());
         fs::create_directory(work + "/tmp");
@@ -153,6 +165,10 @@ protected:
     }
     void TearDown() override
     {
+        for (const auto& [pid, comm] : descendants(getpid())) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
         if (!HasFailure())
             fs::remove_all(work);
         else
@@ -227,6 +243,8 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
     EXPECT_EQ(html.find("http"), std::string::npos) << "the page needs no network";
     EXPECT_FALSE(fs::exists(work + "/pwned"));
     EXPECT_FALSE(fs::exists(work + "/class/pwned"));
+    // The endless loop was ended with the rest: no kolory, no Xvfb stays.
+    EXPECT_TRUE(descendants(getpid()).empty());
 
     Child again = runGrade(work, args);
     EXPECT_EQ(again.status, 1);
@@ -250,11 +268,57 @@ TEST_F(GradeTest, WritesGradescopesResultsForOneSubmission)
         << results;
 }
 
+TEST_F(GradeTest, SaysWhenThePairsValuesAreUndefined)
+{
+    const fs::path dir = fs::path(work) / "class" / "uninitialised";
+    fs::create_directory(dir);
+    fs::copy_file(classDir + "copy/kolor.vert", dir / "kolor.vert");
+    fs::copy_file(std::string(FIXTURES_DIR) + "/shaders/uninitialised.frag", dir / "kolor.frag");
+    Child child = runGrade(work, {"--report", "report", SHADERS_DIR, "class/uninitialised"});
+    EXPECT_EQ(child.status, 1) << childStderr(child);
+    const std::string rec = record(readFile(work + "/report/summary.json"),
+                                   "\"class/uninitialised\"");
+    EXPECT_EQ(field(rec, "undefined"), "true") << rec;
+    EXPECT_NE(childStdout(child).find("class/uninitialised: 0 of 3 frames the same; "),
+              std::string::npos);
+    EXPECT_NE(childStdout(child).find("; the checker warns of values left undefined: its "
+                                      "pictures may change from run to run; score 0 of 3\n"),
+              std::string::npos)
+        << childStdout(child);
+}
+
+TEST_F(GradeTest, EndedBySigtermLeavesNothingRunning)
+{
+    fs::copy(classDir + "endless", work + "/class/endless");
+    Child child = startChild(SOURCE_DIR "/grade", work,
+                             {"--time-limit", "600", SHADERS_DIR, "class/endless"},
+                             {"DISPLAY=", "TMPDIR=" + work + "/tmp", "KOLORY_PREBUILT=1"});
+    ASSERT_TRUE(waitUntil([&] { return hasCommand(descendants(child.pid), "kolory"); },
+                          runDeadlineMs))
+        << "the submission's kolory never started";
+    kill(child.pid, SIGTERM);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs));
+    EXPECT_EQ(child.status, 143);
+    EXPECT_TRUE(waitUntil([] { return descendants(getpid()).empty(); }, runDeadlineMs))
+        << "left running:" << [] {
+               std::string left;
+               for (const auto& [pid, comm] : descendants(getpid()))
+                   left += " " + comm + " (" + std::to_string(pid) + ")";
+               return left;
+           }();
+    EXPECT_TRUE(fs::is_empty(work + "/tmp")) << "a temporary file stayed";
+}
+
 struct StatusCase {
     const char* name;
     std::vector<std::string> args;
     int status;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GradeStatusTest : public GradeTest, public ::testing::WithParamInterface<StatusCase> {};
 
