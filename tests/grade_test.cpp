@@ -41,11 +41,13 @@ bool isPng(const std::string& path)
 
 struct CompareCase {
     const char* name;
-    std::string reference;  // a pair's directory, or "picture" for a PNG of frame 1 made first
+    // A pair's directory, "picture" for a PNG of frame 1 made first, "small" for a PNG of
+    // another size.
+    std::string reference;
     std::string pair;
     std::vector<std::string> options;
     int status;
-    const char* line;  // the verdict's line, as a shell pattern
+    const char* line;  // the verdict's line as a shell pattern; with status 2, what is said
 };
 
 void PrintTo(const CompareCase& c, std::ostream* os)
@@ -63,6 +65,12 @@ TEST_P(CompareTest, SaysWhetherThePictureIsTheSameAndShowsTheDifference)
         reference = work + "/reference.png";
         runToEnd({"--out", reference, "--", SHADERS_DIR});
         ASSERT_EQ(child.status, 0) << output();
+    } else if (reference == "small") {
+        reference = work + "/small.png";
+        Image img;
+        img.width = img.height = 10;
+        img.rgb.assign(10 * 10 * 3, 255);
+        ASSERT_TRUE(savePng(img, reference));
     }
     const bool turn = std::find(c.options.begin(), c.options.end(), "--turn") != c.options.end();
     const std::string out = turn ? work + "/picture.gif" : picture;
@@ -74,6 +82,8 @@ TEST_P(CompareTest, SaysWhetherThePictureIsTheSameAndShowsTheDifference)
     std::vector<std::string> said = lines(output());
     if (c.status == 2) {
         EXPECT_FALSE(fs::exists(work + "/picture.diff.png"));
+        EXPECT_NE((output() + childStderr(child)).find(c.line), std::string::npos)
+            << output() << childStderr(child);
         return;
     }
     // A blank picture is said in a line before its path.
@@ -121,11 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"TurnOfAMistake", shipped, classDir + "exponent-doubled", {"--turn"}, 1,
                     "different: * of 72 frames differ; the worst, frame *; GIF frames, each "
                     "quantised to 256 colours, are compared at a tolerance of their own"},
-        CompareCase{"PictureAgainstATurn", "picture", classDir + "copy", {"--turn"}, 2, ""},
+        CompareCase{"PictureAgainstATurn", "picture", classDir + "copy", {"--turn"}, 2,
+                    "only pictures of as many frames can be compared"},
+        CompareCase{"PictureOfAnotherSize", "small", classDir + "copy", {}, 2,
+                    "only pictures of one size can be compared"},
         CompareCase{"BrokenPair", shipped, std::string(SHADERS_DIR) + "/examples/broken", {}, 2,
-                    ""},
+                    "kolor.vert:7:21: error: `gl_Colour' undeclared"},
         CompareCase{"BrokenReference", std::string(SHADERS_DIR) + "/examples/broken",
-                    classDir + "copy", {}, 2, ""}),
+                    classDir + "copy", {}, 2,
+                    "does not build or draw:\nGL_COMPILE_STATUS ERROR!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /* One submission's record in summary.json, by its name as the file writes it. */
