@@ -69,7 +69,7 @@ TEST_P(CompareTest, SaysWhetherThePictureIsTheSameAndShowsTheDifference)
         reference = work + "/small.png";
         Image img;
         img.width = img.height = 10;
-        img.rgb.assign(10 * 10 * 3, 255);
+        img.rgb.assign(size_t{10} * 10 * 3, 255);
         ASSERT_TRUE(savePng(img, reference));
     }
     const bool turn = std::find(c.options.begin(), c.options.end(), "--turn") != c.options.end();
