@@ -523,6 +523,11 @@ TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
     std::string out = check({"pair"}, {"__EGL_VENDOR_LIBRARY_FILENAMES=" + dir + "/none.json"});
     EXPECT_TRUE(matchesLines("kolory-check: cannot check: *\n", out)) << out;
     EXPECT_EQ(child.status, 2);
+
+    // A driver that gives less than OpenGL 2.0, where kolory would refuse to start.
+    out = check({"pair"}, {"MESA_GL_VERSION_OVERRIDE=1.5"});
+    EXPECT_TRUE(matchesLines("kolory-check: cannot check: no OpenGL 2.0 *\n", out)) << out;
+    EXPECT_EQ(child.status, 2);
 }
 
 }  // namespace
