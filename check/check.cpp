@@ -67,7 +67,7 @@ ShaderText readShader(const std::string& path, bool vertex, char** source)
 
 /* Compiles one file; 0 when it is not loaded or does not compile. */
 GLuint compileFile(const ShaderText& shader, const char* source, const ShaderText& other,
-                   const std::string& dir)
+                   const std::string& dir, bool everyLine)
 {
     if (!source) {
         std::printf("%s: error: cannot read: %s%s\n", shader.path.c_str(),
@@ -80,7 +80,7 @@ GLuint compileFile(const ShaderText& shader, const char* source, const ShaderTex
     GLint compiled = GL_FALSE;
     glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
     std::string log = infoLog(object, true);
-    std::fputs(formatCompileLog(shader, other, log).c_str(), stdout);
+    std::fputs(formatCompileLog(shader, other, log, everyLine).c_str(), stdout);
     if (!compiled && log.find_first_not_of(" \n") == std::string::npos)
         std::printf("%s: error: does not compile, and the driver says nothing more\n",
                     shader.path.c_str());
@@ -92,7 +92,7 @@ GLuint compileFile(const ShaderText& shader, const char* source, const ShaderTex
 
 }  // namespace
 
-bool checkPair(const std::string& dir)
+bool checkPair(const std::string& dir, bool everyLine)
 {
     std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     std::string vertPath = prefix + "kolor.vert";
@@ -102,8 +102,8 @@ bool checkPair(const std::string& dir)
     ShaderText vertText = readShader(vertPath, true, &vertSource);
     ShaderText fragText = readShader(fragPath, false, &fragSource);
     // Both files are compiled whatever becomes of the first, so one run shows every fault.
-    GLuint vert = compileFile(vertText, vertSource, fragText, dir);
-    GLuint frag = compileFile(fragText, fragSource, vertText, dir);
+    GLuint vert = compileFile(vertText, vertSource, fragText, dir, everyLine);
+    GLuint frag = compileFile(fragText, fragSource, vertText, dir, everyLine);
     std::free(vertSource);
     std::free(fragSource);
     bool builds = false;
@@ -116,6 +116,8 @@ bool checkPair(const std::string& dir)
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         std::fputs(formatLinkLog(vertText, fragText, infoLog(program, false)).c_str(), stdout);
         builds = linked;
+        if (builds)
+            std::fputs(formatPairWarnings(vertText, fragText).c_str(), stdout);
         glDeleteProgram(program);
     }
     glDeleteShader(vert);

@@ -12,5 +12,6 @@ void openContext();
 std::string contextDescription();
 
 /* Compiles both files of DIR (the current directory when empty) and links them when both
-   compile, writing every diagnostic; true when the pair would build. */
-bool checkPair(const std::string& dir);
+   compile, writing every diagnostic, and the warnings of a pair that builds; true when the
+   pair would build. EVERY_LINE keeps the errors that follow from another. */
+bool checkPair(const std::string& dir, bool everyLine);

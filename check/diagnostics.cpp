@@ -15,7 +15,7 @@ struct LogLine {
     int line = 0;
     int column = 0;  // 0 when the driver names none
     bool columnAfterPreprocessor = false;
-    std::string severity;  // "error" or "warning"
+    Severity severity = Severity::None;
     std::string message;
 };
 
@@ -57,12 +57,12 @@ struct Reader {
         return found;
     }
     /* The driver's word for an error or a warning, read as the severity. */
-    bool severity(const char* error, const char* warning, std::string* out)
+    bool severity(const char* error, const char* warning, Severity* out)
     {
         if (literal(error))
-            *out = "error";
+            *out = Severity::Error;
         else if (literal(warning))
-            *out = "warning";
+            *out = Severity::Warning;
         else
             return false;
         return true;
@@ -209,7 +209,7 @@ struct Writer {
     const Source* shownFile = nullptr;
     int shownLine = 0, shownColumn = 0;
 
-    void place(const Source& file, int line, int column, const std::string& severity,
+    void place(const Source& file, int line, int column, Severity severity,
                const std::string& message)
     {
         out.append(file.path).append(":");
@@ -218,7 +218,7 @@ struct Writer {
             if (column > 0)
                 out.append(std::to_string(column)).append(":");
         }
-        out.append(" ").append(severity).append(": ").append(escaped(message)).append("\n");
+        out.append(" ").append(severityWord(severity)).append(": ").append(escaped(message)).append("\n");
         bool inSource = line > 0 && line <= static_cast<int>(file.lines.size());
         // Mesa lists the candidates of a call each on a line at the same place: one source
         // line for them all.
@@ -237,14 +237,14 @@ struct Writer {
     {
         place(*d.file, d.line, d.column, d.severity, d.message);
         for (const Note& note : d.notes)
-            place(*note.file, note.line, note.column, "note", note.text);
+            place(*note.file, note.line, note.column, Severity::Note, note.text);
     }
 };
 
 }  // namespace
 
 std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
-                             const std::string& log)
+                             const std::string& log, bool everyLine)
 {
     // A pair that builds has nothing to say: its sources are not read again.
     if (log.find_first_not_of('\n') == std::string::npos)
@@ -268,17 +268,21 @@ std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
         if (entry.understood)
             placeAndAdvise(d, own, pair);
         // The notes come after the candidates of a call, which Mesa lists indented at its place.
-        if (!entries.empty() && d.message.compare(0, 1, " ") == 0 && !d.severity.empty() &&
+        if (!entries.empty() && d.message.compare(0, 1, " ") == 0 && d.severity != Severity::None &&
             entries.back().line == d.line && entries.back().column == d.column)
             std::swap(d.notes, entries.back().notes);
         entries.push_back(d);
     }
 
+    if (!everyLine)
+        foldFollowers(entries, own);
     Writer writer;
     for (const Diagnostic& d : profileDiagnostic(entries, own))
         writer.write(d);
     for (const Diagnostic& d : entries) {
-        if (d.severity.empty())
+        if (d.folded)
+            continue;
+        if (d.severity == Severity::None)
             writer.out.append(own.path).append(": ").append(escaped(d.message)).append("\n");
         else
             writer.write(d);
@@ -316,5 +320,15 @@ std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const 
         for (const Diagnostic& d : placed)
             writer.write(d);
     }
+    return writer.out;
+}
+
+std::string formatPairWarnings(const ShaderText& vert, const ShaderText& frag)
+{
+    Source vertex = readSource(vert.path, vert.text, true);
+    Source fragment = readSource(frag.path, frag.text, false);
+    Writer writer;
+    for (const Diagnostic& d : pairWarnings(vertex, fragment))
+        writer.write(d);
     return writer.out;
 }

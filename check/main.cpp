@@ -12,11 +12,13 @@
 namespace {
 
 const char* const usage =
-    "usage: kolory-check [--renderer] [--] [DIR...]\n"
+    "usage: kolory-check [--renderer] [--all] [--] [DIR...]\n"
     "Builds kolor.vert and kolor.frag of each DIR (the current directory when none is given)\n"
     "as kolory would, on the OpenGL driver that kolory draws with, and shows every fault at\n"
     "its file, line and column. Status: 0 when every pair builds, 1 when one does not, 2 when\n"
     "nothing could be checked.\n"
+    "  --all       show every line of the driver's, also those that follow from an error\n"
+    "              shown before them\n"
     "  --renderer  show the renderer, its OpenGL version and how it was reached, and exit\n"
     "  --help      show this help and exit\n";
 
@@ -40,7 +42,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::string> dirs;
-    bool renderer = false, optionsEnded = false;
+    bool renderer = false, optionsEnded = false, everyLine = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -51,6 +53,8 @@ int main(int argc, char** argv)
             std::fputs(usage, stdout);
             flushOrFail();
             return 0;
+        } else if (arg == "--all") {
+            everyLine = true;
         } else if (arg == "--renderer") {
             renderer = true;
         } else {
@@ -70,7 +74,7 @@ int main(int argc, char** argv)
     std::string failed;
     int failures = 0;
     for (const std::string& dir : dirs) {
-        if (!checkPair(dir)) {
+        if (!checkPair(dir, everyLine)) {
             failed += (failures ? ", " : "") + dir;
             ++failures;
         }
