@@ -19,11 +19,9 @@ const char* severityWord(Severity severity)
     case Severity::Warning:
         return "warning";
     case Severity::Note:
-        return "note";
-    case Severity::None:
         break;
     }
-    return "";
+    return "note";
 }
 
 namespace {
@@ -1404,7 +1402,7 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
     }
     for (size_t i = 0; i < log.size(); ++i) {
         Diagnostic& d = log[i];
-        if (d.severity == Severity::None)
+        if (d.severity == Severity::Note)
             continue;
         // A candidate of a call, which Mesa lists indented at the call's place.
         if (d.message.compare(0, 1, " ") == 0 && i > 0) {

@@ -7,10 +7,10 @@
 
 #include "source.h"
 
-/* How bad a line is; a line of the driver's that was not understood has none. */
-enum class Severity : std::uint8_t { Error, Warning, Note, None };
+/* How bad a line is; a line of the driver's that was not understood is a note. */
+enum class Severity : std::uint8_t { Error, Warning, Note };
 
-/* The word that a compiler writes for SEVERITY: "error", "warning", "note"; empty for None. */
+/* The word that a compiler writes for SEVERITY: "error", "warning" or "note". */
 const char* severityWord(Severity severity);
 
 /* A fix-it: the bytes from LINE:COLUMN up to END_COLUMN (exclusive; equal for an insertion)

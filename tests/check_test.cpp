@@ -126,17 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
         Pairs{"VertexMissing",
               {{"pair/kolor.frag", "passthrough.frag"}},
               {"pair"},
-              "pair/kolor.vert: error: cannot read: missing (in @DIR@/pair)\n",
+              "pair/kolor.vert:1:1: error: cannot read: missing (in @DIR@/pair)\n",
               1},
         Pairs{"FragmentMissingFromAnAbsoluteDir",
               {{"pair/kolor.vert", "passthrough.vert"}},
               {"@DIR@/pair"},
-              "@DIR@/pair/kolor.frag: error: cannot read: missing\n",
+              "@DIR@/pair/kolor.frag:1:1: error: cannot read: missing\n",
               1},
         Pairs{"VertexIsADirectory",
               {{"pair/kolor.vert", directory}, {"pair/kolor.frag", "typo.frag"}},
               {"pair"},
-              "pair/kolor.vert: error: cannot read: not a regular file (in @DIR@/pair)\n"
+              "pair/kolor.vert:1:1: error: cannot read: not a regular file (in @DIR@/pair)\n"
               "pair/kolor.frag:4:20: error: *fragmentTypo*\n"
               "    gl_FragColor = fragmentTypo;\n"
               "                   ^\n",
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
               "kolor.vert:4:21: error: *vertexTypo*\n"
               "    gl_FrontColor = vertexTypo;\n"
               "                    ^\n"
-              "kolor.frag: error: cannot read: missing (in @DIR@)\n",
+              "kolor.frag:1:1: error: cannot read: missing (in @DIR@)\n",
               1},
         Pairs{"SeveralDirsOneFailing",
               {{"good/kolor.vert", "passthrough.vert"}, {"good/kolor.frag", "passthrough.frag"},
@@ -502,6 +502,11 @@ TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
     // No EGL vendor at all: what a machine without Mesa's EGL looks like to the checker.
     std::string out = check({"pair"}, {"__EGL_VENDOR_LIBRARY_FILENAMES=" + dir + "/none.json"});
     EXPECT_TRUE(matchesLines("kolory-check: cannot check: *\n", out)) << out;
+    EXPECT_EQ(child.status, 2);
+
+    // A driver that gives less than OpenGL 2.0, where kolory would refuse to start.
+    out = check({"pair"}, {"MESA_GL_VERSION_OVERRIDE=1.5"});
+    EXPECT_TRUE(matchesLines("kolory-check: cannot check: no OpenGL 2.0 *\n", out)) << out;
     EXPECT_EQ(child.status, 2);
 }
 

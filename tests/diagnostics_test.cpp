@@ -68,27 +68,32 @@ INSTANTIATE_TEST_SUITE_P(
              "d/kolor.frag:1:1: error: one\nvoid main()\n^\nd/kolor.frag:1:1: error: two\n"},
         Line{"MesaBeyondTheLastLine", "0:9(1): error: syntax error, unexpected end of file\n",
              "d/kolor.frag:9:1: error: syntax error, unexpected end of file\n"},
-        Line{"MesaLineZero", "0:0(0): error: no version\n", "d/kolor.frag: error: no version\n"},
+        Line{"MesaLineZero", "0:0(0): error: no version\n",
+             "d/kolor.frag:1:1: error: no version\nvoid main()\n^\n"},
         Line{"NvidiaError", "0(2) : error C1008: undefined variable \"typo\"\n",
-             "d/kolor.frag:2: error: C1008: undefined variable \"typo\"\n"
-             "\tgl_FragColor =  /* c */ vec4(typo);\n"},
+             "d/kolor.frag:2:2: error: C1008: undefined variable \"typo\"\n"
+             "\tgl_FragColor =  /* c */ vec4(typo);\n"
+             "\t^\n"},
         Line{"NvidiaWarning", "0(3) : warning C7050: \"x\" might be used before being initialized",
-             "d/kolor.frag:3: warning: C7050: \"x\" might be used before being initialized\n}\n"},
+             "d/kolor.frag:3:1: warning: C7050: \"x\" might be used before being initialized\n}\n^\n"},
         Line{"NvidiaFatal", "0(1) : fatal error C9999: out of memory\n",
-             "d/kolor.frag:1: error: C9999: out of memory\nvoid main()\n"},
+             "d/kolor.frag:1:1: error: C9999: out of memory\nvoid main()\n^\n"},
         Line{"AmdIntelError", "ERROR: 0:2: 'typo' : undeclared identifier\n",
-             "d/kolor.frag:2: error: 'typo' : undeclared identifier\n"
-             "\tgl_FragColor =  /* c */ vec4(typo);\n"},
+             "d/kolor.frag:2:2: error: 'typo' : undeclared identifier\n"
+             "\tgl_FragColor =  /* c */ vec4(typo);\n"
+             "\t^\n"},
         Line{"AmdIntelWarning", "WARNING: 0:1: unused\r\n",
-             "d/kolor.frag:1: warning: unused\nvoid main()\n"},
+             "d/kolor.frag:1:1: warning: unused\nvoid main()\n^\n"},
         Line{"AmdSummaryPassesThrough",
              "ERROR: error(#273) 1 compilation errors.  No code generated\n",
-             "d/kolor.frag: ERROR: error(#273) 1 compilation errors.  No code generated\n"},
+             "d/kolor.frag:1:1: note: ERROR: error(#273) 1 compilation errors.  No code generated\n"
+             "void main()\n^\n"},
         Line{"AmdHeaderPassesThrough",
              "Fragment shader failed to compile with the following errors:\n",
-             "d/kolor.frag: Fragment shader failed to compile with the following errors:\n"},
+             "d/kolor.frag:1:1: note: Fragment shader failed to compile with the following errors:\n"
+             "void main()\n^\n"},
         Line{"HugeLinePassesThrough", "0:12345678901(1): error: far\n",
-             "d/kolor.frag: 0:12345678901(1): error: far\n"},
+             "d/kolor.frag:1:1: note: 0:12345678901(1): error: far\nvoid main()\n^\n"},
         Line{"EmptyLinesAddNothing", "\n\n", ""},
         // A line of any length is read without recursion.
         Line{"MillionCharacterLine", nullptr, nullptr}),
@@ -215,15 +220,17 @@ TEST(AdviceTest, TakesTheFirstComponentsOfABiggerVector)
               "the vec4 begins with\n");
 }
 
-TEST(LinkLogTest, NamesBothFilesOnceForAMessageThatNamesNothingInThem)
+TEST(LinkLogTest, PutsAMessageThatNamesNothingInThemOnceAtTheStartOfThePair)
 {
     // Mesa's way: each message ends with a '.' at the start of the next line, and repeats.
     EXPECT_EQ(formatLinkLog({"d/kolor.vert", "void main() {}", true},
                             {"d/kolor.frag", "void main() {}", false},
                             "error: varying shade not written\n.error: varying shade not written\n"
                             ".not understood\n."),
-              "d/kolor.vert, d/kolor.frag: error: cannot link: varying shade not written\n"
-              "d/kolor.vert, d/kolor.frag: not understood\n");
+              "d/kolor.vert:1:1: error: cannot link: varying shade not written\n"
+              "void main() {}\n"
+              "^\n"
+              "d/kolor.vert:1:1: note: not understood\n");
 }
 
 }  // namespace
