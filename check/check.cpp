@@ -28,6 +28,7 @@ const char builds = '0', fails = '1';
 const char partWritten = 'w';  // before the verdict, when the report has a part of the pair
 
 int toParent = -1;
+bool everyLine = false;  // --all: the errors that follow from another one too
 
 void tell(char what)
 {
@@ -98,7 +99,7 @@ GLuint compileFile(const Source& shader, bool loaded, const Source& other,
                    const std::string& dir, std::vector<Diagnostic>& out)
 {
     if (!loaded) {
-        out.push_back(Diagnostic{&shader, 1, 1, "error",
+        out.push_back(Diagnostic{&shader, 1, 1, Severity::Error,
                                  std::string("cannot read: ") + unreadableReason(shader.path) +
                                      whereLooked(dir),
                                  {}});
@@ -112,10 +113,10 @@ GLuint compileFile(const Source& shader, bool loaded, const Source& other,
     GLint compiled = GL_FALSE;
     glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
     std::string log = infoLog(object, true);
-    std::vector<Diagnostic> found = compileDiagnostics(shader, other, log);
+    std::vector<Diagnostic> found = compileDiagnostics(shader, other, log, everyLine);
     out.insert(out.end(), found.begin(), found.end());
     if (!compiled && log.find_first_not_of(" \n") == std::string::npos)
-        out.push_back(Diagnostic{&shader, 1, 1, "error",
+        out.push_back(Diagnostic{&shader, 1, 1, Severity::Error,
                                  "does not compile, and the driver says nothing more", {}});
     if (compiled)
         return object;
@@ -146,6 +147,10 @@ bool checkPair(const std::string& dir, Format format, bool* first)
         std::vector<Diagnostic> found = linkDiagnostics(vert, frag, infoLog(program, false));
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());
         built = linked;
+        if (built) {
+            std::vector<Diagnostic> warned = pairWarnings(vert, frag);
+            diagnostics.insert(diagnostics.end(), warned.begin(), warned.end());
+        }
         glDeleteProgram(program);
     }
     glDeleteShader(vertObject);
@@ -205,7 +210,7 @@ std::string crashReport(const std::string& dir, char stage, int status, Format f
                           ? std::string("crashed with SIG") + signalName(WTERMSIG(status))
                           : "ended the process with status " + std::to_string(WEXITSTATUS(status));
     std::vector<Diagnostic> crash{Diagnostic{
-        &file, 1, 1, "error",
+        &file, 1, 1, Severity::Error,
         "cannot check: the OpenGL driver " + how + " while " + what + ", so nothing is known of it",
         {}}};
     return pairReport(format, dir, "unchecked", crash, first);
@@ -213,8 +218,9 @@ std::string crashReport(const std::string& dir, char stage, int status, Format f
 
 }  // namespace
 
-int checkPairs(const std::vector<std::string>& dirs, Format format)
+int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLines)
 {
+    everyLine = allLines;
     std::fputs(reportStart(format).c_str(), stdout);
     flushOrFail();
     std::vector<char> verdicts;

@@ -19,5 +19,5 @@ std::string contextDescription();
    soon as it is checked. The driver runs in one child process for the whole call; when it
    crashes there, the pair is reported as not checked and a new child goes on with the next.
    The status: 0 when every pair builds, 1 when one does not, 2 when one could not be
-   checked. */
-int checkPairs(const std::vector<std::string>& dirs, Format format);
+   checked. ALL_LINES keeps the errors that follow from another one. */
+int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLines);

@@ -15,7 +15,7 @@ struct LogLine {
     int line = 0;
     int column = 0;  // 0 when the driver names none
     bool columnAfterPreprocessor = false;
-    std::string severity;  // "error" or "warning"
+    Severity severity = Severity::Note;
     std::string message;
 };
 
@@ -57,12 +57,12 @@ struct Reader {
         return found;
     }
     /* The driver's word for an error or a warning, read as the severity. */
-    bool severity(const char* error, const char* warning, std::string* out)
+    bool severity(const char* error, const char* warning, Severity* out)
     {
         if (literal(error))
-            *out = "error";
+            *out = Severity::Error;
         else if (literal(warning))
-            *out = "warning";
+            *out = Severity::Warning;
         else
             return false;
         return true;
@@ -213,11 +213,11 @@ struct Writer {
     const Source* shownFile = nullptr;
     int shownLine = 0, shownColumn = 0;
 
-    void place(const Source& file, int line, int column, const std::string& severity,
+    void place(const Source& file, int line, int column, Severity severity,
                const std::string& message)
     {
         out.append(escaped(file.path)).append(":").append(std::to_string(line)).append(":")
-            .append(std::to_string(column)).append(": ").append(severity).append(": ").append(escaped(message)).append("\n");
+            .append(std::to_string(column)).append(": ").append(severityWord(severity)).append(": ").append(escaped(message)).append("\n");
         bool inSource = line > 0 && line <= static_cast<int>(file.lines.size());
         // Mesa lists the candidates of a call each on a line at the same place: one source
         // line for them all.
@@ -235,7 +235,7 @@ struct Writer {
     {
         place(*d.file, d.line, d.column, d.severity, d.message);
         for (const Note& note : d.notes)
-            place(*note.file, note.line, note.column, "note", note.text);
+            place(*note.file, note.line, note.column, Severity::Note, note.text);
     }
 };
 
@@ -310,7 +310,7 @@ int fileLine(const std::vector<Renumbering>& renumbered, int lines, int line)
 }  // namespace
 
 std::vector<Diagnostic> compileDiagnostics(const Source& own, const Source& pair,
-                                           const std::string& log)
+                                           const std::string& log, bool everyLine)
 {
     std::vector<Diagnostic> entries;
     const std::vector<Renumbering> renumbered = renumberings(own);
@@ -319,7 +319,7 @@ std::vector<Diagnostic> compileDiagnostics(const Source& own, const Source& pair
             continue;
         LogLine entry = parseLogLine(text);
         // A line not understood is a note at the start of the file, its text the message.
-        Diagnostic d{&own, 0, 0, entry.understood ? entry.severity : "note",
+        Diagnostic d{&own, 0, 0, entry.understood ? entry.severity : Severity::Note,
                      entry.understood ? entry.message : text, {}};
         if (entry.understood && entry.line >= 1) {
             d.line = fileLine(renumbered, static_cast<int>(own.lines.size()), entry.line);
@@ -336,8 +336,13 @@ std::vector<Diagnostic> compileDiagnostics(const Source& own, const Source& pair
             std::swap(d.notes, entries.back().notes);
         entries.push_back(d);
     }
+    if (!everyLine)
+        foldFollowers(entries, own);
     std::vector<Diagnostic> all = profileDiagnostic(entries, own);
-    all.insert(all.end(), entries.begin(), entries.end());
+    for (const Diagnostic& d : entries) {
+        if (!d.folded)
+            all.push_back(d);
+    }
     placeEverywhere(all);
     return all;
 }
@@ -362,11 +367,11 @@ std::vector<Diagnostic> linkDiagnostics(const Source& vertex, const Source& frag
             placed = placeLinkMessage(message, vertex, fragment);
             // Naming nothing found in the files, it stands at the start of the pair.
             if (placed.empty())
-                placed.push_back(Diagnostic{&vertex, 1, 1, "error", "cannot link: " + message, {}});
+                placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Error, "cannot link: " + message, {}});
         } else if (text.compare(0, warning.size(), warning) == 0) {
-            placed.push_back(Diagnostic{&vertex, 1, 1, "warning", text.substr(warning.size()), {}});
+            placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Warning, text.substr(warning.size()), {}});
         } else {
-            placed.push_back(Diagnostic{&vertex, 1, 1, "note", text, {}});
+            placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Note, text, {}});
         }
         all.insert(all.end(), placed.begin(), placed.end());
     }
@@ -383,11 +388,11 @@ std::string diagnosticsText(const std::vector<Diagnostic>& diagnostics)
 }
 
 std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
-                             const std::string& log)
+                             const std::string& log, bool everyLine)
 {
     Source own = readSource(shader.path, shader.text, shader.vertex);
     Source pair = readSource(other.path, other.text, other.vertex);
-    return diagnosticsText(compileDiagnostics(own, pair, log));
+    return diagnosticsText(compileDiagnostics(own, pair, log, everyLine));
 }
 
 std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const std::string& log)

@@ -16,9 +16,10 @@ struct ShaderText {
 /* The diagnostics of SHADER's compile log, each at the token it is about, with the notes whose
    remedies are known to fit; PAIR is the other file, whose varyings are names that were meant.
    Every one has a line and a column: a line the driver wrote in no known form is a note at
-   1:1. Lines that #line renumbered are counted in the file. */
+   1:1. Lines that #line renumbered are counted in the file. Errors that follow from one
+   before them are left out unless EVERY_LINE is true. */
 std::vector<Diagnostic> compileDiagnostics(const Source& shader, const Source& pair,
-                                           const std::string& log);
+                                           const std::string& log, bool everyLine = false);
 
 /* A link log's diagnostics, each fault once: at the declarations that it names, or at the
    start of the vertex shader when it names nothing found in them. */
@@ -35,10 +36,12 @@ std::string escaped(const std::string& text);
 /* A compile log of SHADER, each line as FILE:LINE:COLUMN: SEVERITY: MESSAGE at the token it
    is about, followed by the source line and a caret, and by a note with the remedy where one
    is known to fit; OTHER, the pair's other file, offers its varyings as names that were meant.
-   A line not understood comes unchanged after the file's name. */
+   A line not understood comes unchanged after the file's name. Errors that follow from one
+   before them are left out unless EVERY_LINE is true. */
 std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
-                             const std::string& log);
+                             const std::string& log, bool everyLine = false);
 
 /* A link log, each fault once: at the declarations that it names, or after both files'
    names when it names nothing found in them. */
 std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const std::string& log);
+

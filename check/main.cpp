@@ -13,12 +13,13 @@
 namespace {
 
 const char* const usage =
-    "usage: kolory-check [--format text|json|sarif] [--renderer] [--] [DIR...]\n"
+    "usage: kolory-check [--format text|json|sarif] [--all] [--renderer] [--] [DIR...]\n"
     "Builds kolor.vert and kolor.frag of each DIR (the current directory when none is given)\n"
     "as kolory would, on the OpenGL driver that kolory draws with, and shows every fault at\n"
     "its file, line and column. Status: 0 when every pair builds, 1 when one does not, 2 when\n"
     "one or all could not be checked.\n"
     "  --format F  text (the default, as compilers write), json, or sarif (SARIF 2.1.0)\n"
+    "  --all       every line of the driver's, also the errors that follow from one before\n"
     "  --renderer  show the renderer, its OpenGL version and how it was reached, and exit\n"
     "  --version   show the version and exit\n"
     "  --help      show this help and exit\n";
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::string> dirs;
-    bool renderer = false, optionsEnded = false;
+    bool renderer = false, optionsEnded = false, everyLine = false;
     Format format = Format::Text;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
             std::fputs("kolory-check " KOLORY_VERSION "\n", stdout);
             flushOrFail();
             return 0;
+        } else if (arg == "--all") {
+            everyLine = true;
         } else if (arg == "--renderer") {
             renderer = true;
         } else if (arg == "--format" || arg.compare(0, 9, "--format=") == 0) {
@@ -85,5 +88,5 @@ int main(int argc, char** argv)
     }
     if (dirs.empty())
         dirs.emplace_back("");
-    return checkPairs(dirs, format);
+    return checkPairs(dirs, format, everyLine);
 }

@@ -114,7 +114,7 @@ std::string jsonFixes(const std::vector<Fix>& fixes)
 std::string jsonDiagnostic(const Diagnostic& d)
 {
     std::string out = "{" + place(d.file->path, d.line, d.column) +
-                      ", \"severity\": " + quoted(d.severity) +
+                      ", \"severity\": " + quoted(severityWord(d.severity)) +
                       ", \"message\": " + quoted(d.message) + ", \"notes\": [";
     for (size_t i = 0; i < d.notes.size(); ++i) {
         const Note& note = d.notes[i];
@@ -160,7 +160,7 @@ const char* ruleOf(const Diagnostic& d)
         return "driver-crash";
     if (startsWith("cannot link: "))
         return "link";
-    return d.severity == "warning" ? "compile-warning" : d.severity == "note" ? "driver-note"
+    return d.severity == Severity::Warning ? "compile-warning" : d.severity == Severity::Note ? "driver-note"
                                                                                 : "compile";
 }
 
@@ -177,7 +177,7 @@ std::string sarifResult(const Diagnostic& d)
             fixes += (fixes.empty() ? "" : ", ") + sarifFix(note);
     }
     std::string out = "{\"ruleId\": \"" + std::string(ruleOf(d)) + "\", \"level\": " +
-                      quoted(d.severity) + ", \"message\": {\"text\": " +
+                      quoted(severityWord(d.severity)) + ", \"message\": {\"text\": " +
                       quoted(d.message) + "}, \"locations\": [" +
                       sarifLocation(*d.file, d.line, d.column) + "]";
     if (!related.empty())

@@ -136,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
               {"pair"},
               "pair/kolor.frag:2:15: error: cannot link: *shade*\n"
               "varying float shade;\n"
-              "              ^\n",
+              "              ^\n"
+              "pair/kolor.vert:2:1: note: kolor.vert must declare it and give it a value: write 'varying float shade;' above its main, and 'shade = ...;' in it\n"
+              "void main()\n"
+              "^\n",
               1},
         Pairs{"VertexMissing",
               {{"pair/kolor.frag", "passthrough.frag"}},
@@ -167,17 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
               {"pair"},
               "pair/kolor.frag:5:22: error: *tabTypo*\n"
               "\t\tgl_FragColor =\tc + tabTypo;\n"
-              "\t\t              \t    ^\n"
-              "pair/kolor.frag:5:18: error: *\n"
-              "\t\tgl_FragColor =\tc + tabTypo;\n"
-              "\t\t              \t^\n",
+              "\t\t              \t    ^\n",
               1},
         Pairs{"WarningOnly",
               {{"pair/kolor.vert", "passthrough.vert"}, {"pair/kolor.frag", "uninitialised.frag"}},
               {"pair"},
               "pair/kolor.frag:5:25: warning: *`x'*\n"
               "    gl_FragColor = vec4(x);\n"
-              "                        ^\n",
+              "                        ^\n"
+              "pair/kolor.frag:4:11: note: give 'x' a value where it is declared, as 'float x = 0.0;'\n"
+              "    float x;\n"
+              "          ^\n",
               0},
         Pairs{"CurrentDirectory",
               {{"kolor.vert", "typo.vert"}},
@@ -241,11 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"MissingSemicolon", "", "missing-semicolon.frag",
               "pair/kolor.frag:4:22: error: *\n"
               "    vec4 c = gl_Color\n"
-              "                     ^\n"},
+              "                     ^\n"
+              "pair/kolor.frag:4:22: note: write ';' here\n"},
         Mistake{"MissingSemicolonCrLf", "", "missing-semicolon-crlf.frag",
               "pair/kolor.frag:4:22: error: *\n"
               "    vec4 c = gl_Color\n"
-              "                     ^\n"},
+              "                     ^\n"
+              "pair/kolor.frag:4:22: note: write ';' here\n"},
         Mistake{"MissingParenthesis", "", "missing-paren.frag",
               "pair/kolor.frag:4:36: error: *\n"
               "    vec4 c = vec4(gl_Color.rgb, 1.0;\n"
@@ -280,10 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.frag:4:41: error: *\n"
               "    gl_FragColor = vec4(vec3(1, 0, 0) \\* 2, 1.0);\n"
               "                                        ^\n"
-              "pair/kolor.frag:4:41: note: write '2.0': GLSL 1.10 does not turn an int into a float\n"
-              "pair/kolor.frag:4:20: error: *\n"
-              "    gl_FragColor = vec4(vec3(1, 0, 0) \\* 2, 1.0);\n"
-              "                   ^\n"},
+              "pair/kolor.frag:4:41: note: write '2.0': GLSL 1.10 does not turn an int into a float\n"},
         Mistake{"IntReturned", "", "int-return.frag",
               "pair/kolor.frag:4:12: error: *\n"
               "    return 1;\n"
@@ -308,10 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.frag:4:5: error: *\n"
               "    gl_FragColour = gl_Color;\n"
               "    ^\n"
-              "pair/kolor.frag:4:5: note: did you mean 'gl_FragColor'\\?\n"
-              "pair/kolor.frag:4:21: error: *\n"
-              "    gl_FragColour = gl_Color;\n"
-              "                    ^\n"},
+              "pair/kolor.frag:4:5: note: did you mean 'gl_FragColor'\\?\n"},
         Mistake{"Normalise", "normalise.vert", "",
               "pair/kolor.vert:5:9: error: *\n"
               "    n = normalise(gl_NormalMatrix \\* gl_Normal);\n"
@@ -321,8 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.vert:5:19: error: *\n"
               "    gl_Position = gl_ModelViewProjection \\* gl_Vertex;\n"
               "                  ^\n"
-              "pair/kolor.vert:5:19: note: did you mean 'gl_ModelViewProjectionMatrix'\\?\n"
-              "pair/kolor.vert:5:19: error: *\n"},
+              "pair/kolor.vert:5:19: note: did you mean 'gl_ModelViewProjectionMatrix'\\?\n"},
         Mistake{"GlNormall", "gl-normall.vert", "",
               "pair/kolor.vert:5:9: error: *\n"
               "    n = gl_Normall;\n"
@@ -337,10 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.frag:4:25: error: *\n"
               "    gl_FragColor = vec4(clmap(gl_Color.r, 0.0, 1.0));\n"
               "                        ^\n"
-              "pair/kolor.frag:4:25: note: did you mean 'clamp'\\?\n"
-              "pair/kolor.frag:4:20: error: *\n"
-              "    gl_FragColor = vec4(clmap(gl_Color.r, 0.0, 1.0));\n"
-              "                   ^\n"},
+              "pair/kolor.frag:4:25: note: did you mean 'clamp'\\?\n"},
         Mistake{"Texture", "", "texture.frag",
               "pair/kolor.frag:5:20: error: *\n"
               "    gl_FragColor = texture(tex, gl_TexCoord\\[0\\].st);\n"
@@ -350,10 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.frag:4:33: error: *\n"
               "    int i = int(gl_FragCoord.x) % 2;\n"
               "                                ^\n"
-              "pair/kolor.frag:4:33: note: GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats\n"
-              "pair/kolor.frag:5:31: warning: *\n"
-              "    gl_FragColor = vec4(float(i));\n"
-              "                              ^\n"},
+              "pair/kolor.frag:4:33: note: GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats\n"},
         Mistake{"ArrayConstructor", "", "array-constructor.frag",
               "pair/kolor.frag:4:18: error: *\n"
               "    float a\\[2\\] = float\\[2\\](0.5, 1.0);\n"
@@ -374,10 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
               "             ^\n"
               "pair/kolor.vert:1:1: note: put '#version 120' on the first line: GLSL 1.20 has it\n"
               "// A matrix made from a matrix in GLSL 1.10.\n"
-              "^\n"
-              "pair/kolor.vert:5:26: warning: *\n"
-              "    gl_FrontColor = vec4(m \\* gl_Normal, 1.0);\n"
-              "                         ^\n"},
+              "^\n"},
         Mistake{"OutWithoutVersion", "out-without-version.vert", "",
               "pair/kolor.vert:2:1: error: *\n"
               "out vec4 c;\n"
@@ -405,22 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.vert:1:14: error: '#version 330 core' is the core profile, which has none of the compatibility built-ins used here: gl_FrontColor, gl_Color, gl_ModelViewProjectionMatrix and gl_Vertex\n"
               "#version 330 core\n"
               "             ^\n"
-              "pair/kolor.vert:1:14: note: write '#version 330 compatibility' (kolory's context has them), or '#version 120'\n"
-              "pair/kolor.vert:4:5: error: *\n"
-              "    gl_FrontColor = gl_Color;\n"
-              "    ^\n"
-              "pair/kolor.vert:4:21: error: *\n"
-              "    gl_FrontColor = gl_Color;\n"
-              "                    ^\n"
-              "pair/kolor.vert:5:19: error: *\n"
-              "    gl_Position = gl_ModelViewProjectionMatrix \\* gl_Vertex;\n"
-              "                  ^\n"
-              "pair/kolor.vert:5:50: error: *\n"
-              "    gl_Position = gl_ModelViewProjectionMatrix \\* gl_Vertex;\n"
-              "                                                 ^\n"
-              "pair/kolor.vert:5:19: error: *\n"
-              "    gl_Position = gl_ModelViewProjectionMatrix \\* gl_Vertex;\n"
-              "                  ^\n"},
+              "pair/kolor.vert:1:14: note: write '#version 330 compatibility' (kolory's context has them), or '#version 120'\n"},
         Mistake{"CompatibilityProfile", "compatibility-profile.vert", "", ""},
         Mistake{"Recursion", "", "recursion.frag",
               "pair/kolor.frag:2:7: error: *\n"
@@ -435,6 +409,9 @@ INSTANTIATE_TEST_SUITE_P(
               "             ^\n"
               "pair/kolor.vert:2:14: note: 'normal' is written here; did you mean it\\?\n"
               "varying vec3 normal;\n"
+              "             ^\n"
+              "pair/kolor.frag:2:14: note: did you mean 'normal'\\?\n"
+              "varying vec3 normall;\n"
               "             ^\n"},
         Mistake{"VaryingTypesDiffer", "varying-normal.vert", "varying-vec4-normal.frag",
               "pair/kolor.frag:2:14: error: cannot link: *\n"
@@ -461,7 +438,10 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"NoPosition", "no-position.vert", "",
               "pair/kolor.vert:7:6: error: cannot link: *\n"
               "void main()\n"
-              "     ^\n"},
+              "     ^\n"
+              "pair/kolor.vert:10:1: note: write 'gl_Position = ftransform();' in kolor.vert's main\n"
+              "}\n"
+              "^\n"},
         Mistake{"LineDirective", "", "line-directive.frag",
               "pair/kolor.frag:5:20: error: *\n"
               "    gl_FragColor = typo;\n"

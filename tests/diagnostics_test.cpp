@@ -1,10 +1,13 @@
 // The log parser of kolory-check: one line in each driver's format, and what it becomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "diagnostics.h"
 #include "output.h"
+#include "text.h"
 
 namespace {
 
@@ -29,13 +32,15 @@ TEST_P(LogLineTest, BecomesTheCompilersForm)
     if (!GetParam().log) {
         std::string message = "`" + std::string(1000000, 'a') + "' undeclared";
         std::string out = formatCompileLog({"d/kolor.frag", source, false},
-                                           {"d/kolor.vert", "", true}, "0:1(1): error: " + message);
+                                           {"d/kolor.vert", "", true}, "0:1(1): error: " + message,
+                                           true);
         // Compared whole, so that a mismatch does not print a million characters.
         EXPECT_TRUE(out == "d/kolor.frag:1:1: error: " + message + "\nvoid main()\n^\n");
         return;
     }
+    // Every line of the log, so that each is seen as the driver wrote it.
     EXPECT_EQ(formatCompileLog({"d/kolor.frag", source, false}, {"d/kolor.vert", "", true},
-                               GetParam().log),
+                               GetParam().log, true),
               GetParam().expected);
 }
 
@@ -125,26 +130,62 @@ INSTANTIATE_TEST_SUITE_P(
         Unadvised{"TooLongToCorrect",
                   "void main() { gl_FragColor = vec4(aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa); }",
                   "0:1(36): error: `aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' undeclared\n"},
-        Unadvised{"ABuiltinOfAnotherKindOfShader", "void main() { gl_Position = vec4(0.0); }",
-                  "0:1(15): error: `gl_Position' undeclared\n"},
-        Unadvised{"IntThatIsNoLiteral", "void main() { int i = 1; float x = i; gl_FragColor = vec4(x); }",
-                  "0:1(26): error: initializer of type int cannot be assigned to variable of type float\n"},
-        Unadvised{"Vec2ForAVec4", "void main() { gl_FragColor = vec2(1.0); }",
-                  "0:1(15): error: value of type vec2 cannot be assigned to variable of type vec4\n"},
-        Unadvised{"OperandsWithoutAnIntLiteral",
-                  "void main() { ivec2 i; gl_FragColor = vec4(vec2(1.0) * i, 0.0, 1.0); }",
-                  "0:1(44): error: could not implicitly convert operands to arithmetic operator\n"},
         Unadvised{"SyntaxErrorElsewhere", "void main() { gl_FragColor = = gl_Color; }",
                   "0:1(30): error: syntax error, unexpected '='\n"},
         Unadvised{"PrecisionInGlsl130", "#version 130\nprecision mediump float;\nvoid main() {}",
                   "0:2(1): error: syntax error, unexpected NEW_IDENTIFIER\n"},
-        Unadvised{"ACompatibilityProfile",
-                  "#version 330 compatibility\nvoid main() { gl_Position = vec4(0.0); }",
-                  "0:2(15): error: `gl_Position' undeclared\n"},
         Unadvised{"ARecursionOfAFunctionNotFound", "void main() {}",
                   "0:0(0): error: function `float f(float)' has static recursion\n"},
         Unadvised{"AMessageOutsideTheTable", "void main() { discard; }",
                   "0:1(15): error: something else entirely\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/* A driver's message, the source it is about and the note that the structure of the source
+   gives, where the driver's words alone would give none. */
+struct Advised {
+    const char* name;
+    const char* source;  // of a fragment shader
+    const char* log;
+    const char* note;    // the first note's line
+};
+
+void PrintTo(const Advised& c, std::ostream* os) { *os << c.name; }
+
+class AdvisedTest : public ::testing::TestWithParam<Advised> {};
+
+TEST_P(AdvisedTest, GetsTheNoteOfItsStructure)
+{
+    std::string out = formatCompileLog({"d/kolor.frag", GetParam().source, false},
+                                       {"d/kolor.vert", "varying vec3 normal;", true},
+                                       GetParam().log);
+    std::vector<std::string> got = lines(out);
+    auto note = std::find_if(got.begin(), got.end(),
+                             [](const std::string& l) { return l.find(": note: ") != std::string::npos; });
+    ASSERT_NE(note, got.end()) << out;
+    EXPECT_EQ(*note, GetParam().note) << out;
+    EXPECT_EQ(out.find("core profile"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, AdvisedTest,
+    ::testing::Values(
+        Advised{"ABuiltinOfAnotherKindOfShader", "void main() { gl_Position = vec4(0.0); }",
+                "0:1(15): error: `gl_Position' undeclared\n",
+                "d/kolor.frag:1:15: note: 'gl_Position' is the vertex shader's: the fragment shader has none"},
+        Advised{"ACompatibilityProfile",
+                "#version 330 compatibility\nvoid main() { gl_Position = vec4(0.0); }",
+                "0:2(15): error: `gl_Position' undeclared\n",
+                "d/kolor.frag:2:15: note: 'gl_Position' is the vertex shader's: the fragment shader has none"},
+        Advised{"IntThatIsNoLiteral", "void main() { int i = 1; float x = i; gl_FragColor = vec4(x); }",
+                "0:1(26): error: initializer of type int cannot be assigned to variable of type float\n",
+                "d/kolor.frag:1:36: note: write 'float(i)': GLSL 1.10 does not turn an int into a float"},
+        Advised{"Vec2ForAVec4", "void main() { gl_FragColor = vec2(1.0); }",
+                "0:1(15): error: value of type vec2 cannot be assigned to variable of type vec4\n",
+                "d/kolor.frag:1:30: note: a vec4 needs 4 components and these give 2: write 'vec4(vec2(1.0), 0.0, 1.0)'"},
+        Advised{"OperandsWithoutAnIntLiteral",
+                "void main() { ivec2 i; gl_FragColor = vec4(vec2(1.0) * i, 0.0, 1.0); }",
+                "0:1(44): error: could not implicitly convert operands to arithmetic operator\n",
+                "d/kolor.frag:1:56: note: write 'vec2(i)': GLSL 1.10 does not turn an int into a float"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /* Notes whose messages differ between Mesa's versions in ways that the table of pairs
@@ -161,8 +202,6 @@ TEST(AdviceTest, ComesAfterTheCandidatesOfACall)
               "candidates are:\n"
               "void main() { float x = pow(1.0, 2); }\n"
               "                        ^\n"
-              "d/kolor.frag:1:25: error:    float pow(float, float)\n"
-              "d/kolor.frag:1:25: error:    vec2 pow(vec2, vec2)\n"
               "d/kolor.frag:1:34: note: write '2.0': pow takes floats in GLSL 1.10\n"
               "void main() { float x = pow(1.0, 2); }\n"
               "                                 ^\n");
@@ -201,7 +240,7 @@ protected:
     Source file = readSource("d/kolor.frag", "void main() { float x = 1; gl_FragColor = vec4(x); }\n",
                              false);
     std::vector<Diagnostic> diagnostics{Diagnostic{
-        &file, 1, 25, "error", "initializer of type int cannot be assigned to variable of type float",
+        &file, 1, 25, Severity::Error, "initializer of type int cannot be assigned to variable of type float",
         {Note{&file, 1, 25, "write '1.0'", {Fix{1, 25, 26, "1.0"}}}}}};
 };
 
@@ -243,7 +282,7 @@ class ToolEscapeTest : public ::testing::TestWithParam<Escape> {};
 TEST_P(ToolEscapeTest, KeepsEveryReportValid)
 {
     Source file = readSource(GetParam().path, "", false);
-    std::vector<Diagnostic> one{Diagnostic{&file, 1, 1, "error", "cannot read: missing", {}}};
+    std::vector<Diagnostic> one{Diagnostic{&file, 1, 1, Severity::Error, "cannot read: missing", {}}};
     std::string json = pairReport(Format::Json, "d", "fails", one, true);
     std::string sarif = pairReport(Format::Sarif, "d", "fails", one, true);
     EXPECT_NE(json.find(std::string("{\"file\": ") + GetParam().json + ","), std::string::npos)

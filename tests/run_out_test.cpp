@@ -107,7 +107,8 @@ TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
         args.emplace_back("--turn");
         [[fallthrough]];
     case Target::UsersFileBrokenPair:
-        target = work + "/thesis.txt";
+        // A file of the user's under a picture's name, which a failed run leaves alone.
+        target = work + (c.target == Target::UsersFileBrokenTurn ? "/thesis.gif" : "/thesis.png");
         writeThesis(target);
         save("kolor.vert", "typo.vert");
         break;

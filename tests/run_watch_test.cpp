@@ -232,7 +232,7 @@ TEST_P(WatchSameFrameTest, SaysSoAndNotForAChange)
     if (desktop) {
         startDisplay();
         start({"--watch", pair}, server.display);
-        waitForOutput("Watching");
+        waitForOutput("run: watching");
         ASSERT_NE(findWindow(dpy, programTitle, runDeadlineMs), 0u) << output();
     } else {
         start({"--watch", "--out", picture, pair});
