@@ -682,7 +682,7 @@ TEST_P(ToolFormatTest, JsonAndSarifHoldEveryDiagnosticAtItsPlace)
                 uri += escape;
             }
         }
-        line = uri + line.substr(line.find(':'));
+        line = uri.append(line, line.find(':'), std::string::npos);
     }
     EXPECT_EQ(jq(sarifAsLines, report("sarif", &sarifStatus)), expected) << text;
     EXPECT_EQ(jsonStatus, textStatus);
