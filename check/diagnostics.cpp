@@ -273,8 +273,8 @@ void placeEverywhere(std::vector<Diagnostic>& diagnostics)
 /* The lines that a #line directive renumbers: Mesa numbers the line after `#line N` N + 1,
    as GLSL 1.10 says. */
 struct Renumbering {
-    int after;   // the directive's own line in the file
-    int number;  // N: the next line is N + 1
+    int after = 0;   // the directive's own line in the file
+    int number = 0;  // N: the next line is N + 1
 };
 
 std::vector<Renumbering> renumberings(const Source& file)
