@@ -21,6 +21,8 @@ struct LogLine {
 
 /* Reads the text of a log line from left to right; each step moves on only when it matches. */
 struct Reader {
+    explicit Reader(const std::string& line) : text(line) {}
+
     const std::string& text;
     size_t at = 0;
 

@@ -735,7 +735,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CheckTest, SaysItsVersionFromTheProject)
 {
     std::string out = check({"--version"});
-    EXPECT_EQ(out, "kolory-check " KOLORY_VERSION "\n");
+    EXPECT_EQ(out, std::string("kolory-check ") + KOLORY_VERSION + "\n");
     EXPECT_EQ(child.status, 0);
 }
 
