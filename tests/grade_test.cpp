@@ -242,6 +242,14 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
     EXPECT_EQ(field(record(summary, "\"class/blank\""), "blank"), "true");
     EXPECT_NE(record(summary, "\"class/broken\"").find("error: `gl_Colour' undeclared"),
               std::string::npos);
+    // The checker's own record of the pair, as it writes it for tools.
+    EXPECT_NE(record(summary, "\"class/broken\"")
+                  .find("\"checker\": {\"directory\": \".\", \"verdict\": \"fails\""),
+              std::string::npos);
+    EXPECT_NE(record(summary, "\"class/copy\"")
+                  .find("\"checker\": {\"directory\": \".\", \"verdict\": \"builds\", "
+                        "\"diagnostics\": []}"),
+              std::string::npos);
     // Twelve submissions at three frames; errors where one was not graded, failures where a
     // frame differs.
     EXPECT_NE(junit.find("<testsuites name=\"kolory\" tests=\"36\" failures=\"14\" "
