@@ -4,17 +4,37 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "diagnostics.h"
 #include "shader/loader.h"
 
 namespace {
+
+/* What the child tells the parent through a pipe, one byte at a time: the stage that it
+   starts for the pair in hand, and the pair's verdict once its report is written. */
+const char compilingVertex = 'v', compilingFragment = 'f', linking = 'l';
+const char builds = '0', fails = '1';
+const char partWritten = 'w';  // before the verdict, when the report has a part of the pair
+
+int toParent = -1;
+bool everyLine = false;  // --all: the errors that follow from another one too
+
+void tell(char what)
+{
+    while (write(toParent, &what, 1) == -1 && errno == EINTR) {
+    }
+}
 
 /* Why the loader returned nothing, found afresh since it says only that. */
 const char* unreadableReason(const std::string& path)
@@ -58,67 +78,228 @@ std::string infoLog(GLuint object, bool isShader)
     return log;
 }
 
-/* A file's text for the diagnostics; empty when it cannot be read. */
-ShaderText readShader(const std::string& path, bool vertex, char** source)
+/* The paths of the pair in DIR. */
+std::string pairPath(const std::string& dir, const char* name)
 {
-    *source = loadTextFile(path.c_str());
-    return ShaderText{path, *source ? *source : "", vertex};
+    return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + name;
 }
 
-/* Compiles one file; 0 when it is not loaded or does not compile. */
-GLuint compileFile(const ShaderText& shader, const char* source, const ShaderText& other,
-                   const std::string& dir)
+/* A file of the pair, read as kolory reads it; LOADED is false when it cannot be. */
+Source readShader(const std::string& path, bool vertex, bool* loaded)
 {
-    if (!source) {
-        std::printf("%s: error: cannot read: %s%s\n", shader.path.c_str(),
-                    unreadableReason(shader.path), whereLooked(dir).c_str());
+    char* text = loadTextFile(path.c_str());
+    *loaded = text != nullptr;
+    Source source = readSource(path, text ? text : "", vertex);
+    std::free(text);
+    return source;
+}
+
+/* Compiles one file, adding its diagnostics; 0 when it is not loaded or does not compile. */
+GLuint compileFile(const Source& shader, bool loaded, const Source& other,
+                   const std::string& dir, std::vector<Diagnostic>& out)
+{
+    if (!loaded) {
+        out.push_back(Diagnostic{&shader, 1, 1, Severity::Error,
+                                 std::string("cannot read: ") + unreadableReason(shader.path) +
+                                     whereLooked(dir),
+                                 {}});
         return 0;
     }
+    tell(shader.vertex ? compilingVertex : compilingFragment);
     GLuint object = glCreateShader(shader.vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    glShaderSource(object, 1, &source, nullptr);
+    const char* text = shader.text.c_str();
+    glShaderSource(object, 1, &text, nullptr);
     glCompileShader(object);
     GLint compiled = GL_FALSE;
     glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
     std::string log = infoLog(object, true);
-    std::fputs(formatCompileLog(shader, other, log).c_str(), stdout);
+    std::vector<Diagnostic> found = compileDiagnostics(shader, other, log, everyLine);
+    out.insert(out.end(), found.begin(), found.end());
     if (!compiled && log.find_first_not_of(" \n") == std::string::npos)
-        std::printf("%s: error: does not compile, and the driver says nothing more\n",
-                    shader.path.c_str());
+        out.push_back(Diagnostic{&shader, 1, 1, Severity::Error,
+                                 "does not compile, and the driver says nothing more", {}});
     if (compiled)
         return object;
     glDeleteShader(object);
     return 0;
 }
 
-}  // namespace
-
-bool checkPair(const std::string& dir)
+/* Checks the pair in DIR and writes its part of the report, the first part when FIRST; true
+   when it would build. */
+bool checkPair(const std::string& dir, Format format, bool* first)
 {
-    std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-    std::string vertPath = prefix + "kolor.vert";
-    std::string fragPath = prefix + "kolor.frag";
-    char* vertSource = nullptr;
-    char* fragSource = nullptr;
-    ShaderText vertText = readShader(vertPath, true, &vertSource);
-    ShaderText fragText = readShader(fragPath, false, &fragSource);
+    bool vertLoaded = false, fragLoaded = false;
+    Source vert = readShader(pairPath(dir, "kolor.vert"), true, &vertLoaded);
+    Source frag = readShader(pairPath(dir, "kolor.frag"), false, &fragLoaded);
+    std::vector<Diagnostic> diagnostics;
     // Both files are compiled whatever becomes of the first, so one run shows every fault.
-    GLuint vert = compileFile(vertText, vertSource, fragText, dir);
-    GLuint frag = compileFile(fragText, fragSource, vertText, dir);
-    std::free(vertSource);
-    std::free(fragSource);
-    bool builds = false;
-    if (vert && frag) {
+    GLuint vertObject = compileFile(vert, vertLoaded, frag, dir, diagnostics);
+    GLuint fragObject = compileFile(frag, fragLoaded, vert, dir, diagnostics);
+    bool built = false;
+    if (vertObject && fragObject) {
+        tell(linking);
         GLuint program = glCreateProgram();
-        glAttachShader(program, vert);
-        glAttachShader(program, frag);
+        glAttachShader(program, vertObject);
+        glAttachShader(program, fragObject);
         glLinkProgram(program);
         GLint linked = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        std::fputs(formatLinkLog(vertText, fragText, infoLog(program, false)).c_str(), stdout);
-        builds = linked;
+        std::vector<Diagnostic> found = linkDiagnostics(vert, frag, infoLog(program, false));
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+        built = linked;
+        if (built) {
+            std::vector<Diagnostic> warned = pairWarnings(vert, frag);
+            diagnostics.insert(diagnostics.end(), warned.begin(), warned.end());
+        }
         glDeleteProgram(program);
     }
-    glDeleteShader(vert);
-    glDeleteShader(frag);
-    return builds;
+    glDeleteShader(vertObject);
+    glDeleteShader(fragObject);
+    std::string report = pairReport(format, dir, built ? "builds" : "fails", diagnostics, *first);
+    if (!report.empty()) {
+        std::fwrite(report.data(), 1, report.size(), stdout);
+        *first = false;
+        tell(partWritten);
+    }
+    return built;
+}
+
+/* Ends the process with status 2 when something written so far did not arrive. */
+void flushOrFail()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    std::fprintf(stderr, "kolory-check: cannot write its report: %s\n", std::strerror(errno));
+    std::_Exit(2);
+}
+
+/* The child's work: the pairs from FROM on, each one's verdict told once its part is written.
+   It ends with status 2 when it could not open a context or could not write, having said
+   why. */
+[[noreturn]] void checkInChild(const std::vector<std::string>& dirs, size_t from, Format format,
+                               bool first, pid_t parent)
+{
+    // Ended with the parent, which alone knows what became of the pairs.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        std::_Exit(2);
+    openContext();
+    for (size_t i = from; i < dirs.size(); ++i) {
+        bool built = checkPair(dirs[i], format, &first);
+        flushOrFail();
+        tell(built ? builds : fails);
+    }
+    std::exit(0);
+}
+
+const char* signalName(int signal)
+{
+    const char* name = sigabbrev_np(signal);
+    return name ? name : "an unknown signal";
+}
+
+/* The report of a pair whose check ended the child at STAGE with STATUS: it could not be
+   checked. */
+std::string crashReport(const std::string& dir, char stage, int status, Format format, bool first)
+{
+    Source vert = readSource(pairPath(dir, "kolor.vert"), "", true);
+    Source frag = readSource(pairPath(dir, "kolor.frag"), "", false);
+    const Source& file = stage == compilingFragment ? frag : vert;
+    std::string what = stage == linking ? "linking the pair" : "compiling this file";
+    std::string how = WIFSIGNALED(status)
+                          ? std::string("crashed with SIG") + signalName(WTERMSIG(status))
+                          : "ended the process with status " + std::to_string(WEXITSTATUS(status));
+    std::vector<Diagnostic> crash{Diagnostic{
+        &file, 1, 1, Severity::Error,
+        "cannot check: the OpenGL driver " + how + " while " + what + ", so nothing is known of it",
+        {}}};
+    return pairReport(format, dir, "unchecked", crash, first);
+}
+
+}  // namespace
+
+int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLines)
+{
+    everyLine = allLines;
+    std::fputs(reportStart(format).c_str(), stdout);
+    flushOrFail();
+    std::vector<char> verdicts;
+    bool unchecked = false, first = true;
+    const pid_t parent = getpid();
+    while (verdicts.size() < dirs.size()) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            std::printf("kolory-check: cannot check: no pipe: %s\n", std::strerror(errno));
+            return 2;
+        }
+        size_t from = verdicts.size();
+        pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            toParent = pipeEnds[1];
+            checkInChild(dirs, from, format, first, parent);
+        }
+        close(pipeEnds[1]);
+        if (child < 0) {
+            close(pipeEnds[0]);
+            std::printf("kolory-check: cannot check: no process: %s\n", std::strerror(errno));
+            return 2;
+        }
+        char stage = 0, byte = 0;
+        ssize_t got = 0;
+        while ((got = read(pipeEnds[0], &byte, 1)) != 0) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                break;
+            if (byte == builds || byte == fails) {
+                verdicts.push_back(byte);
+                stage = 0;
+            } else if (byte == partWritten) {
+                first = false;
+            } else {
+                stage = byte;
+            }
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+        }
+        // Every pair has its verdict, whatever became of the child after the last.
+        if (verdicts.size() == dirs.size())
+            break;
+        // A context that could not be had, or a report that could not be written, is the
+        // same for every pair: the child has said why (status 2). So is a reader of the
+        // report that went away.
+        bool wrote = WIFEXITED(status) && WEXITSTATUS(status) == 2;
+        bool readerGone = WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE;
+        if (stage == 0 && WIFSIGNALED(status) && !readerGone)
+            std::printf("kolory-check: cannot check: the OpenGL driver crashed with SIG%s while "
+                        "opening its context\n", signalName(WTERMSIG(status)));
+        if (stage == 0 || wrote || readerGone)
+            return 2;
+        std::string report = crashReport(dirs[verdicts.size()], stage, status, format, first);
+        std::fputs(report.c_str(), stdout);
+        flushOrFail();
+        first = first && report.empty();
+        verdicts.push_back(0);
+        unchecked = true;
+    }
+    std::string failed, notChecked;
+    size_t failures = 0, crashes = 0;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        if (verdicts[i] == fails)
+            failed += (failures++ ? ", " : "") + dirs[i];
+        else if (verdicts[i] != builds)
+            notChecked += (crashes++ ? ", " : "") + dirs[i];
+    }
+    std::fputs(reportEnd(format).c_str(), stdout);
+    if (format == Format::Text && failures && dirs.size() > 1)
+        std::printf("kolory-check: %zu of %zu pairs would not build: %s\n", failures,
+                    dirs.size(), escaped(failed).c_str());
+    if (format == Format::Text && crashes && dirs.size() > 1)
+        std::printf("kolory-check: %zu of %zu pairs could not be checked: %s\n", crashes,
+                    dirs.size(), escaped(notChecked).c_str());
+    flushOrFail();
+    return unchecked ? 2 : failures ? 1 : 0;
 }

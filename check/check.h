@@ -2,15 +2,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "output.h"
 
 /* An OpenGL context made current: through GLX on the display when DISPLAY names one that
-   answers, as kolory's own, else on Mesa's surfaceless EGL platform. When there is none,
-   one line says why and the process ends with status 2. */
+   answers, as kolory's own, else on Mesa's surfaceless EGL platform. When there is none, or
+   it is older than OpenGL 2.0, one line says why and the process ends with status 2. */
 void openContext();
 
 /* The renderer, its version and how the context was reached, one line each. */
 std::string contextDescription();
 
-/* Compiles both files of DIR (the current directory when empty) and links them when both
-   compile, writing every diagnostic; true when the pair would build. */
-bool checkPair(const std::string& dir);
+/* Builds kolor.vert and kolor.frag of each of DIRS (the current directory when one is
+   empty) and links them when both compile, writing each pair's diagnostics in FORMAT as
+   soon as it is checked. The driver runs in one child process for the whole call; when it
+   crashes there, the pair is reported as not checked and a new child goes on with the next.
+   The status: 0 when every pair builds, 1 when one does not, 2 when one could not be
+   checked. ALL_LINES keeps the errors that follow from another one. */
+int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLines);

@@ -23,6 +23,22 @@ void cannotCheck(const std::string& why)
     std::exit(2);
 }
 
+/* Ends the check when the current context is older than OpenGL 2.0: kolory asks for 2.0 and
+   refuses to start without it, which indirect GLX (as over `ssh -X`) gives no more than 1.4.
+   WHERE says how the context was reached. */
+void requireOpenGl2(const std::string& where)
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    if (version)
+        std::sscanf(version, "%d", &major);
+    if (major >= 2)
+        return;
+    cannotCheck("no OpenGL 2.0 " + where + ", which gives " +
+                (version && *version ? "OpenGL " + std::string(version) : "no OpenGL version") +
+                ": kolory would not start there, whatever the shaders");
+}
+
 /* The vendor library that libglvnd loaded for the context, as libGLX_mesa.so.0. */
 std::string vendorLibrary(const char* prefix)
 {
@@ -92,6 +108,7 @@ void openEgl()
     if (context == EGL_NO_CONTEXT ||
         !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
         cannotCheck("no OpenGL 2.0 compatibility context without a surface");
+    requireOpenGl2("on EGL without a surface");
     through = "EGL surfaceless (" + vendorLibrary("libEGL_") + ")";
 }
 
@@ -112,6 +129,8 @@ void openContext()
     if (!openGlx(display))
         cannotCheck(std::string("the display ") + name +
                     " gives no OpenGL context through GLX, so kolory could not draw there");
+    requireOpenGl2(std::string("on display ") + name + " through GLX" +
+                   (glXIsDirect(display, glXGetCurrentContext()) ? "" : " (indirect rendering)"));
     through = std::string("GLX on display ") + name + " (" + vendorLibrary("libGLX_") + ")";
 }
 

@@ -15,12 +15,14 @@ struct LogLine {
     int line = 0;
     int column = 0;  // 0 when the driver names none
     bool columnAfterPreprocessor = false;
-    std::string severity;  // "error" or "warning"
+    Severity severity = Severity::Note;
     std::string message;
 };
 
 /* Reads the text of a log line from left to right; each step moves on only when it matches. */
 struct Reader {
+    explicit Reader(const std::string& line) : text(line) {}
+
     const std::string& text;
     size_t at = 0;
 
@@ -57,12 +59,12 @@ struct Reader {
         return found;
     }
     /* The driver's word for an error or a warning, read as the severity. */
-    bool severity(const char* error, const char* warning, std::string* out)
+    bool severity(const char* error, const char* warning, Severity* out)
     {
         if (literal(error))
-            *out = "error";
+            *out = Severity::Error;
         else if (literal(warning))
-            *out = "warning";
+            *out = Severity::Warning;
         else
             return false;
         return true;
@@ -177,6 +179,8 @@ std::string escapedControl(char c)
     return shown;
 }
 
+}  // namespace
+
 std::string escaped(const std::string& text)
 {
     std::string out;
@@ -185,6 +189,8 @@ std::string escaped(const std::string& text)
         out += isControl(c) ? escapedControl(c) : std::string(1, c);
     return out;
 }
+
+namespace {
 
 /* The caret under the character at `column`, indented with the line's own tabs. */
 std::string caretLine(const std::string& sourceLine, int column)
@@ -209,16 +215,11 @@ struct Writer {
     const Source* shownFile = nullptr;
     int shownLine = 0, shownColumn = 0;
 
-    void place(const Source& file, int line, int column, const std::string& severity,
+    void place(const Source& file, int line, int column, Severity severity,
                const std::string& message)
     {
-        out.append(file.path).append(":");
-        if (line > 0) {
-            out.append(std::to_string(line)).append(":");
-            if (column > 0)
-                out.append(std::to_string(column)).append(":");
-        }
-        out.append(" ").append(severity).append(": ").append(escaped(message)).append("\n");
+        out.append(escaped(file.path)).append(":").append(std::to_string(line)).append(":")
+            .append(std::to_string(column)).append(": ").append(severityWord(severity)).append(": ").append(escaped(message)).append("\n");
         bool inSource = line > 0 && line <= static_cast<int>(file.lines.size());
         // Mesa lists the candidates of a call each on a line at the same place: one source
         // line for them all.
@@ -226,8 +227,7 @@ struct Writer {
             return;
         const std::string& sourceLine = file.lines[line - 1];
         out.append(escaped(sourceLine)).append("\n");
-        if (column > 0)
-            out.append(caretLine(sourceLine, column)).append("\n");
+        out.append(caretLine(sourceLine, column)).append("\n");
         shownFile = &file;
         shownLine = line;
         shownColumn = column;
@@ -237,65 +237,124 @@ struct Writer {
     {
         place(*d.file, d.line, d.column, d.severity, d.message);
         for (const Note& note : d.notes)
-            place(*note.file, note.line, note.column, "note", note.text);
+            place(*note.file, note.line, note.column, Severity::Note, note.text);
     }
 };
 
+/* The column of the first character of LINE that is not blank, 1 when it has none. */
+int firstColumn(const Source& file, int line)
+{
+    if (line < 1 || line > static_cast<int>(file.lines.size()))
+        return 1;
+    const std::string& text = file.lines[line - 1];
+    size_t at = text.find_first_not_of(" \t\v\f");
+    return at == std::string::npos ? 1 : static_cast<int>(at) + 1;
+}
+
+/* Every diagnostic and note at a line and a column, as the tools that read them want: a
+   message that names no place is at the start of its file, one that names only a line at
+   its first character. */
+void placeEverywhere(std::vector<Diagnostic>& diagnostics)
+{
+    for (Diagnostic& d : diagnostics) {
+        if (d.line < 1)
+            d.line = d.column = 1;
+        else if (d.column < 1)
+            d.column = firstColumn(*d.file, d.line);
+        for (Note& note : d.notes) {
+            if (note.line < 1) {
+                note.line = note.file == d.file ? d.line : 1;
+                note.column = note.file == d.file ? d.column : 1;
+            } else if (note.column < 1) {
+                note.column = firstColumn(*note.file, note.line);
+            }
+        }
+    }
+}
+
+/* The lines that a #line directive renumbers: Mesa numbers the line after `#line N` N + 1,
+   as GLSL 1.10 says. */
+struct Renumbering {
+    int after = 0;   // the directive's own line in the file
+    int number = 0;  // N: the next line is N + 1
+};
+
+std::vector<Renumbering> renumberings(const Source& file)
+{
+    std::vector<Renumbering> found;
+    for (const Token& token : file.tokens) {
+        if (token.kind != TokenKind::Directive || token.text != "#line")
+            continue;
+        const std::string& text = file.lines[token.line - 1];
+        size_t at = text.find("line", static_cast<size_t>(token.column) - 1) + 4;
+        size_t digits = text.find_first_not_of(" \t", at);
+        size_t end = digits == std::string::npos ? digits : text.find_first_not_of("0123456789", digits);
+        size_t length = (end == std::string::npos ? text.size() : end) - digits;
+        if (digits != std::string::npos && length > 0 && length <= 9)
+            found.push_back({token.line, std::stoi(text.substr(digits, length))});
+    }
+    return found;
+}
+
+/* The line of the file that the driver calls LINE, counted again across the #line
+   directives; LINE itself before the first one, or when no part of the file has it. */
+int fileLine(const std::vector<Renumbering>& renumbered, int lines, int line)
+{
+    for (size_t i = renumbered.size(); i-- > 0;) {
+        long inFile = static_cast<long>(renumbered[i].after) + line - renumbered[i].number;
+        long partEnd = i + 1 < renumbered.size() ? renumbered[i + 1].after : lines;
+        if (inFile > renumbered[i].after && inFile <= partEnd)
+            return static_cast<int>(inFile);
+    }
+    return line;
+}
+
 }  // namespace
 
-std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
-                             const std::string& log)
+std::vector<Diagnostic> compileDiagnostics(const Source& own, const Source& pair,
+                                           const std::string& log, bool everyLine)
 {
-    // A pair that builds has nothing to say: its sources are not read again.
-    if (log.find_first_not_of('\n') == std::string::npos)
-        return "";
-    Source own = readSource(shader.path, shader.text, shader.vertex);
-    Source pair = readSource(other.path, other.text, other.vertex);
-    // A line not understood is a diagnostic with no severity, its text the message.
     std::vector<Diagnostic> entries;
+    const std::vector<Renumbering> renumbered = renumberings(own);
     for (const std::string& text : splitLines(log)) {
         if (text.empty())
             continue;
         LogLine entry = parseLogLine(text);
-        Diagnostic d{&own, 0, 0, entry.severity, entry.understood ? entry.message : text, {}};
+        // A line not understood is a note at the start of the file, its text the message.
+        Diagnostic d{&own, 0, 0, entry.understood ? entry.severity : Severity::Note,
+                     entry.understood ? entry.message : text, {}};
         if (entry.understood && entry.line >= 1) {
-            d.line = entry.line;
+            d.line = fileLine(renumbered, static_cast<int>(own.lines.size()), entry.line);
             d.column = entry.column;
-            bool inSource = entry.line <= static_cast<int>(own.lines.size());
+            bool inSource = d.line <= static_cast<int>(own.lines.size());
             if (inSource && d.column > 0 && entry.columnAfterPreprocessor)
-                d.column = sourceColumn(own.lines[entry.line - 1], d.column);
+                d.column = sourceColumn(own.lines[d.line - 1], d.column);
         }
         if (entry.understood)
             placeAndAdvise(d, own, pair);
         // The notes come after the candidates of a call, which Mesa lists indented at its place.
-        if (!entries.empty() && d.message.compare(0, 1, " ") == 0 && !d.severity.empty() &&
+        if (!entries.empty() && d.message.compare(0, 1, " ") == 0 && entry.understood &&
             entries.back().line == d.line && entries.back().column == d.column)
             std::swap(d.notes, entries.back().notes);
         entries.push_back(d);
     }
-
-    Writer writer;
-    for (const Diagnostic& d : profileDiagnostic(entries, own))
-        writer.write(d);
+    if (!everyLine)
+        foldFollowers(entries, own);
+    std::vector<Diagnostic> all = profileDiagnostic(entries, own);
     for (const Diagnostic& d : entries) {
-        if (d.severity.empty())
-            writer.out.append(own.path).append(": ").append(escaped(d.message)).append("\n");
-        else
-            writer.write(d);
+        if (!d.folded)
+            all.push_back(d);
     }
-    return writer.out;
+    placeEverywhere(all);
+    return all;
 }
 
-std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const std::string& log)
+std::vector<Diagnostic> linkDiagnostics(const Source& vertex, const Source& fragment,
+                                        const std::string& log)
 {
-    if (log.find_first_not_of(". \t\n") == std::string::npos)
-        return "";
-    Source vertex = readSource(vert.path, vert.text, true);
-    Source fragment = readSource(frag.path, frag.text, false);
-    const std::string names = vert.path + ", " + frag.path;
-    const std::string error = "error: ";
-    Writer writer;
+    std::vector<Diagnostic> all;
     std::vector<std::string> seen;
+    const std::string error = "error: ", warning = "warning: ";
     for (std::string text : splitLines(log)) {
         // Mesa ends each message with a '.' that it prints at the start of the next line,
         // and may give the same message several times.
@@ -304,17 +363,43 @@ std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const 
         if (text.empty() || std::find(seen.begin(), seen.end(), text) != seen.end())
             continue;
         seen.push_back(text);
-        if (text.compare(0, error.size(), error) != 0) {
-            writer.out.append(names).append(": ").append(escaped(text)).append("\n");
-            continue;
+        std::vector<Diagnostic> placed;
+        if (text.compare(0, error.size(), error) == 0) {
+            std::string message = text.substr(error.size());
+            placed = placeLinkMessage(message, vertex, fragment);
+            // Naming nothing found in the files, it stands at the start of the pair.
+            if (placed.empty())
+                placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Error, "cannot link: " + message, {}});
+        } else if (text.compare(0, warning.size(), warning) == 0) {
+            placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Warning, text.substr(warning.size()), {}});
+        } else {
+            placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Note, text, {}});
         }
-        std::string message = text.substr(error.size());
-        std::vector<Diagnostic> placed = placeLinkMessage(message, vertex, fragment);
-        if (placed.empty())
-            writer.out.append(names).append(": error: cannot link: ").append(escaped(message))
-                .append("\n");
-        for (const Diagnostic& d : placed)
-            writer.write(d);
+        all.insert(all.end(), placed.begin(), placed.end());
     }
+    placeEverywhere(all);
+    return all;
+}
+
+std::string diagnosticsText(const std::vector<Diagnostic>& diagnostics)
+{
+    Writer writer;
+    for (const Diagnostic& d : diagnostics)
+        writer.write(d);
     return writer.out;
+}
+
+std::string formatCompileLog(const ShaderText& shader, const ShaderText& other,
+                             const std::string& log, bool everyLine)
+{
+    Source own = readSource(shader.path, shader.text, shader.vertex);
+    Source pair = readSource(other.path, other.text, other.vertex);
+    return diagnosticsText(compileDiagnostics(own, pair, log, everyLine));
+}
+
+std::string formatLinkLog(const ShaderText& vert, const ShaderText& frag, const std::string& log)
+{
+    Source vertex = readSource(vert.path, vert.text, true);
+    Source fragment = readSource(frag.path, frag.text, false);
+    return diagnosticsText(linkDiagnostics(vertex, fragment, log));
 }

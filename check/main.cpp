@@ -8,16 +8,20 @@
 #include <vector>
 
 #include "check.h"
+#include "diagnostics.h"
 
 namespace {
 
 const char* const usage =
-    "usage: kolory-check [--renderer] [--] [DIR...]\n"
+    "usage: kolory-check [--format text|json|sarif] [--all] [--renderer] [--] [DIR...]\n"
     "Builds kolor.vert and kolor.frag of each DIR (the current directory when none is given)\n"
     "as kolory would, on the OpenGL driver that kolory draws with, and shows every fault at\n"
     "its file, line and column. Status: 0 when every pair builds, 1 when one does not, 2 when\n"
-    "nothing could be checked.\n"
+    "one or all could not be checked.\n"
+    "  --format F  text (the default, as compilers write), json, or sarif (SARIF 2.1.0)\n"
+    "  --all       every line of the driver's, also the errors that follow from one before\n"
     "  --renderer  show the renderer, its OpenGL version and how it was reached, and exit\n"
+    "  --version   show the version and exit\n"
     "  --help      show this help and exit\n";
 
 /* Ends the process with status 2 when something written so far did not arrive. */
@@ -40,7 +44,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::string> dirs;
-    bool renderer = false, optionsEnded = false;
+    bool renderer = false, optionsEnded = false, everyLine = false;
+    Format format = Format::Text;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -51,34 +56,37 @@ int main(int argc, char** argv)
             std::fputs(usage, stdout);
             flushOrFail();
             return 0;
+        } else if (arg == "--version") {
+            std::printf("kolory-check %s\n", KOLORY_VERSION);
+            flushOrFail();
+            return 0;
+        } else if (arg == "--all") {
+            everyLine = true;
         } else if (arg == "--renderer") {
             renderer = true;
+        } else if (arg == "--format" || arg.compare(0, 9, "--format=") == 0) {
+            std::string name = arg.size() > 9 ? arg.substr(9) : i + 1 < argc ? argv[++i] : "";
+            if (name == "text" || name == "json" || name == "sarif") {
+                format = name == "json" ? Format::Json : name == "sarif" ? Format::Sarif : Format::Text;
+            } else {
+                std::fprintf(stderr, "kolory-check: --format takes text, json or sarif, not '%s'\n",
+                             escaped(name).c_str());
+                return 2;
+            }
         } else {
-            std::fprintf(stderr, "kolory-check: unknown option '%s'\n%s", arg.c_str(), usage);
+            std::fprintf(stderr, "kolory-check: unknown option '%s'\n%s", escaped(arg).c_str(),
+                         usage);
             return 2;
         }
     }
 
-    openContext();
     if (renderer) {
+        openContext();
         std::fputs(contextDescription().c_str(), stdout);
         flushOrFail();
         return 0;
     }
     if (dirs.empty())
         dirs.emplace_back("");
-    std::string failed;
-    int failures = 0;
-    for (const std::string& dir : dirs) {
-        if (!checkPair(dir)) {
-            failed += (failures ? ", " : "") + dir;
-            ++failures;
-        }
-        flushOrFail();
-    }
-    if (failures && dirs.size() > 1)
-        std::printf("kolory-check: %d of %zu pairs would not build: %s\n", failures, dirs.size(),
-                    failed.c_str());
-    flushOrFail();
-    return failures ? 1 : 0;
+    return checkPairs(dirs, format, everyLine);
 }

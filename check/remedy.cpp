@@ -1,11 +1,28 @@
-// Where a driver's message belongs in the source, and the note that says what to do about it.
+// The rules: where a driver's message belongs in the source, and the note that says what to
+// do about it, one row of the table each.
 #include "remedy.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "builtins.h"
 #include "spelling.h"
+#include "structure.h"
+#include "wording.h"
+
+const char* severityWord(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error:
+        return "error";
+    case Severity::Warning:
+        return "warning";
+    case Severity::Note:
+        break;
+    }
+    return "note";
+}
 
 namespace {
 
@@ -37,34 +54,49 @@ std::string wordAfter(const std::string& message, const std::string& prefix)
     return message.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+/* What a rule is given: the diagnostic, both files with what they declare, and the token at
+   the diagnostic's place (tokens.size() when there is none). */
+struct At {
+    Diagnostic& d;
+    const Source& own;
+    const Source& other;
+    const Structure& mine;
+    const Structure& theirs;
+    size_t k = 0;
+
+    const std::vector<Token>& t() const { return own.tokens; }
+};
+
 void moveTo(Diagnostic& d, const Token& token)
 {
     d.line = token.line;
     d.column = token.column;
 }
 
-void noteHere(Diagnostic& d, const std::string& text)
+void noteHere(Diagnostic& d, const std::string& text, std::vector<Fix> fixes = {})
 {
-    d.notes.push_back(Note{d.file, d.line, d.column, text, {}});
+    d.notes.push_back(Note{d.file, d.line, d.column, text, std::move(fixes)});
 }
 
-void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text)
+void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text,
+            std::vector<Fix> fixes = {})
 {
-    d.notes.push_back(Note{&file, token.line, token.column, text, {}});
+    d.notes.push_back(Note{&file, token.line, token.column, text, std::move(fixes)});
 }
 
-/* Where the statement or declaration that holds token K ends: its ';', or the bracket that
-   closes around it. */
-size_t statementEnd(const Source& src, size_t k)
+/* The fix that writes TEXT in place of tokens [FROM, TO), which stand on one line. */
+std::vector<Fix> replacing(const Source& src, size_t from, size_t to, const std::string& text)
 {
     const std::vector<Token>& t = src.tokens;
-    for (size_t i = k; i < t.size(); ++i) {
-        if (t[i].depth < t[k].depth)
-            return i;
-        if (t[i].depth == t[k].depth && (t[i].text == ";" || t[i].text == "{" || t[i].text == "}"))
-            return i;
-    }
-    return t.size();
+    if (from >= to || to > t.size() || t[from].line != t[to - 1].line)
+        return {};
+    return {Fix{t[from].line, t[from].column,
+                t[to - 1].column + static_cast<int>(t[to - 1].text.size()), text}};
+}
+
+std::vector<Fix> inserting(int line, int column, const std::string& text)
+{
+    return {Fix{line, column, column, text}};
 }
 
 /* The text of tokens [FROM, TO) as written, when they stand on one short line. */
@@ -76,8 +108,222 @@ std::string sourceText(const Source& src, size_t from, size_t to)
     const std::string& line = src.lines[t[from].line - 1];
     size_t begin = t[from].column - 1;
     size_t end = t[to - 1].column - 1 + t[to - 1].text.size();
-    return end - begin > 40 ? "" : line.substr(begin, end - begin);
+    return end - begin > 60 ? "" : line.substr(begin, end - begin);
 }
+
+/* The bracket that opens the one that closes at CLOSE. */
+size_t openingBracket(const Source& src, size_t close)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = close; i-- > 0;) {
+        if (t[i].depth == t[close].depth && (t[i].text == "(" || t[i].text == "["))
+            return i;
+    }
+    return t.size();
+}
+
+/* The first token of the operand that ends just before token P: a name, a number, a call or a
+   bracket, with its swizzles and indices. */
+size_t operandBefore(const Source& src, size_t p)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t start = p;
+    while (start > 0) {
+        const Token& last = t[start - 1];
+        if (last.kind == TokenKind::Identifier || last.kind == TokenKind::Number) {
+            --start;
+        } else if (last.text == ")" || last.text == "]") {
+            size_t open = openingBracket(src, start - 1);
+            if (open >= t.size())
+                return p;
+            start = open;
+            if (start > 0 && t[start - 1].kind == TokenKind::Identifier &&
+                t[start - 1].text != "return")
+                --start;
+        } else {
+            break;
+        }
+        // Only a swizzle's or a member's owner lies further to the left.
+        if (start == 0 || t[start - 1].text != ".")
+            break;
+        --start;
+    }
+    return start;
+}
+
+/* The token past the operand that begins just after token P. */
+size_t operandAfter(const Source& src, size_t p)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t i = p + 1;
+    while (i < t.size() && (t[i].text == "-" || t[i].text == "+" || t[i].text == "!"))
+        ++i;
+    if (i >= t.size())
+        return i;
+    if (t[i].kind == TokenKind::Identifier) {
+        ++i;
+        if (i < t.size() && t[i].text == "(")
+            i = closingBracket(src, i) + 1;
+    } else if (t[i].kind == TokenKind::Number) {
+        ++i;
+    } else if (t[i].text == "(") {
+        i = closingBracket(src, i) + 1;
+    } else {
+        return p + 1;
+    }
+    while (i < t.size() && (t[i].text == "." || t[i].text == "[")) {
+        i = t[i].text == "." ? i + 2 : closingBracket(src, i) + 1;
+    }
+    return std::min(i, t.size());
+}
+
+/* Where the expression that begins at FROM ends: the ',' ';' or closing bracket at its depth. */
+size_t expressionEnd(const Source& src, size_t from)
+{
+    const std::vector<Token>& t = src.tokens;
+    if (from >= t.size())
+        return from;
+    int depth = t[from].depth;
+    for (size_t i = from; i < t.size(); ++i) {
+        if (t[i].depth < depth)
+            return i;
+        if (t[i].depth == depth && (t[i].text == "," || t[i].text == ";" || t[i].text == ":" ||
+                                    t[i].text == "?" || t[i].text == "{" || t[i].text == "}"))
+            return i;
+    }
+    return t.size();
+}
+
+std::string glslNumber(const Source& src)
+{
+    return glslVersion(src) >= 120 ? "1.20" : "1.10";
+}
+
+/* ---- An int where a float is wanted: in any call, operator, initialiser or branch. ---- */
+
+struct IntCandidate {
+    size_t from = 0, to = 0;  // the int value's tokens
+    std::string call;         // the function whose argument it is; empty for any other place
+    std::string wanted;       // the parameter's type, for a function of the learner's own
+    bool builtinCall = false;
+};
+
+bool isInt(const std::string& type)
+{
+    return type == "int" || (type.size() == 5 && type.compare(0, 4, "ivec") == 0);
+}
+
+void intCandidates(const At& at, size_t from, size_t to, std::vector<IntCandidate>& out)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    auto type = [&](size_t a, size_t b) { return typeOf(s, at.mine, a, b); };
+    auto add = [&](size_t a, size_t b, const std::string& other) {
+        if (a < b && isInt(type(a, b)) && isFloatType(other))
+            out.push_back(IntCandidate{a, b, "", "", false});
+    };
+    for (size_t p = from; p < to && p < t.size(); ++p) {
+        const std::string& op = t[p].text;
+        if (t[p].kind == TokenKind::Punctuation && p > from &&
+            (op == "+" || op == "-" || op == "*" || op == "/" || op == "<" || op == ">" ||
+             op == "<=" || op == ">=" || op == "==" || op == "!=" || op == "*=" || op == "/=" ||
+             op == "+=" || op == "-=")) {
+            const std::string& last = t[p - 1].text;
+            bool binary = t[p - 1].kind == TokenKind::Identifier ||
+                          t[p - 1].kind == TokenKind::Number || last == ")" || last == "]";
+            if (!binary)
+                continue;
+            size_t left = operandBefore(s, p), right = operandAfter(s, p);
+            add(left, p, type(p + 1, right));
+            add(p + 1, right, type(left, p));
+        } else if (op == "=" && p > from) {
+            size_t left = operandBefore(s, p), end = expressionEnd(s, p + 1);
+            add(p + 1, end, type(left, p));
+        } else if (op == "?") {
+            size_t colon = expressionEnd(s, p + 1);
+            if (colon >= t.size() || t[colon].text != ":")
+                continue;
+            size_t end = expressionEnd(s, colon + 1);
+            add(p + 1, colon, type(colon + 1, end));
+            add(colon + 1, end, type(p + 1, colon));
+        } else if (op == "return" && p + 1 < to) {
+            const Function* f = enclosingFunction(at.mine, p);
+            if (f)
+                add(p + 1, expressionEnd(s, p + 1), f->returnType);
+        } else if (t[p].kind == TokenKind::Identifier && p + 1 < t.size() && t[p + 1].text == "(" &&
+                   !isTypeName(op)) {
+            const Function* own = functionNamed(at.mine, op);
+            bool builtin = !own && isBuiltin(op) && glslVersion(s) < 130;
+            if (!own && !builtin)
+                continue;
+            size_t close = closingBracket(s, p + 1);
+            size_t a = p + 2;
+            size_t index = 0;
+            for (size_t k = p + 2; k <= close && k < t.size(); ++k) {
+                if (k != close && !(t[k].text == "," && t[k].depth == t[p + 1].depth + 1))
+                    continue;
+                std::string wanted = own ? (index < own->parameters.size() ? own->parameters[index] : "")
+                                         : "float";
+                if (a < k && isInt(type(a, k)) && isFloatType(wanted))
+                    out.push_back(IntCandidate{a, k, op, wanted, builtin});
+                a = k + 1;
+                ++index;
+            }
+        }
+    }
+}
+
+/* The float that an int value means: '2.0' for '2', 'float(n)' for a name. */
+std::string asFloat(const At& at, size_t from, size_t to)
+{
+    const std::vector<Token>& t = at.own.tokens;
+    if (to == from + 1 && isIntLiteral(t[from]))
+        return t[from].text + ".0";
+    std::string text = sourceText(at.own, from, to);
+    if (text.empty())
+        return "";
+    std::string type = typeOf(at.own, at.mine, from, to);
+    return (type == "int" ? "float" : type.substr(1)) + "(" + text + ")";
+}
+
+bool intWhereFloat(At& at)
+{
+    const Source& s = at.own;
+    if (at.k >= s.tokens.size())
+        return false;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    std::vector<IntCandidate> found;
+    intCandidates(at, from, to, found);
+    if (found.empty())
+        return false;
+    // The one nearest the driver's place, which is at the start of what it found wrong.
+    const IntCandidate* best = &found[0];
+    auto distance = [&](const IntCandidate& c) {
+        if (c.from <= at.k && at.k < c.to)
+            return size_t{0};
+        return c.from > at.k ? c.from - at.k : at.k - c.from;
+    };
+    for (const IntCandidate& c : found) {
+        if (distance(c) < distance(*best))
+            best = &c;
+    }
+    std::string written = asFloat(at, best->from, best->to);
+    if (written.empty())
+        return false;
+    std::vector<Fix> fix = replacing(s, best->from, best->to, written);
+    const Token& first = s.tokens[best->from];
+    if (best->call.empty()) {
+        moveTo(at.d, first);
+        noteHere(at.d, say(Say::IntToFloat, {written}), fix);
+    } else if (best->builtinCall) {
+        noteAt(at.d, s, first, say(Say::IntToFloatInCall, {written, best->call, glslNumber(s)}), fix);
+    } else {
+        noteAt(at.d, s, first, say(Say::IntToFloatInOwnCall, {written, best->call, best->wanted}), fix);
+    }
+    return true;
+}
+
+/* ---- A vector of the wrong size. ---- */
 
 /* The value [FROM, TO) as an operand of a swizzle: in brackets unless it is one name or call. */
 std::string swizzled(const Source& src, size_t from, size_t to, const std::string& swizzle)
@@ -92,26 +338,46 @@ std::string swizzled(const Source& src, size_t from, size_t to, const std::strin
     return (single ? text : "(" + text + ")") + swizzle;
 }
 
-std::string asFloat(const Token& literal)
+/* ", 0.0, 1.0": what makes N components of M, the last of a vec4 being its alpha. */
+std::string padding(int have, int need)
 {
-    return literal.text + ".0";
+    std::string out;
+    for (int i = have; i < need; ++i)
+        out += i == 3 ? ", 1.0" : ", 0.0";
+    return out;
 }
 
 /* The remedy for a value of type FROM where TO is wanted, the value being tokens [begin, end). */
-void conversionNote(Diagnostic& d, const Source& src, const std::string& from,
-                    const std::string& to, size_t begin, size_t end)
+void conversionNote(At& at, const std::string& from, const std::string& to, size_t begin,
+                    size_t end)
 {
-    const std::vector<Token>& t = src.tokens;
+    const Source& src = at.own;
+    Diagnostic& d = at.d;
     if (begin >= end)
         return;
-    if (from == "int" && to == "float" && end == begin + 1 && isIntLiteral(t[begin])) {
-        noteHere(d, "write '" + asFloat(t[begin]) + "': GLSL 1.10 does not turn an int into a float");
+    if (from == "int" && to == "float") {
+        std::string written = asFloat(at, begin, end);
+        if (!written.empty())
+            noteHere(d, say(Say::IntToFloat, {written}), replacing(src, begin, end, written));
         return;
     }
-    if (from == "vec3" && to == "vec4") {
-        std::string text = sourceText(src, begin, end);
-        noteHere(d, "write 'vec4(" + (text.empty() ? "..." : text) +
-                        ", 1.0)' to make it a vec4, with an alpha of 1.0");
+    std::string text = sourceText(src, begin, end);
+    int have = componentCount(from), need = componentCount(to);
+    if (to.compare(0, 3, "vec") == 0 && from.compare(0, 3, "vec") == 0 && have < need) {
+        if (text.empty())
+            return;
+        std::string written = to + "(" + text + padding(have, need) + ")";
+        if (have == 3 && need == 4)
+            noteHere(d, say(Say::ToVec4, {text}), replacing(src, begin, end, written));
+        else
+            noteHere(d, say(Say::ConstructorFill, {to, std::to_string(need), std::to_string(have), written}),
+                     replacing(src, begin, end, written));
+        return;
+    }
+    if (from == "float" && to.compare(0, 3, "vec") == 0 && !text.empty()) {
+        std::string written = to + "(" + text + ")";
+        noteHere(d, say(Say::ConstructorFill, {to, std::to_string(need), "1", written}),
+                 replacing(src, begin, end, written));
         return;
     }
     // The swizzle that keeps the first components, and the other letters that say the same.
@@ -124,78 +390,86 @@ void conversionNote(Diagnostic& d, const Source& src, const std::string& from,
     for (const auto& s : swizzles) {
         if (from != s[0] || to != s[1])
             continue;
-        std::string text = swizzled(src, begin, end, s[2]);
-        if (text.empty())
+        std::string written = swizzled(src, begin, end, s[2]);
+        if (written.empty())
             return;
-        std::string note = "write '";
-        note.append(text).append("'");
+        std::vector<Fix> fix = replacing(src, begin, end, written);
         if (*s[3])
-            note.append(" (or '").append(s[3]).append("')");
-        note.append(" to take the ").append(to).append(" that the ").append(from);
-        noteHere(d, note.append(" begins with"));
+            noteHere(d, say(Say::FirstComponentsOr, {written, to, from, s[3]}), fix);
+        else
+            noteHere(d, say(Say::FirstComponents, {written, to, from}), fix);
         return;
     }
 }
 
 /* An assignment or initialiser: the error at the value, with the remedy for its type. */
-void placeValue(Diagnostic& d, const Source& src, size_t k, const std::string& from,
-                const std::string& to)
+bool wrongValue(At& at)
 {
-    const std::vector<Token>& t = src.tokens;
-    size_t end = statementEnd(src, k);
-    size_t value = k;
-    while (value < end && !(t[value].depth == t[k].depth && t[value].text == "="))
+    const std::string& m = at.d.message;
+    if (intWhereFloat(at))
+        return true;
+    const std::vector<Token>& t = at.t();
+    size_t end = statementEnd(at.own, at.k);
+    size_t value = at.k;
+    while (value < end && !(t[value].depth == t[at.k].depth && t[value].text == "="))
         ++value;
     if (++value >= end)
-        return;
-    moveTo(d, t[value]);
-    conversionNote(d, src, from, to, value, end);
+        return false;
+    moveTo(at.d, t[value]);
+    conversionNote(at, wordAfter(m, "of type "), wordAfter(m, "variable of type "), value,
+                   expressionEnd(at.own, value));
+    return true;
 }
 
-/* An arithmetic operator with an int literal on one side and no int literal on the other. */
-void placeIntOperand(Diagnostic& d, const Source& src, size_t k)
+bool wrongReturn(At& at)
 {
-    const std::vector<Token>& t = src.tokens;
-    size_t end = statementEnd(src, k);
-    for (size_t i = k + 1; i + 1 < end; ++i) {
-        if (t[i].depth == t[k].depth && t[i].text == ",")
-            return;
-        if (t[i].depth != t[k].depth || t[i].text.size() != 1 ||
-            std::string("+-*/").find(t[i].text) == std::string::npos)
-            continue;
-        bool before = isIntLiteral(t[i - 1]), after = isIntLiteral(t[i + 1]);
-        if (before == after)
-            continue;
-        const Token& literal = before ? t[i - 1] : t[i + 1];
-        moveTo(d, literal);
-        noteHere(d, "write '" + asFloat(literal) + "': GLSL 1.10 does not turn an int into a float");
-        return;
-    }
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "return" || at.k + 1 >= t.size())
+        return false;
+    if (intWhereFloat(at))
+        return true;
+    moveTo(at.d, t[at.k + 1]);
+    conversionNote(at, wordAfter(at.d.message, "wrong type "), wordAfter(at.d.message, "returning "),
+                   at.k + 1, statementEnd(at.own, at.k + 1));
+    return true;
 }
 
-/* A built-in function called with an int literal: in GLSL 1.10 and 1.20 they all take floats. */
-void noteIntArgument(Diagnostic& d, const Source& src, size_t k, const std::string& function)
+bool tooFewComponents(At& at)
 {
-    const std::vector<Token>& t = src.tokens;
-    if (!isBuiltin(function) || glslVersion(src) >= 130)
-        return;
-    for (size_t i = k; i + 1 < t.size() && t[i].line == t[k].line; ++i) {
-        if (t[i].text != function || t[i + 1].text != "(")
+    const std::vector<Token>& t = at.t();
+    std::string type = quotedName(at.d.message);
+    size_t k = at.k;
+    while (k < t.size() && t[k].line == at.d.line && !(t[k].text == type && k + 1 < t.size() && t[k + 1].text == "("))
+        ++k;
+    if (k >= t.size() || t[k].text != type)
+        return false;
+    size_t open = k + 1, close = closingBracket(at.own, open);
+    if (close >= t.size())
+        return false;
+    int have = 0;
+    size_t a = open + 1;
+    for (size_t i = open + 1; i <= close; ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
             continue;
-        size_t close = closingBracket(src, i + 1);
-        for (size_t a = i + 2; a + 1 <= close && close < t.size(); ++a) {
-            bool whole = (t[a - 1].text == "(" || t[a - 1].text == ",") &&
-                         (t[a + 1].text == ")" || t[a + 1].text == ",");
-            if (whole && t[a].depth == t[i + 1].depth + 1 && isIntLiteral(t[a])) {
-                noteAt(d, src, t[a],
-                       "write '" + asFloat(t[a]) + "': " + function + " takes floats in GLSL " +
-                           (glslVersion(src) >= 120 ? "1.20" : "1.10"));
-                return;
-            }
-        }
-        return;
+        int n = componentCount(typeOf(at.own, at.mine, a, i));
+        if (n == 0)
+            return false;
+        have += n;
+        a = i + 1;
     }
+    int need = componentCount(type);
+    std::string text = sourceText(at.own, k, close + 1);
+    if (need <= have || text.empty())
+        return false;
+    std::string pad = padding(have, need);
+    moveTo(at.d, t[k]);
+    noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have),
+                                              text.substr(0, text.size() - 1) + pad + ")"}),
+             inserting(t[close].line, t[close].column, pad));
+    return true;
 }
+
+/* ---- Names undeclared here. ---- */
 
 std::string textureFor(const std::string& samplerType)
 {
@@ -218,35 +492,619 @@ bool coreProfile(const Source& src)
     return version >= 150 && profile != "compatibility";
 }
 
-void adviseUndeclared(Diagnostic& d, const Source& own, const Source& other, size_t k,
-                      const std::string& name)
+/* What stands in this stage for another stage's built-in: its name, or a varying to pass. */
+bool otherStageBuiltin(At& at, const std::string& name)
 {
-    const std::vector<Token>& t = own.tokens;
-    if (isBuiltin(name) && coreProfile(own))
-        return;  // said once at the #version line
-    if (name == "texture" && glslVersion(own) < 130 && k + 2 < t.size() && t[k + 1].text == "(") {
-        size_t sampler = declaration(own, t[k + 2].text);
-        std::string lookup = sampler < t.size() ? textureFor(t[sampler - 1].text) : "";
-        if (!lookup.empty()) {
-            noteHere(d, "did you mean '" + lookup + "'? GLSL 1.10 names each lookup after its "
-                        "sampler's type, here a " + t[sampler - 1].text);
-            return;
+    bool vertex = at.own.vertex;
+    if (stageHas(name, vertex) || !stageHas(name, !vertex))
+        return false;
+    const std::vector<Token>& t = at.t();
+    bool written = at.k + 1 < t.size() && t[at.k + 1].text == "=";
+    noteHere(at.d, say(Say::OtherStageBuiltin, {name, vertex ? "fragment" : "vertex",
+                                                vertex ? "vertex" : "fragment"}));
+    // The built-in of this stage that does what was meant.
+    static const char* const meant[][3] = {
+        // stage (v: vertex), name, what stands for it
+        {"v", "gl_FragColor", "gl_FrontColor"}, {"f", "gl_FrontColor", "gl_Color"},
+        {"f", "gl_MultiTexCoord0", "gl_TexCoord[0]"},
+        {"f", "gl_FogCoord", "gl_FogFragCoord"}};
+    for (const auto& m : meant) {
+        if ((m[0][0] == 'v') != vertex || name != m[1])
+            continue;
+        if (written && name == std::string("gl_Position"))
+            break;
+        std::string instead = written && name == std::string("gl_FrontColor") ? "gl_FragColor" : m[2];
+        noteHere(at.d, say(Say::DidYouMean, {"'" + instead + "'"}),
+                 replacing(at.own, at.k, at.k + 1, instead));
+        return true;
+    }
+    static const char* const passed[][4] = {
+        {"gl_Normal", "vec3", "normal", "gl_NormalMatrix * gl_Normal"},
+        {"gl_Vertex", "vec4", "position", "gl_ModelViewMatrix * gl_Vertex"},
+        {"gl_FogCoord", "float", "fog", "gl_FogCoord"}};
+    for (const auto& p : passed) {
+        if (!vertex && name == p[0]) {
+            noteHere(at.d, say(Say::PassInVarying, {p[1], p[2], p[3]}),
+                     replacing(at.own, at.k, at.k + 1, p[2]));
+            return true;
         }
     }
-    std::vector<std::string> candidates = builtinNames(own.vertex);
-    std::vector<std::string> ownNames = declaredNames(own, false);
-    std::vector<std::string> varyings = declaredNames(other, true);
+    return true;
+}
+
+/* The function NAME defined further down than its call at token K. */
+bool definedBelow(At& at, const std::string& name)
+{
+    const Function* f = functionNamed(at.mine, name);
+    if (!f || f->token < at.k)
+        return false;
+    const std::vector<Token>& t = at.t();
+    size_t close = closingBracket(at.own, f->token + 1);
+    std::string prototype = sourceText(at.own, f->token - 1, close + 1);
+    if (prototype.empty())
+        prototype = f->returnType + " " + name + "(...)";
+    const Function* user = enclosingFunction(at.mine, at.k);
+    std::vector<Fix> fix;
+    if (user)
+        fix = inserting(t[user->token - 1].line, 1, prototype + ";\n");
+    noteHere(at.d, say(Say::DefinedBelow, {name, prototype}), fix);
+    noteAt(at.d, at.own, t[f->token], say(Say::DefinedHere, {name}));
+    return true;
+}
+
+std::string qualifierWord(Storage storage)
+{
+    switch (storage) {
+    case Storage::Uniform:
+        return "uniform";
+    case Storage::Varying:
+        return "varying";
+    case Storage::Attribute:
+        return "attribute";
+    case Storage::In:
+        return "in";
+    case Storage::Out:
+        return "out";
+    case Storage::Const:
+        return "const";
+    default:
+        return "";
+    }
+}
+
+/* The name declared in the other file, a varying or a uniform that this one leaves out. */
+bool declaredInOther(At& at, const std::string& name)
+{
+    const Variable* v = anyVariable(at.theirs, name);
+    if (!v || (v->storage != Storage::Varying && v->storage != Storage::Uniform &&
+               v->storage != Storage::Out && v->storage != Storage::In))
+        return false;
+    std::string word = qualifierWord(v->storage);
+    if (word == "out")
+        word = "in";
+    else if (word == "in")
+        word = "out";
+    std::string declaration = word + " " + v->type + " " + name + (v->array ? "[]" : "") + ";";
+    size_t first = firstFunctionDefinition(at.own);
+    std::vector<Fix> fix;
+    if (first < at.t().size())
+        fix = inserting(at.t()[first - 1].line, 1, declaration + "\n");
+    noteHere(at.d, say(Say::DeclareLikeOther, {at.other.path, declaration}), fix);
+    noteAt(at.d, at.other, at.other.tokens[v->token], say(Say::DeclaredAs, {name, word + " " + v->type}));
+    return true;
+}
+
+bool undeclared(At& at)
+{
+    const std::string name = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != name)
+        return false;
+    if (isBuiltin(name) && coreProfile(at.own))
+        return true;  // said once at the #version line
+    if (name == "texture" && glslVersion(at.own) < 130 && at.k + 2 < t.size() && t[at.k + 1].text == "(") {
+        const Variable* sampler = variableAt(at.mine, t[at.k + 2].text, at.k);
+        std::string lookup = sampler ? textureFor(sampler->type) : "";
+        if (!lookup.empty()) {
+            noteHere(at.d, say(Say::LookupBySampler, {lookup, sampler->type}),
+                     replacing(at.own, at.k, at.k + 1, lookup));
+            return true;
+        }
+    }
+    if (isGlsl120Function(name) && glslVersion(at.own) < 120) {
+        size_t version = 0;
+        while (version < t.size() && t[version].text != "#version")
+            ++version;
+        if (version < t.size())
+            noteAt(at.d, at.own, t[version], say(Say::Version120Here),
+                   replacing(at.own, version, std::min(version + 2, t.size()), "#version 120"));
+        else
+            at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::Version120First), inserting(1, 1, "#version 120\n")});
+        return true;
+    }
+    if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name))
+        return true;
+    std::vector<std::string> candidates = builtinNames(at.own.vertex);
+    std::vector<std::string> ownNames;
+    for (const Variable& v : at.mine.variables) {
+        if (v.token < at.k || v.storage != Storage::Local)
+            ownNames.push_back(v.name);
+    }
+    for (const Function& f : at.mine.functions)
+        ownNames.push_back(f.name);
+    std::vector<std::string> varyings = declaredNames(at.other, true);
     candidates.insert(candidates.end(), ownNames.begin(), ownNames.end());
     candidates.insert(candidates.end(), varyings.begin(), varyings.end());
     std::vector<std::string> meant = nearestNames(name, candidates);
     if (meant.empty())
-        return;
-    std::string text = "did you mean " + quotedList(meant) + "?";
+        return true;
+    std::vector<Fix> fix;
+    if (meant.size() == 1)
+        fix = replacing(at.own, at.k, at.k + 1, meant[0]);
     if (meant.size() == 1 && std::find(ownNames.begin(), ownNames.end(), meant[0]) == ownNames.end() &&
-        std::find(varyings.begin(), varyings.end(), meant[0]) != varyings.end() &&
-        !isBuiltin(meant[0]))
-        text += " " + other.path + " writes it; declare it here as well, as it is declared there";
-    noteHere(d, text);
+        std::find(varyings.begin(), varyings.end(), meant[0]) != varyings.end() && !isBuiltin(meant[0]))
+        noteHere(at.d, say(Say::DeclaredInOther, {quotedList(meant), at.other.path}), fix);
+    else
+        noteHere(at.d, say(Say::DidYouMean, {quotedList(meant)}), fix);
+    return true;
+}
+
+/* ---- Values that cannot be written, conditions and comparisons, swizzles. ---- */
+
+bool readOnly(At& at)
+{
+    const std::string name = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k < t.size() && t[k].line == at.d.line && t[k].text != name)
+        ++k;
+    if (k >= t.size() || t[k].text != name)
+        return false;
+    moveTo(at.d, t[k]);
+    if (name == "gl_Color") {
+        const char* instead = at.own.vertex ? "gl_FrontColor" : "gl_FragColor";
+        noteHere(at.d, say(at.own.vertex ? Say::ReadOnlyColour : Say::ReadOnlyFragmentColour),
+                 replacing(at.own, k, k + 1, instead));
+        return true;
+    }
+    std::string type;
+    bool uniform = false;
+    if (const BuiltinVariable* b = builtinVariable(name)) {
+        type = b->type;
+        // The state that both stages share is uniform; the rest comes in per vertex or fragment.
+        uniform = b->vertex && b->fragment && name != "gl_TexCoord" &&
+                  name != "gl_FogFragCoord" && name != "gl_SecondaryColor";
+    } else if (const Variable* v = variableAt(at.mine, name, k)) {
+        type = v->type;
+        uniform = v->storage == Storage::Uniform;
+        if (v->storage == Storage::Const)
+            return true;
+    }
+    if (type.empty())
+        return true;
+    noteHere(at.d, say(uniform ? Say::ReadOnlyUniform : Say::ReadOnlyInput, {name, type}));
+    return true;
+}
+
+/* `if (r = 1.0)`: an assignment where a comparison was meant. */
+bool assignmentInCondition(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t open = at.k;
+    while (open > 0 && !(t[open].text == "(" && open > 0 &&
+                         (t[open - 1].text == "if" || t[open - 1].text == "while")))
+        --open;
+    if (open == 0 || open + 1 >= t.size())
+        return false;
+    size_t close = closingBracket(at.own, open);
+    for (size_t i = open + 1; i < close; ++i) {
+        if (t[i].text != "=" || t[i].depth != t[open].depth + 1)
+            continue;
+        std::string left = sourceText(at.own, open + 1, i);
+        moveTo(at.d, t[i]);
+        noteHere(at.d, say(Say::AssignInCondition, {left.empty() ? "it" : left}),
+                 replacing(at.own, i, i + 1, "=="));
+        return true;
+    }
+    return false;
+}
+
+/* `a > b` on vectors: the function that compares them component by component. */
+bool vectorComparison(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    static const char* const functions[][2] = {{">", "greaterThan"}, {"<", "lessThan"},
+                                               {">=", "greaterThanEqual"}, {"<=", "lessThanEqual"}};
+    size_t end = statementEnd(at.own, at.k);
+    for (size_t p = at.k; p < end; ++p) {
+        for (const auto& f : functions) {
+            if (t[p].text != f[0] || t[p].kind != TokenKind::Punctuation)
+                continue;
+            size_t left = operandBefore(at.own, p), right = operandAfter(at.own, p);
+            std::string a = sourceText(at.own, left, p), b = sourceText(at.own, p + 1, right);
+            if (a.empty() || b.empty())
+                return false;
+            std::string written = std::string("all(") + f[1] + "(" + a + ", " + b + "))";
+            moveTo(at.d, t[p]);
+            noteHere(at.d, say(Say::CompareVectors, {f[0], written}),
+                     replacing(at.own, left, right, written));
+            return true;
+        }
+    }
+    return false;
+}
+
+/* A swizzle that mixes rgba with xyzw, or goes past the end of its vector. */
+bool badSwizzle(At& at)
+{
+    const std::string swizzle = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k + 1 < t.size() && t[k].line == at.d.line &&
+           !(t[k].text == "." && t[k + 1].text == swizzle))
+        ++k;
+    if (k + 1 >= t.size() || t[k + 1].text != swizzle)
+        return false;
+    static const char* const sets[] = {"xyzw", "rgba", "stpq"};
+    std::string first;
+    for (const char* set : sets) {
+        if (std::string(set).find(swizzle[0]) != std::string::npos)
+            first = set;
+    }
+    if (first.empty())
+        return false;
+    std::string fixed;
+    size_t highest = 0;
+    for (char c : swizzle) {
+        size_t index = std::string::npos;
+        for (const char* set : sets) {
+            size_t at2 = std::string(set).find(c);
+            if (at2 != std::string::npos)
+                index = at2;
+        }
+        if (index == std::string::npos)
+            return false;
+        fixed += first[index];
+        highest = std::max(highest, index);
+    }
+    size_t owner = operandBefore(at.own, k);
+    std::string type = typeOf(at.own, at.mine, owner, k);
+    moveTo(at.d, t[k + 1]);
+    int n = componentCount(type);
+    if (fixed != swizzle && !(n > 1 && static_cast<int>(highest) >= n)) {
+        noteHere(at.d, say(Say::SwizzleMixesSets, {fixed}), replacing(at.own, k + 1, k + 2, fixed));
+        return true;
+    }
+    if (n < 2 || static_cast<int>(highest) < n)
+        return false;
+    std::string text = sourceText(at.own, owner, k);
+    // `.rgbw` on a vec3: its own components, and one more.
+    if (!text.empty() && swizzle.size() == 4 && n == 3 && fixed.compare(0, 3, first.substr(0, 3)) == 0) {
+        std::string written = "vec4(" + text + ", 1.0)";
+        noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), "." + swizzle,
+                                                 ": write '" + written + "'"}),
+                 replacing(at.own, owner, k + 2, written));
+        return true;
+    }
+    noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), "." + swizzle,
+                                             std::string(": its letters are ") + first.substr(0, n)}));
+    return true;
+}
+
+/* ---- The parser's words. ---- */
+
+/* A parser's message in words: no token names of its grammar. */
+std::string inWords(const std::string& message, const Token* token)
+{
+    static const char* const words[][2] = {
+        {"NEW_IDENTIFIER", "name"},          {"TYPE_IDENTIFIER", "type name"},
+        {"IDENTIFIER", "name"},              {"BASIC_TYPE_TOK", "type name"},
+        {"INTCONSTANT", "whole number"},     {"UINTCONSTANT", "whole number"},
+        {"FLOATCONSTANT", "number"},         {"DOUBLECONSTANT", "number"},
+        {"BOOLCONSTANT", "true or false"},   {"INTEGER_STRING", "whole number"},
+        {"FIELD_SELECTION", "field name"},   {"ERROR_TOK", "word that GLSL keeps for itself"},
+        {"OTHER", "character"},              {"$end", "end of file"},
+        {"SPACE", "blank"},                  {"NEWLINE", "end of line"}};
+    std::string out;
+    size_t i = 0;
+    while (i < message.size()) {
+        char c = message[i];
+        bool upper = (c >= 'A' && c <= 'Z') || c == '$';
+        size_t end = i;
+        while (end < message.size() && ((message[end] >= 'A' && message[end] <= 'Z') ||
+                                         message[end] == '_' || message[end] == '$' ||
+                                         (message[end] >= '0' && message[end] <= '9')))
+            ++end;
+        bool wordStart = i == 0 || message[i - 1] == ' ';
+        if (!upper || !wordStart || end - i < 2 || (end < message.size() && message[end] >= 'a' && message[end] <= 'z')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        std::string name = message.substr(i, end - i);
+        std::string word;
+        for (const auto& w : words) {
+            if (name == w[0])
+                word = w[1];
+        }
+        if (word.empty()) {
+            // A keyword's token, as CONST_TOK or UNIFORM: the keyword itself.
+            std::string keyword = name.size() > 4 && name.compare(name.size() - 4, 4, "_TOK") == 0
+                                      ? name.substr(0, name.size() - 4)
+                                      : name;
+            for (char& ch : keyword)
+                ch = static_cast<char>(ch == '_' ? ' ' : std::tolower(static_cast<unsigned char>(ch)));
+            word = "'" + keyword + "'";
+        } else if (token && message.compare(0, i, "syntax error, unexpected ", 0, i) == 0 &&
+                   i == std::string("syntax error, unexpected ").size() && name != "$end") {
+            word += " '" + token->text + "'";
+        }
+        out += word;
+        i = end;
+    }
+    return out;
+}
+
+/* `flot k = 0.5;`: a name where a type was meant. */
+bool misspeltType(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k == 0 || t[k].kind != TokenKind::Identifier || t[k - 1].kind != TokenKind::Identifier)
+        return false;
+    const std::string& typed = t[k - 1].text;
+    if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
+        isBuiltin(typed) || statementStart(at.own, k - 1) != k - 1)
+        return false;
+    static const std::vector<std::string> types = {
+        "void", "bool", "int", "float", "vec2", "vec3", "vec4", "ivec2", "ivec3", "ivec4",
+        "bvec2", "bvec3", "bvec4", "mat2", "mat3", "mat4", "sampler1D", "sampler2D",
+        "sampler3D", "samplerCube", "sampler1DShadow", "sampler2DShadow", "const", "uniform",
+        "varying", "attribute"};
+    moveTo(at.d, t[k - 1]);
+    at.d.message = say(Say::UnknownTypeName, {typed});
+    std::vector<std::string> meant = nearestNames(typed, types);
+    if (meant.size() == 1)
+        noteHere(at.d, say(Say::MeantType, {meant[0]}), replacing(at.own, k - 1, k, meant[0]));
+    return true;
+}
+
+/* A function defined inside another one's body. */
+bool functionInsideFunction(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    // Mesa stops at the '{' of the body, or at the name when it is a reserved word.
+    size_t name = k;
+    if (t[k].text == "{" && k > 0 && t[k - 1].text == ")") {
+        size_t open = openingBracket(at.own, k - 1);
+        if (open == 0 || open >= t.size())
+            return false;
+        name = open - 1;
+    } else if (!(k + 1 < t.size() && t[k + 1].text == "(")) {
+        return false;
+    }
+    if (name == 0 || t[name].kind != TokenKind::Identifier || !isTypeName(t[name - 1].text))
+        return false;
+    size_t close = closingBracket(at.own, name + 1);
+    if (close + 1 >= t.size() || t[close + 1].text != "{")
+        return false;
+    const Function* outer = enclosingFunction(at.mine, name);
+    if (!outer)
+        return false;
+    moveTo(at.d, t[name]);
+    at.d.message = say(Say::FunctionInsideFunction, {t[name].text, outer->name});
+    noteHere(at.d, say(Say::MoveFunctionUp, {t[name].text, outer->name}));
+    return true;
+}
+
+bool reservedWord(At& at)
+{
+    std::string word = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != word)
+        return false;
+    functionInsideFunction(at);
+    moveTo(at.d, t[at.k]);
+    noteHere(at.d, say(Say::ReservedWord, {word}), replacing(at.own, at.k, at.k + 1, word + "_"));
+    return true;
+}
+
+/* ---- The preprocessor's faults, at their cause. ---- */
+
+/* The letters of other alphabets that GLSL names cannot hold, as the ASCII ones nearest. */
+std::string ascii(const std::string& word)
+{
+    static const char* const letters[][2] = {
+        {"ą", "a"}, {"ć", "c"}, {"ę", "e"}, {"ł", "l"}, {"ń", "n"}, {"ó", "o"}, {"ś", "s"},
+        {"ź", "z"}, {"ż", "z"}, {"Ą", "A"}, {"Ć", "C"}, {"Ę", "E"}, {"Ł", "L"}, {"Ń", "N"},
+        {"Ó", "O"}, {"Ś", "S"}, {"Ź", "Z"}, {"Ż", "Z"}, {"ä", "a"}, {"ö", "o"}, {"ü", "u"},
+        {"ß", "ss"}, {"é", "e"}, {"è", "e"}, {"ê", "e"}, {"á", "a"}, {"à", "a"}, {"í", "i"},
+        {"ú", "u"}, {"č", "c"}, {"š", "s"}, {"ž", "z"}, {"ř", "r"}, {"ý", "y"}, {"ě", "e"}};
+    std::string out;
+    for (size_t i = 0; i < word.size();) {
+        bool replaced = false;
+        for (const auto& l : letters) {
+            std::string from = l[0];
+            if (word.compare(i, from.size(), from) == 0) {
+                out += l[1];
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced)
+            continue;
+        if (static_cast<unsigned char>(word[i]) < 0x80)
+            out += word[i];
+        ++i;
+    }
+    return out;
+}
+
+bool nonAsciiName(At& at)
+{
+    if (at.d.line < 1 || at.d.line > static_cast<int>(at.own.lines.size()))
+        return false;
+    const std::string& line = at.own.lines[at.d.line - 1];
+    size_t code = std::min(line.find("//"), line.find("/*"));
+    size_t bad = 0;
+    while (bad < line.size() && bad < code && static_cast<unsigned char>(line[bad]) < 0x80)
+        ++bad;
+    if (bad >= line.size() || bad >= code)
+        return false;
+    auto inWord = [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    size_t begin = bad, end = bad;
+    while (begin > 0 && inWord(line[begin - 1]))
+        --begin;
+    while (end < line.size() && inWord(line[end]))
+        ++end;
+    std::string word = line.substr(begin, end - begin), written = ascii(word);
+    if (written.empty() || !(std::isalpha(static_cast<unsigned char>(written[0])) || written[0] == '_'))
+        return false;
+    // Every place the name stands, so that all of them change together.
+    std::vector<Fix> fixes;
+    for (size_t n = 0; n < at.own.lines.size(); ++n) {
+        const std::string& l = at.own.lines[n];
+        for (size_t p = l.find(word); p != std::string::npos; p = l.find(word, p + word.size()))
+            fixes.push_back(Fix{static_cast<int>(n) + 1, static_cast<int>(p) + 1,
+                                static_cast<int>(p + word.size()) + 1, written});
+    }
+    at.d.column = static_cast<int>(begin) + 1;
+    noteHere(at.d, say(Say::NonAsciiName, {written}), fixes);
+    return true;
+}
+
+bool unclosedComment(At& at)
+{
+    const std::string& text = at.own.text;
+    size_t open = std::string::npos;
+    for (size_t i = text.find("/*"); i != std::string::npos; i = text.find("/*", i + 2)) {
+        size_t close = text.find("*/", i + 2);
+        if (close == std::string::npos) {
+            open = i;
+            break;
+        }
+        i = close;
+    }
+    if (open == std::string::npos)
+        return false;
+    int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(open), '\n'));
+    size_t lineStart = text.rfind('\n', open);
+    at.d.line = line;
+    at.d.column = static_cast<int>(open - (lineStart == std::string::npos ? 0 : lineStart + 1)) + 1;
+    noteHere(at.d, say(Say::CommentNeverClosed));
+    return true;
+}
+
+bool dottedVersion(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t v = 0; v + 1 < t.size(); ++v) {
+        if (t[v].text != "#version" || t[v + 1].kind != TokenKind::Number || t[v + 1].line != t[v].line)
+            continue;
+        std::string number = t[v + 1].text;
+        if (number.find('.') == std::string::npos)
+            return false;
+        std::string digits;
+        for (char c : number) {
+            if (c != '.')
+                digits += c;
+        }
+        if (digits.size() == 2)
+            digits += "0";
+        moveTo(at.d, t[v + 1]);
+        noteHere(at.d, say(Say::VersionIsANumber, {digits}), replacing(at.own, v + 1, v + 2, digits));
+        return true;
+    }
+    return false;
+}
+
+bool include(At& at)
+{
+    if (at.d.line < 1 || at.d.line > static_cast<int>(at.own.lines.size()))
+        return false;
+    const std::string& line = at.own.lines[at.d.line - 1];
+    size_t hash = line.find('#');
+    if (hash == std::string::npos || line.find("include", hash) == std::string::npos)
+        return false;
+    size_t name = line.find_first_of("\"<", hash);
+    std::string file = name == std::string::npos ? "the file" : line.substr(name);
+    at.d.column = static_cast<int>(hash) + 1;
+    noteHere(at.d, say(Say::NoInclude, {file}));
+    return true;
+}
+
+/* A macro whose body ends in ';', used where the ';' breaks the statement. */
+bool macroWithSemicolon(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t from = statementStart(at.own, at.k), to = statementEnd(at.own, at.k);
+    for (size_t n = 0; n < at.own.lines.size(); ++n) {
+        const std::string& line = at.own.lines[n];
+        size_t hash = line.find_first_not_of(" \t");
+        if (hash == std::string::npos || line[hash] != '#')
+            continue;
+        size_t word = line.find_first_not_of(" \t", hash + 1);
+        if (word == std::string::npos || line.compare(word, 6, "define") != 0)
+            continue;
+        size_t nameAt = line.find_first_not_of(" \t", word + 6);
+        size_t nameEnd = nameAt;
+        while (nameEnd < line.size() && (std::isalnum(static_cast<unsigned char>(line[nameEnd])) || line[nameEnd] == '_'))
+            ++nameEnd;
+        size_t semicolon = line.find_last_not_of(" \t");
+        if (nameAt == std::string::npos || nameEnd == nameAt || line[semicolon] != ';')
+            continue;
+        std::string name = line.substr(nameAt, nameEnd - nameAt);
+        for (size_t i = from; i <= to && i < t.size(); ++i) {
+            if (t[i].text != name)
+                continue;
+            const Token use = t[i];
+            at.d.line = static_cast<int>(n) + 1;
+            at.d.column = static_cast<int>(semicolon) + 1;
+            noteHere(at.d, say(Say::MacroEndsInSemicolon, {name}),
+                     {Fix{at.d.line, at.d.column, at.d.column + 1, ""}});
+            noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {name}));
+            return true;
+        }
+    }
+    return false;
+}
+
+/* ---- The rules kept from the driver's words alone. ---- */
+
+bool byteOrderMark(At& at)
+{
+    static const std::string bom = "\xEF\xBB\xBF";
+    if (at.own.text.compare(0, bom.size(), bom) != 0 || at.d.line != 1)
+        return false;
+    at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::ByteOrderMark), {Fix{1, 1, 4, ""}}});
+    return true;
+}
+
+bool recursion(At& at)
+{
+    if (at.d.line != 0)
+        return false;
+    const std::vector<Token>& t = at.t();
+    std::string signature = quotedName(at.d.message);
+    std::string name = signature.substr(0, signature.find('('));
+    name = name.substr(name.find_last_of(' ') + 1);
+    size_t def = functionDefinition(at.own, name);
+    if (def == t.size())
+        return true;
+    moveTo(at.d, t[def]);
+    size_t body = closingBracket(at.own, def + 1) + 1;
+    size_t bodyEnd = closingBracket(at.own, body);
+    for (size_t i = body + 1; i + 1 < bodyEnd && bodyEnd < t.size(); ++i) {
+        if (t[i].text == name && t[i + 1].text == "(") {
+            noteAt(at.d, at.own, t[i], say(Say::CallsItself, {name}));
+            break;
+        }
+    }
+    return true;
 }
 
 /* The open bracket that the end of the file leaves unclosed: the innermost, unless a '{'
@@ -289,143 +1147,196 @@ size_t bracketLeftOpen(const Source& src)
     return open.back();
 }
 
+bool endOfFile(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t.empty()) {
+        noteHere(at.d, say(at.own.text.empty() ? Say::EmptyFile : Say::OnlyComments));
+        return true;
+    }
+    if (nonAsciiName(at))
+        return true;
+    size_t open = bracketLeftOpen(at.own);
+    if (open < t.size())
+        noteAt(at.d, at.own, t[open], say(Say::ToMatch, {t[open].text}),
+               inserting(at.d.line, at.d.column, t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]"));
+    return true;
+}
+
+bool precision(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "precision" || glslVersion(at.own) >= 130)
+        return false;
+    size_t end = statementEnd(at.own, at.k);
+    noteHere(at.d, say(Say::NoPrecision), replacing(at.own, at.k, std::min(end + 1, t.size()), ""));
+    return true;
+}
+
+bool missingPunctuation(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    const std::string& m = at.d.message;
+    if (!(has(m, "';'") || has(m, "')'")) || at.k == 0)
+        return false;
+    if (misspeltType(at) || functionInsideFunction(at))
+        return true;
+    const Token& previous = t[at.k - 1];
+    at.d.line = previous.line;
+    at.d.column = previous.column + static_cast<int>(previous.text.size());
+    std::string wanted = has(m, "';'") && !has(m, "')'") ? ";" : ")";
+    if (wanted == ";") {
+        noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
+        return true;
+    }
+    for (size_t j = at.k; j-- > 0;) {
+        if (t[j].text == "(" && closingBracket(at.own, j) >= at.k) {
+            noteAt(at.d, at.own, t[j], say(Say::ToMatch, {"("}), inserting(at.d.line, at.d.column, ")"));
+            break;
+        }
+    }
+    return true;
+}
+
+bool modulo(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t i = at.k; i < statementEnd(at.own, at.k); ++i) {
+        if (t[i].text == "%") {
+            moveTo(at.d, t[i]);
+            size_t left = operandBefore(at.own, i), right = operandAfter(at.own, i);
+            std::string a = sourceText(at.own, left, i), b = sourceText(at.own, i + 1, right);
+            std::vector<Fix> fix;
+            if (!a.empty() && !b.empty())
+                fix = replacing(at.own, left, right, "mod(" + a + ", " + b + ")");
+            noteHere(at.d, say(Say::NoModulo), fix);
+            break;
+        }
+    }
+    return true;
+}
+
+bool inOutWithoutVersion(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    std::string qualifier = quotedName(at.d.message);
+    size_t end = statementEnd(at.own, at.k);
+    for (size_t i = at.k; i < end; ++i) {
+        if (t[i].text != qualifier)
+            continue;
+        moveTo(at.d, t[i]);
+        std::string word = at.own.vertex == (qualifier == "in") ? "attribute" : "varying";
+        if (!at.own.vertex && qualifier == "out")
+            noteHere(at.d, say(Say::InOutInFragment));
+        else
+            noteHere(at.d, say(Say::InOutWord, {word, qualifier}), replacing(at.own, i, i + 1, word));
+        break;
+    }
+    return true;
+}
+
+bool glsl120(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (glslVersion(at.own) != 110)
+        return false;
+    size_t version = 0;
+    while (version < t.size() && t[version].text != "#version")
+        ++version;
+    if (version < t.size())
+        noteAt(at.d, at.own, t[version], say(Say::Version120Here),
+               replacing(at.own, version, std::min(version + 2, t.size()), "#version 120"));
+    else
+        at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::Version120First), inserting(1, 1, "#version 120\n")});
+    return true;
+}
+
+bool noMatchingFunction(At& at)
+{
+    return intWhereFloat(at);
+}
+
+bool usedUninitialised(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    const Variable* v = variableAt(at.mine, name, at.k);
+    if (!v || v->storage != Storage::Local || v->initialiser < at.t().size())
+        return false;
+    std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : v->type == "bool" ? "false"
+                       : componentCount(v->type) > 1 ? v->type + "(0.0)" : "";
+    if (zero.empty())
+        return false;
+    const Token& token = at.t()[v->token];
+    noteAt(at.d, at.own, token, say(Say::GiveItAValue, {name, v->type, zero}),
+           inserting(token.line, token.column + static_cast<int>(name.size()), " = " + zero));
+    return true;
+}
+
+/* One row: the parts that the driver's message holds, all of them (loosely, since its words
+   differ between Mesa's versions), and the rule that places it and adds its notes. A rule
+   that finds its condition false lets the rows below it try. */
+struct Rule {
+    const char* name = "";
+    std::initializer_list<const char*> message;
+    bool needsToken = false;
+    bool (*advise)(At&) = nullptr;
+};
+
+const Rule rules[] = {
+    {"byte-order-mark", {}, false, byteOrderMark},
+    {"recursion", {"has static recursion"}, false, recursion},
+    {"unclosed-comment", {"nterminated comment"}, false, unclosedComment},
+    {"include", {"include"}, false, include},
+    {"dotted-version", {"syntax error"}, false, dottedVersion},
+    {"end-of-file", {"unexpected end of file"}, false, endOfFile},
+    {"non-ascii", {"syntax error"}, false, nonAsciiName},
+    {"non-ascii", {"nvalid"}, false, nonAsciiName},
+    {"macro-with-semicolon", {"syntax error"}, true, macroWithSemicolon},
+    {"precision", {"unexpected NEW_IDENTIFIER"}, true, precision},
+    {"precision", {"reserved word"}, true, precision},
+    {"reserved-word", {"reserved word"}, true, reservedWord},
+    {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
+    {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},
+    {"missing-punctuation", {"syntax error, unexpected", "expecting"}, true, missingPunctuation},
+    {"wrong-value", {"cannot be assigned to variable of type"}, true, wrongValue},
+    {"wrong-return", {"`return' with wrong type"}, true, wrongReturn},
+    {"int-operand", {"could not implicitly convert operands"}, true, intWhereFloat},
+    {"int-branch", {"operands of ?: operator must have matching types"}, true, intWhereFloat},
+    {"int-argument", {"no matching function for call to"}, true, noMatchingFunction},
+    {"too-few-components", {"too few components to construct"}, true, tooFewComponents},
+    {"modulo", {"operator '%' is reserved"}, true, modulo},
+    {"in-out-without-version", {"qualifier in declaration of", "only valid for function parameters"},
+     true, inOutWithoutVersion},
+    {"glsl-120", {"in GLSL 1.10 (GLSL 1.20"}, true, glsl120},
+    {"undeclared", {"' undeclared"}, true, undeclared},
+    {"undeclared", {"no function with name"}, true, undeclared},
+    {"read-only", {"read-only"}, true, readOnly},
+    {"assignment-in-condition", {"condition must be"}, true, assignmentInCondition},
+    {"vector-comparison", {"relational operators must be scalar"}, true, vectorComparison},
+    {"swizzle", {"invalid swizzle"}, true, badSwizzle},
+    {"uninitialised", {"used uninitialized"}, true, usedUninitialised},
+};
+
 }  // namespace
 
 void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other)
 {
-    const std::vector<Token>& t = own.tokens;
-    const std::string& m = d.message;
-    static const std::string bom = "\xEF\xBB\xBF";
-    if (own.text.compare(0, bom.size(), bom) == 0 && d.line == 1) {
-        d.notes.push_back(Note{&own, 1, 1,
-                               "the file begins with a UTF-8 byte order mark (bytes EF BB BF), "
-                               "which GLSL does not allow: save it without one", {}});
-        return;
-    }
-    if (has(m, "has static recursion") && d.line == 0) {
-        std::string signature = quotedName(m);
-        std::string name = signature.substr(0, signature.find('('));
-        name = name.substr(name.find_last_of(' ') + 1);
-        size_t def = functionDefinition(own, name);
-        if (def == t.size())
-            return;
-        moveTo(d, t[def]);
-        size_t body = closingBracket(own, def + 1) + 1;
-        size_t bodyEnd = closingBracket(own, body);
-        for (size_t i = body + 1; i + 1 < bodyEnd && bodyEnd < t.size(); ++i) {
-            if (t[i].text == name && t[i + 1].text == "(") {
-                noteAt(d, own, t[i], "'" + name + "' calls itself here");
-                break;
-            }
-        }
-        return;
-    }
-    if (d.line < 1)
-        return;
-    size_t k = tokenAt(own, d.line, d.column);
-    if (has(m, "unexpected end of file")) {
-        if (t.empty()) {
-            noteHere(d, own.text.empty()
-                            ? "the file is empty: a shader needs at least 'void main() {}'"
-                            : "the file holds only blanks and comments: a shader needs at "
-                              "least 'void main() {}'");
-            return;
-        }
-        size_t open = bracketLeftOpen(own);
-        if (open < t.size())
-            noteAt(d, own, t[open], "to match this '" + t[open].text + "'");
-        return;
-    }
-    if (k >= t.size())
-        return;
-    if (t[k].text == "precision" && glslVersion(own) < 130 &&
-        (has(m, "unexpected NEW_IDENTIFIER") || has(m, "reserved word"))) {
-        noteHere(d, "GLSL before 1.30 has no 'precision', which is OpenGL ES's: leave the line out");
-        return;
-    }
-    if (has(m, "syntax error, unexpected") && has(m, "expecting") &&
-        (has(m, "';'") || has(m, "')'")) && k > 0) {
-        const Token& previous = t[k - 1];
-        d.line = previous.line;
-        d.column = previous.column + static_cast<int>(previous.text.size());
-        if (!has(m, "')'"))
-            return;
-        for (size_t j = k; j-- > 0;) {
-            if (t[j].text == "(" && closingBracket(own, j) >= k) {
-                noteAt(d, own, t[j], "to match this '('");
-                break;
-            }
-        }
-        return;
-    }
-    if (has(m, "cannot be assigned to variable of type")) {
-        placeValue(d, own, k, wordAfter(m, "of type "), wordAfter(m, "variable of type "));
-        return;
-    }
-    if (has(m, "`return' with wrong type") && t[k].text == "return" && k + 1 < t.size()) {
-        moveTo(d, t[k + 1]);
-        conversionNote(d, own, wordAfter(m, "wrong type "), wordAfter(m, "returning "), k + 1,
-                       statementEnd(own, k + 1));
-        return;
-    }
-    if (has(m, "could not implicitly convert operands to arithmetic operator")) {
-        placeIntOperand(d, own, k);
-        return;
-    }
-    if (has(m, "no matching function for call to")) {
-        std::string call = quotedName(m);
-        noteIntArgument(d, own, k, call.substr(0, call.find('(')));
-        return;
-    }
-    if (has(m, "operator '%' is reserved")) {
-        for (size_t i = k; i < statementEnd(own, k); ++i) {
-            if (t[i].text == "%") {
-                moveTo(d, t[i]);
-                noteHere(d, "GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats");
-                break;
-            }
-        }
-        return;
-    }
-    if (has(m, "qualifier in declaration of") && has(m, "only valid for function parameters")) {
-        std::string qualifier = quotedName(m);
-        size_t end = statementEnd(own, k);
-        for (size_t i = k; i < end; ++i) {
-            if (t[i].text != qualifier)
-                continue;
-            moveTo(d, t[i]);
-            std::string word = own.vertex == (qualifier == "in") ? "attribute" : "varying";
-            if (!own.vertex && qualifier == "out")
-                noteHere(d, "GLSL 1.10 and 1.20 write the colour to gl_FragColor; or put "
-                            "'#version 130' on the first line, which has 'out'");
-            else
-                noteHere(d, std::string("GLSL 1.10 and 1.20 say '")
-                                .append(word)
-                                .append("' here; or put '#version 130' on the first line, "
-                                        "which has '")
-                                .append(qualifier)
-                                .append("'"));
+    Structure mine = readStructure(own), theirs = readStructure(other);
+    size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : own.tokens.size();
+    At at{d, own, other, mine, theirs, k};
+    for (const Rule& rule : rules) {
+        bool matches = true;
+        for (const char* part : rule.message)
+            matches = matches && has(d.message, part);
+        if (!matches || (rule.needsToken && k >= own.tokens.size()))
+            continue;
+        if (rule.advise(at))
             break;
-        }
-        return;
     }
-    if (has(m, "in GLSL 1.10 (GLSL 1.20") && glslVersion(own) == 110) {
-        size_t version = 0;
-        while (version < t.size() && t[version].text != "#version")
-            ++version;
-        if (version < t.size())
-            noteAt(d, own, t[version], "write '#version 120' here: GLSL 1.20 has it");
-        else
-            d.notes.push_back(
-                Note{&own, 1, 1, "put '#version 120' on the first line: GLSL 1.20 has it", {}});
-        return;
-    }
-    if (has(m, "' undeclared") || has(m, "no function with name")) {
-        std::string name = quotedName(m);
-        if (t[k].text == name)
-            adviseUndeclared(d, own, other, k, name);
-    }
+    if (has(d.message, "syntax error") || has(d.message, "unexpected"))
+        d.message = inWords(d.message, k < own.tokens.size() ? &own.tokens[k] : nullptr);
 }
+
 
 std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, const Source& own)
 {
@@ -447,6 +1358,7 @@ std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, co
     size_t at = 0;
     while (at < t.size() && t[at].text != "#version")
         ++at;
+    size_t versionToken = at;
     if (at + 2 < t.size() && t[at + 2].text == profile && !profile.empty())
         at += 2;
     else if (at + 1 < t.size())
@@ -455,42 +1367,107 @@ std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, co
     std::string names;
     for (size_t i = 0; i < hidden.size(); ++i)
         names.append(i == 0 ? "" : i + 1 == hidden.size() ? " and " : ", ").append(hidden[i]);
-    Diagnostic d{&own, 0, 0, "error",
-                 "'" + line + "' is the core profile, which has none of the compatibility "
-                 "built-ins used here: " + names,
-                 {}};
-    if (at < t.size())
+    Diagnostic d{&own, 0, 0, Severity::Error, say(Say::CoreProfile, {line, names}), {}};
+    std::vector<Fix> fix;
+    if (at < t.size()) {
         moveTo(d, t[at]);
-    noteHere(d, "write '#version " + std::to_string(version) +
-                    " compatibility' (kolory's context has them), or '#version 120'");
+        fix = replacing(own, versionToken, at + 1, "#version " + std::to_string(version) + " compatibility");
+    }
+    noteHere(d, say(Say::CoreProfileRemedy, {std::to_string(version)}), fix);
     out.push_back(d);
     return out;
 }
 
-namespace {
-
-/* Whether NAME is given a value anywhere in SRC: followed, past swizzles and indices, by an
-   assignment. */
-bool isWritten(const Source& src, const std::string& name)
+void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
 {
-    const std::vector<Token>& t = src.tokens;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i].text != name || t[i].kind != TokenKind::Identifier)
+    const std::vector<Token>& t = own.tokens;
+    Structure mine = readStructure(own);
+    std::vector<size_t> statements;   // the statements that hold an error shown
+    std::vector<std::string> names;   // the names found undeclared
+    bool profile = coreProfile(own);
+    const Diagnostic* listed = nullptr;  // the call whose note lists the candidates
+    auto statementOf = [&](const Diagnostic& d) {
+        size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : t.size();
+        return k < t.size() ? statementStart(own, k) : t.size();
+    };
+    // The notes that were put after the candidates of a call go back to the call.
+    for (size_t i = 1; i < log.size(); ++i) {
+        if (log[i].message.compare(0, 1, " ") != 0 || log[i].notes.empty())
             continue;
-        size_t j = i + 1;
-        while (j < t.size() && (t[j].text == "." || t[j].text == "[")) {
-            j = t[j].text == "." ? j + 2 : closingBracket(src, j) + 1;
-        }
-        if (j < t.size() && t[j].text.size() <= 2 && t[j].text.back() == '=' &&
-            t[j].text != "==" && t[j].text != "<=" && t[j].text != ">=" && t[j].text != "!=")
-            return true;
+        size_t call = i;
+        while (call > 0 && log[call].message.compare(0, 1, " ") == 0)
+            --call;
+        log[call].notes.insert(log[call].notes.end(), log[i].notes.begin(), log[i].notes.end());
+        log[i].notes.clear();
     }
-    return false;
+    for (size_t i = 0; i < log.size(); ++i) {
+        Diagnostic& d = log[i];
+        if (d.severity == Severity::Note)
+            continue;
+        // A candidate of a call, which Mesa lists indented at the call's place.
+        if (d.message.compare(0, 1, " ") == 0 && i > 0) {
+            d.folded = true;
+            Diagnostic* call = nullptr;
+            for (size_t j = i; j-- > 0;) {
+                if (log[j].message.compare(0, 1, " ") != 0) {
+                    call = &log[j];
+                    break;
+                }
+            }
+            if (call && !call->folded) {
+                std::string candidate = d.message.substr(d.message.find_first_not_of(' '));
+                if (listed == call) {
+                    call->notes.back().text += "; " + candidate;
+                } else if (call->notes.empty()) {
+                    call->notes.push_back(Note{call->file, call->line, call->column,
+                                               say(Say::Candidates, {candidate}), {}});
+                    listed = call;
+                }
+            }
+            continue;
+        }
+        std::string name = quotedName(d.message);
+        bool undeclaredName = has(d.message, "' undeclared") || has(d.message, "no function with name");
+        if (profile && undeclaredName && isBuiltin(name)) {
+            // Said at the #version line; what follows from it in its statement goes too.
+            d.folded = true;
+            statements.push_back(statementOf(d));
+            continue;
+        }
+        if (undeclaredName && std::find(names.begin(), names.end(), name) != names.end()) {
+            d.folded = true;
+            continue;
+        }
+        if (undeclaredName)
+            names.push_back(name);
+        size_t statement = statementOf(d);
+        if (has(d.message, "used uninitialized")) {
+            // A variable whose declaration or whose last assignment was the error.
+            const Variable* v = anyVariable(mine, name);
+            size_t declared = v ? statementStart(own, v->token) : t.size();
+            d.folded = std::find(statements.begin(), statements.end(), declared) != statements.end();
+            for (size_t s : statements) {
+                for (size_t k = s; k < t.size() && k < statementEnd(own, s); ++k)
+                    d.folded = d.folded || (t[k].text == name && k + 1 < t.size() && t[k + 1].text == "=");
+            }
+            continue;
+        }
+        if (d.severity != Severity::Error)
+            continue;
+        if (statement < t.size() &&
+            std::find(statements.begin(), statements.end(), statement) != statements.end()) {
+            d.folded = true;
+            continue;
+        }
+        statements.push_back(statement);
+    }
 }
+
+namespace {
 
 Diagnostic linkError(const Source& file, const Token& token, const std::string& message)
 {
-    Diagnostic d{&file, 0, 0, "error", "cannot link: " + message, {}};
+    Diagnostic d{&file, 0, 0, Severity::Error, "cannot link: " + message, {}};
     moveTo(d, token);
     return d;
 }
@@ -503,18 +1480,25 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
     std::vector<Diagnostic> out;
     if (has(message, "does not write to `gl_Position'")) {
         size_t main = functionDefinition(vert, "main");
-        if (main < vert.tokens.size())
-            out.push_back(linkError(vert, vert.tokens[main], message));
+        if (main < vert.tokens.size()) {
+            Diagnostic d = linkError(vert, vert.tokens[main], message);
+            size_t close = closingBracket(vert, closingBracket(vert, main + 1) + 1);
+            if (close < vert.tokens.size())
+                noteAt(d, vert, vert.tokens[close], say(Say::WriteItThere, {"gl_Position = ftransform();"}),
+                       inserting(vert.tokens[close].line, vert.tokens[close].column,
+                                 "gl_Position = ftransform();\n"));
+            out.push_back(d);
+        }
         return out;
     }
     if (has(message, "lacks `main'")) {
         const Source& file = has(message, "vertex shader") ? vert : frag;
         size_t first = firstFunctionDefinition(file);
-        Diagnostic d{&file, 1, 1, "error", "cannot link: " + message, {}};
+        Diagnostic d{&file, 1, 1, Severity::Error, "cannot link: " + message, {}};
         if (first < file.tokens.size()) {
             moveTo(d, file.tokens[first]);
             if (!nearestNames("main", {file.tokens[first].text}).empty())
-                noteHere(d, "name it 'main'");
+                noteHere(d, say(Say::NameItMain), replacing(file, first, first + 1, "main"));
         }
         out.push_back(d);
         return out;
@@ -542,17 +1526,30 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
     Diagnostic d = linkError(*errorFile, errorFile->tokens[here], message);
     const std::vector<Token>& t = noteFile->tokens;
     if (there < t.size()) {
-        std::string text = "'" + name + "' is declared here as " + t[there - 1].text;
+        std::string text = say(Say::DeclaredAs, {name, t[there - 1].text});
         if (has(message, "not written"))
-            text = "'" + name + "' is declared here, and never written";
+            text = say(Say::DeclaredNeverWritten, {name});
         noteAt(d, *noteFile, t[there], text);
     } else if (has(message, "not written")) {
-        std::vector<std::string> meant = nearestNames(name, declaredNames(*noteFile, true));
+        Structure theirs = readStructure(*noteFile);
+        std::vector<std::string> varyings;
+        for (const Variable& v : theirs.variables) {
+            if (v.storage == Storage::Varying || v.storage == Storage::Out)
+                varyings.push_back(v.name);
+        }
+        std::vector<std::string> meant = nearestNames(name, varyings);
+        const std::string& type = errorFile->tokens[here - 1].text;
         if (meant.size() == 1) {
-            const Token& token = t[declaration(*noteFile, meant[0])];
-            noteAt(d, *noteFile, token,
-                   "'" + meant[0] + "' is " + (isWritten(*noteFile, meant[0]) ? "written" : "declared") +
-                       " here; did you mean it?");
+            size_t token = declaration(*noteFile, meant[0]);
+            noteAt(d, *noteFile, t[token],
+                   say(Say::MeantVarying, {meant[0], isAssigned(*noteFile, meant[0]) ? "written" : "declared"}));
+            noteAt(d, *errorFile, errorFile->tokens[here], say(Say::DidYouMean, {"'" + meant[0] + "'"}),
+                   replacing(*errorFile, here, here + 1, meant[0]));
+        } else {
+            size_t main = functionDefinition(*noteFile, "main");
+            if (main < t.size())
+                noteAt(d, *noteFile, t[main - 1], say(Say::WriteVaryingInVertex, {type, name}),
+                       inserting(t[main - 1].line, 1, "varying " + type + " " + name + ";\n"));
         }
     }
     out.push_back(d);

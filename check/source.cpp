@@ -1,6 +1,7 @@
 // A shader's source as tokens with their places, for finding what a driver's message is about.
 #include "source.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,21 @@ bool isPairOperator(const char* at)
             return true;
     }
     return false;
+}
+
+void findDeclarations(Source& source)
+{
+    const std::vector<Token>& tokens = source.tokens;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Identifier || !isTypeName(tokens[i - 1].text))
+            continue;
+        source.declared.push_back(tokens[i].text);
+        bool varying = false;
+        for (size_t q = i - 1; q > 0 && tokens[q - 1].kind == TokenKind::Identifier; --q)
+            varying = varying || tokens[q - 1].text == "varying";
+        if (varying)
+            source.varyings.push_back(tokens[i].text);
+    }
 }
 
 }  // namespace
@@ -145,18 +161,20 @@ Source readSource(const std::string& path, const std::string& text, bool vertex)
             ++depth;
         source.tokens.push_back(token);
     }
+    findDeclarations(source);
     return source;
 }
 
 size_t tokenAt(const Source& source, int line, int column)
 {
+    // The tokens stand in the order of their places, so the first one at or after the place
+    // is found by halving: a log of thousands of diagnostics asks once for each.
     const std::vector<Token>& tokens = source.tokens;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (t.line > line || (t.line == line && t.column + static_cast<int>(t.text.size()) > column))
-            return i;
-    }
-    return tokens.size();
+    auto found = std::partition_point(tokens.begin(), tokens.end(), [&](const Token& t) {
+        return !(t.line > line ||
+                 (t.line == line && t.column + static_cast<int>(t.text.size()) > column));
+    });
+    return static_cast<size_t>(found - tokens.begin());
 }
 
 size_t closingBracket(const Source& source, size_t open)
@@ -202,20 +220,9 @@ size_t declaration(const Source& source, const std::string& name)
     return tokens.size();
 }
 
-std::vector<std::string> declaredNames(const Source& source, bool varyingsOnly)
+const std::vector<std::string>& declaredNames(const Source& source, bool varyingsOnly)
 {
-    std::vector<std::string> names;
-    const std::vector<Token>& tokens = source.tokens;
-    for (size_t i = 1; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Identifier || !isTypeName(tokens[i - 1].text))
-            continue;
-        bool varying = false;
-        for (size_t q = i - 1; q > 0 && tokens[q - 1].kind == TokenKind::Identifier; --q)
-            varying = varying || tokens[q - 1].text == "varying";
-        if (!varyingsOnly || varying)
-            names.push_back(tokens[i].text);
-    }
-    return names;
+    return varyingsOnly ? source.varyings : source.declared;
 }
 
 size_t functionDefinition(const Source& source, const std::string& name)

@@ -8,11 +8,11 @@
 enum class TokenKind : std::uint8_t { Identifier, Number, Punctuation, Directive, Other };
 
 struct Token {
-    TokenKind kind;
+    TokenKind kind = TokenKind::Other;
     std::string text;  // a directive's name with its '#', as "#version"
-    int line;          // from 1
-    int column;        // from 1, in bytes
-    int depth;         // brackets open before it
+    int line = 0;      // from 1
+    int column = 0;    // from 1, in bytes
+    int depth = 0;     // brackets open before it
 };
 
 struct Source {
@@ -21,6 +21,10 @@ struct Source {
     bool vertex = false;
     std::vector<std::string> lines;  // without their line ends
     std::vector<Token> tokens;       // directives' own words left out, but for #version's
+    // Found once when the source is read: a diagnostic looks them up, and a log may hold
+    // thousands of diagnostics.
+    std::vector<std::string> declared;
+    std::vector<std::string> varyings;
 };
 
 /* The lines of TEXT without their line ends, LF or CR LF. */
@@ -37,8 +41,8 @@ size_t closingBracket(const Source& source, size_t open);
 /* Where NAME is declared: the token of the name after a type, or tokens.size(). */
 size_t declaration(const Source& source, const std::string& name);
 
-/* The names that the source declares, and those declared `varying`. */
-std::vector<std::string> declaredNames(const Source& source, bool varyingsOnly);
+/* The names that the source declares, or only those declared `varying`. */
+const std::vector<std::string>& declaredNames(const Source& source, bool varyingsOnly);
 
 /* The name token of the definition of the function NAME, or tokens.size(). */
 size_t functionDefinition(const Source& source, const std::string& name);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace {
 
@@ -32,23 +33,37 @@ std::string american(const std::string& name)
     return out;
 }
 
+/* american() of a candidate, found once: the same built-ins are candidates for every name
+   that a log finds undeclared. */
+const std::string& americanOnce(const std::string& name)
+{
+    static std::unordered_map<std::string, std::string> found;
+    auto at = found.find(name);
+    if (at == found.end())
+        at = found.emplace(name, american(name)).first;
+    return at->second;
+}
+
 /* Edits from A to B (insertions, deletions, substitutions and swaps of neighbours). */
 size_t editDistance(const std::string& a, const std::string& b)
 {
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i)
-        d[i][0] = i;
+    // Three rows are all that a swap looks back on; one block, since it runs for every
+    // candidate of every name.
+    const size_t width = b.size() + 1;
+    std::vector<size_t> rows(3 * width);
+    auto d = [&](size_t i, size_t j) -> size_t& { return rows[(i % 3) * width + j]; };
     for (size_t j = 0; j <= b.size(); ++j)
-        d[0][j] = j;
+        d(0, j) = j;
     for (size_t i = 1; i <= a.size(); ++i) {
+        d(i, 0) = i;
         for (size_t j = 1; j <= b.size(); ++j) {
             size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            d(i, j) = std::min({d(i - 1, j) + 1, d(i, j - 1) + 1, d(i - 1, j - 1) + cost});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                d(i, j) = std::min(d(i, j), d(i - 2, j - 2) + 1);
         }
     }
-    return d[a.size()][b.size()];
+    return d(a.size(), b.size());
 }
 
 std::vector<std::string> unique(std::vector<std::string> names)
@@ -66,14 +81,18 @@ std::vector<std::string> nearestNames(const std::string& typed,
     std::vector<std::string> found;
     if (typed.size() > longestName)
         return found;
-    const std::vector<std::string> names = unique(candidates);
+    // Duplicates are taken out of what is found, not of the candidates, which are many.
+    const std::vector<std::string>& names = candidates;
+    // The typed name's forms once: a log may ask for thousands of names.
+    const std::string typedLowered = lowered(typed);
     for (const std::string& name : names) {
-        if (name != typed && lowered(name) == lowered(typed))
+        if (name != typed && name.size() == typed.size() && lowered(name) == typedLowered)
             found.push_back(name);
     }
     if (found.empty()) {
+        const std::string typedAmerican = american(typed);
         for (const std::string& name : names) {
-            if (name != typed && american(name) == american(typed))
+            if (name != typed && americanOnce(name) == typedAmerican)
                 found.push_back(name);
         }
     }
@@ -95,6 +114,7 @@ std::vector<std::string> nearestNames(const std::string& typed,
                 found.push_back(names[i]);
         }
     }
+    found = unique(found);
     if (found.size() > 3)
         found.clear();
     return found;

@@ -64,6 +64,11 @@ bool readRecords(const std::string& records, Grading& grading, std::string& why)
         std::string text;
         if (readFile(dir + "/check.txt", text))
             s.check = lines(text);
+        if (readFile(dir + "/check.json", text)) {
+            while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+                text.pop_back();
+            s.checkJson = text;
+        }
         if (readFile(dir + "/kolory.txt", text))
             s.kolory = lines(text);
         s.undefined = exists(dir + "/undefined");

@@ -199,7 +199,8 @@ std::string summaryJson(const Grading& g)
           << ",\n      \"blank\": " << (s.blank ? "true" : "false") << ",\n      \"check\": [";
         for (size_t i = 0; i < s.check.size(); ++i)
             o << (i ? ", " : "") << json(s.check[i]);
-        o << "],\n      \"frames\": [";
+        o << "],\n      \"checker\": " << (s.checkJson.empty() ? "null" : s.checkJson)
+          << ",\n      \"frames\": [";
         for (size_t i = 0; i < s.frames.size(); ++i) {
             const FrameResult& f = s.frames[i];
             o << (i ? "," : "") << "\n        {\"frame\": " << f.frame

@@ -18,6 +18,7 @@ struct Submission {
     std::string state;      // built, broken, missing, too-large or timeout
     std::string why;        // for all but built
     std::vector<std::string> check, kolory;  // the checker's lines, kolory's
+    std::string checkJson;  // the checker's record of the pair in its JSON, or ""
     bool undefined = false, blank = false;
     std::vector<FrameResult> frames;
     int score = 0;  // frames the same

@@ -4,12 +4,13 @@
 # Reads kolor.vert and kolor.frag of the directory SUBMISSION (copied first, never run, never
 # written), and writes into the new directory RECORD: state (built, broken, missing or
 # too-large; timeout until it is done), why (for all but built), check.txt (the checker's
-# lines), kolory.txt (kolory's, when the pair does not build), undefined (when the checker
-# warns of values left undefined), blank (when every picture shows only the background), and
-# for each frame FRAME.png, FRAME.diff.png and a line of frames: "FRAME VERDICT SHARE LARGEST
-# X Y" (kolory-compare --record). From the environment: GRADE_REFERENCE (a directory of
-# FRAME.png), GRADE_FRAMES (the frames, space-separated), GRADE_WRITE_LIMIT (bytes that it may
-# write in RECORD) and GRADE_TOLERANCE (kolory-compare's options, space-separated).
+# lines), check.json (the checker's record of the pair, as its --format json writes it),
+# kolory.txt (kolory's lines, when the pair does not build), undefined (when the checker warns
+# of values left undefined), blank (when every picture shows only the background), and for
+# each frame FRAME.png, FRAME.diff.png and a line of frames: "FRAME VERDICT SHARE LARGEST X Y"
+# (kolory-compare --record). From the environment: GRADE_REFERENCE (a directory of FRAME.png),
+# GRADE_FRAMES (the frames, space-separated), GRADE_WRITE_LIMIT (bytes that it may write in
+# RECORD) and GRADE_TOLERANCE (kolory-compare's options, space-separated).
 set -euo pipefail
 root=$(cd -- "$(dirname -- "$0")/.." && pwd)
 # shellcheck source=runner/layout.sh
@@ -27,6 +28,7 @@ submission=$2
 stop_all() {
   start_cleanup
   end_process "${checker:-}"
+  end_process "${json_checker:-}"
   end_background
   stop_pictures
   stop_xvfb
@@ -87,18 +89,29 @@ start_xvfb
 read -ra tolerance <<<"${GRADE_TOLERANCE:-}"
 read -ra frames <<<"$GRADE_FRAMES"
 
-# The checker looks while the pictures are made; its verdict counts only at the end.
+# The checker looks while the pictures are made, once for its lines and once for tools; its
+# verdict counts only at the end.
 exec_guarded env -C pair "$layout_checker" . >check.raw 2>&1 &
 checker=$!
+exec_guarded env -C pair "$layout_checker" --format json . >check-json.raw \
+  2>/dev/null &
+json_checker=$!
 checked=
 check_done() {
   [ -z "$checked" ] || return 0
   checked=0
   wait "$checker" || checked=$?
+  wait "$json_checker" || true
   checker=
+  json_checker=
   # The lines name the files as the submission has them, whatever this directory is called.
   sed 's|^\./||' check.raw | bounded check.txt
-  rm -f check.raw
+  # The pair's own object of the document, kept only whole.
+  if [ "$(stat -c %s check-json.raw)" -le $((GRADE_WRITE_LIMIT / 8)) ] &&
+    [ "$(head -c 1 check-json.raw)" = '{' ]; then
+    sed '1d;$d' check-json.raw >check.json
+  fi
+  rm -f check.raw check-json.raw
   if grep -E '^[^:]+:[0-9]+:[0-9]+: warning: .*(uninitiali[sz]ed|undefined)' check.txt \
     >/dev/null; then
     : >undefined

@@ -68,6 +68,32 @@ TEST_F(CheckDisplayTest, BuildsThroughGlxEvenWithoutMesasEgl)
     }
 }
 
+TEST_F(CheckDisplayTest, RefusesAContextOlderThanOpenGl2AsKoloryDoes)
+{
+    // What indirect GLX (as over `ssh -X`) gives, and what Mesa gives when asked for 1.5:
+    // kolory does not start there, and the checker must not call the shaders right or wrong.
+    useShader("passthrough.vert", "kolor.vert");
+    useShader("passthrough.frag", "kolor.frag");
+    for (const char* version : {"1.5", "1.4"}) {
+        SCOPED_TRACE(version);
+        const std::string override = std::string("MESA_GL_VERSION_OVERRIDE=") + version;
+        int status = -1;
+        std::string out = check({}, {override}, &status);
+        EXPECT_TRUE(matchesLines("kolory-check: cannot check: no OpenGL 2.0 on display " +
+                                     server.display + " through GLX, which gives OpenGL " +
+                                     version + " *: kolory would not start there, whatever "
+                                     "the shaders\n",
+                                 out))
+            << out;
+        EXPECT_EQ(status, 2);
+
+        start({}, {override});
+        waitForExit();
+        EXPECT_EQ(childStdout(child), "OpenGL 2.0 nie jest wspierany\n\n");
+        EXPECT_EQ(child.status, 1);
+    }
+}
+
 struct Pair {
     const char* name;
     const char* vert;  // of tests/fixtures

@@ -2,11 +2,16 @@
 // each small mistake fails, and what cannot be graded is said; the report's records read back.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -36,12 +41,19 @@ bool isPng(const std::string& path)
 
 struct CompareCase {
     const char* name;
-    std::string reference;  // a pair's directory, or "picture" for a PNG of frame 1 made first
+    // A pair's directory, "picture" for a PNG of frame 1 made first, "small" for a PNG of
+    // another size.
+    std::string reference;
     std::string pair;
     std::vector<std::string> options;
     int status;
-    const char* line;  // the verdict's line, as a shell pattern
+    const char* line;  // the verdict's line as a shell pattern; with status 2, what is said
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CompareTest : public RunScriptTest, public ::testing::WithParamInterface<CompareCase> {};
 
@@ -53,6 +65,12 @@ TEST_P(CompareTest, SaysWhetherThePictureIsTheSameAndShowsTheDifference)
         reference = work + "/reference.png";
         runToEnd({"--out", reference, "--", SHADERS_DIR});
         ASSERT_EQ(child.status, 0) << output();
+    } else if (reference == "small") {
+        reference = work + "/small.png";
+        Image img;
+        img.width = img.height = 10;
+        img.rgb.assign(size_t{10} * 10 * 3, 255);
+        ASSERT_TRUE(savePng(img, reference));
     }
     const bool turn = std::find(c.options.begin(), c.options.end(), "--turn") != c.options.end();
     const std::string out = turn ? work + "/picture.gif" : picture;
@@ -64,6 +82,8 @@ TEST_P(CompareTest, SaysWhetherThePictureIsTheSameAndShowsTheDifference)
     std::vector<std::string> said = lines(output());
     if (c.status == 2) {
         EXPECT_FALSE(fs::exists(work + "/picture.diff.png"));
+        EXPECT_NE((output() + childStderr(child)).find(c.line), std::string::npos)
+            << output() << childStderr(child);
         return;
     }
     // A blank picture is said in a line before its path.
@@ -111,11 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"TurnOfAMistake", shipped, classDir + "exponent-doubled", {"--turn"}, 1,
                     "different: * of 72 frames differ; the worst, frame *; GIF frames, each "
                     "quantised to 256 colours, are compared at a tolerance of their own"},
-        CompareCase{"PictureAgainstATurn", "picture", classDir + "copy", {"--turn"}, 2, ""},
+        CompareCase{"PictureAgainstATurn", "picture", classDir + "copy", {"--turn"}, 2,
+                    "only pictures of as many frames can be compared"},
+        CompareCase{"PictureOfAnotherSize", "small", classDir + "copy", {}, 2,
+                    "only pictures of one size can be compared"},
         CompareCase{"BrokenPair", shipped, std::string(SHADERS_DIR) + "/examples/broken", {}, 2,
-                    ""},
+                    "kolor.vert:7:21: error: `gl_Colour' undeclared"},
         CompareCase{"BrokenReference", std::string(SHADERS_DIR) + "/examples/broken",
-                    classDir + "copy", {}, 2, ""}),
+                    classDir + "copy", {}, 2,
+                    "does not build or draw:\nGL_COMPILE_STATUS ERROR!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /* One submission's record in summary.json, by its name as the file writes it. */
@@ -146,6 +170,8 @@ class GradeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // What ./grade leaves behind becomes this process's child, to be seen and ended here.
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         work = makeTempDir("kolory-grade");
         ASSERT_FALSE(work.empty());
         fs::create_directory(work + "/tmp");
@@ -153,6 +179,10 @@ protected:
     }
     void TearDown() override
     {
+        for (const auto& [pid, comm] : descendants(getpid())) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
         if (!HasFailure())
             fs::remove_all(work);
         else
@@ -212,6 +242,14 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
     EXPECT_EQ(field(record(summary, "\"class/blank\""), "blank"), "true");
     EXPECT_NE(record(summary, "\"class/broken\"").find("error: `gl_Colour' undeclared"),
               std::string::npos);
+    // The checker's own record of the pair, as it writes it for tools.
+    EXPECT_NE(record(summary, "\"class/broken\"")
+                  .find("\"checker\": {\"directory\": \".\", \"verdict\": \"fails\""),
+              std::string::npos);
+    EXPECT_NE(record(summary, "\"class/copy\"")
+                  .find("\"checker\": {\"directory\": \".\", \"verdict\": \"builds\", "
+                        "\"diagnostics\": []}"),
+              std::string::npos);
     // Twelve submissions at three frames; errors where one was not graded, failures where a
     // frame differs.
     EXPECT_NE(junit.find("<testsuites name=\"kolory\" tests=\"36\" failures=\"14\" "
@@ -227,6 +265,8 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
     EXPECT_EQ(html.find("http"), std::string::npos) << "the page needs no network";
     EXPECT_FALSE(fs::exists(work + "/pwned"));
     EXPECT_FALSE(fs::exists(work + "/class/pwned"));
+    // The endless loop was ended with the rest: no kolory, no Xvfb stays.
+    EXPECT_TRUE(descendants(getpid()).empty());
 
     Child again = runGrade(work, args);
     EXPECT_EQ(again.status, 1);
@@ -250,11 +290,57 @@ TEST_F(GradeTest, WritesGradescopesResultsForOneSubmission)
         << results;
 }
 
+TEST_F(GradeTest, SaysWhenThePairsValuesAreUndefined)
+{
+    const fs::path dir = fs::path(work) / "class" / "uninitialised";
+    fs::create_directory(dir);
+    fs::copy_file(classDir + "copy/kolor.vert", dir / "kolor.vert");
+    fs::copy_file(std::string(FIXTURES_DIR) + "/shaders/uninitialised.frag", dir / "kolor.frag");
+    Child child = runGrade(work, {"--report", "report", SHADERS_DIR, "class/uninitialised"});
+    EXPECT_EQ(child.status, 1) << childStderr(child);
+    const std::string rec = record(readFile(work + "/report/summary.json"),
+                                   "\"class/uninitialised\"");
+    EXPECT_EQ(field(rec, "undefined"), "true") << rec;
+    EXPECT_NE(childStdout(child).find("class/uninitialised: 0 of 3 frames the same; "),
+              std::string::npos);
+    EXPECT_NE(childStdout(child).find("; the checker warns of values left undefined: its "
+                                      "pictures may change from run to run; score 0 of 3\n"),
+              std::string::npos)
+        << childStdout(child);
+}
+
+TEST_F(GradeTest, EndedBySigtermLeavesNothingRunning)
+{
+    fs::copy(classDir + "endless", work + "/class/endless");
+    Child child = startChild(SOURCE_DIR "/grade", work,
+                             {"--time-limit", "600", SHADERS_DIR, "class/endless"},
+                             {"DISPLAY=", "TMPDIR=" + work + "/tmp", "KOLORY_PREBUILT=1"});
+    ASSERT_TRUE(waitUntil([&] { return hasCommand(descendants(child.pid), "kolory"); },
+                          runDeadlineMs))
+        << "the submission's kolory never started";
+    kill(child.pid, SIGTERM);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs));
+    EXPECT_EQ(child.status, 143);
+    EXPECT_TRUE(waitUntil([] { return descendants(getpid()).empty(); }, runDeadlineMs))
+        << "left running:" << [] {
+               std::string left;
+               for (const auto& [pid, comm] : descendants(getpid()))
+                   left += " " + comm + " (" + std::to_string(pid) + ")";
+               return left;
+           }();
+    EXPECT_TRUE(fs::is_empty(work + "/tmp")) << "a temporary file stayed";
+}
+
 struct StatusCase {
     const char* name;
     std::vector<std::string> args;
     int status;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GradeStatusTest : public GradeTest, public ::testing::WithParamInterface<StatusCase> {};
 

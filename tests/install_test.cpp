@@ -375,6 +375,7 @@ TEST_F(InstallTest, VersionOfEachCommandIsTheProjects)
         {RUN_SCRIPT, "run " + version + "\n"},
         {prefix + "/bin/kolory-run", "kolory-run " + version + "\n"},
         {SOURCE_DIR "/grade", "grade " + version + "\n"},
+        {prefix + "/bin/kolory-check", "kolory-check " + version + "\n"},
         {prefix + "/bin/kolory-grade", "kolory-grade " + version + "\n"},
     };
     for (const auto& [command, expected] : commands) {

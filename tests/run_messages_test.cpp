@@ -109,4 +109,42 @@ TEST_F(RunMessageTest, BlankWindowIsNamedOnAPlainDesktopRun)
     EXPECT_TRUE(childRunning(child)) << "kolory runs on";
 }
 
+/* A display without OpenGL 2.0 (as indirect GLX over `ssh -X` is): kolory refuses to start,
+   and ./run says it is the display's doing, not the shaders'. */
+struct OldContext {
+    const char* name;
+    bool desktop;  // else a picture, on ./run's private Xvfb
+};
+
+void PrintTo(const OldContext& c, std::ostream* os) { *os << c.name; }
+
+class OldContextTest : public RunMessageTest, public ::testing::WithParamInterface<OldContext> {};
+
+TEST_P(OldContextTest, IsTheDisplaysFaultNotTheShaders)
+{
+    std::string display;
+    if (GetParam().desktop) {
+        startDisplay();
+        display = server.display;
+    }
+    start({pair}, display, {"MESA_GL_VERSION_OVERRIDE=1.5"});
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+    EXPECT_TRUE(matchesLines("OpenGL 2.0 nie jest wspierany\n"
+                             "\n"
+                             "kolory-check: cannot check: no OpenGL 2.0 on display * through GLX, "
+                             "which gives OpenGL 1.5 *: kolory would not start there, whatever "
+                             "the shaders\n",
+                             output()))
+        << output();
+    EXPECT_EQ(childStderr(child),
+              "run: kolory cannot run on this display: it needs OpenGL 2.0, which the display "
+              "does not give (as kolory-check says above); the shaders are not at fault\n");
+    EXPECT_EQ(child.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OldContextTest,
+                         ::testing::Values(OldContext{"Desktop", true},
+                                           OldContext{"Picture", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

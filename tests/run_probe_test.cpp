@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "kolor.vert:4:21: error: `vertexTypo' undeclared"},
         BrokenPair{"FragmentTypo", "passthrough.vert", "typo.frag",
                    "kolor.frag:4:20: error: `fragmentTypo' undeclared"},
-        BrokenPair{"FragmentMissing", "passthrough.vert", "", "kolor.frag: error: cannot read: missing"},
+        BrokenPair{"FragmentMissing", "passthrough.vert", "", "kolor.frag:1:1: error: cannot read: missing"},
         BrokenPair{"BothEmpty", "-", "-",
                    "kolor.vert:1:1: error: syntax error, unexpected end of file"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,140 @@
+// Every sentence that the checker adds to the driver's, in one table.
+#include "wording.h"
+
+#include <vector>
+
+namespace {
+
+struct Sentence {
+    Say what{};
+    const char* text = "";
+};
+
+const Sentence sentences[] = {
+    {Say::ByteOrderMark, "the file begins with a UTF-8 byte order mark (bytes EF BB BF), which "
+                         "GLSL does not allow: save it without one"},
+    {Say::EmptyFile, "the file is empty: a shader needs at least 'void main() {}'"},
+    {Say::OnlyComments, "the file holds only blanks and comments: a shader needs at least "
+                        "'void main() {}'"},
+    {Say::CallsItself, "'%1' calls itself here"},
+    {Say::ToMatch, "to match this '%1'"},
+    {Say::CommentNeverClosed, "this comment is never closed: write '*/' where it ends"},
+    {Say::CommentOpensHere, "the comment that opens here runs to the end of the file"},
+    {Say::NonAsciiName, "GLSL names are ASCII letters, digits and '_' only: write '%1'"},
+    {Say::NoPrecision, "GLSL before 1.30 has no 'precision', which is OpenGL ES's: leave the "
+                       "line out"},
+    {Say::VersionIsANumber, "the version is a whole number: write '#version %1'"},
+    {Say::NoInclude, "GLSL has no '#include', and kolory hands the driver each file alone: "
+                     "paste the text of %1 in place of this line"},
+    {Say::UnknownTypeName, "'%1' is not a type"},
+    {Say::MeantType, "did you mean '%1'?"},
+    {Say::WriteHere, "write '%1' here"},
+    {Say::FunctionInsideFunction, "'%1' is defined inside '%2': GLSL has no functions inside "
+                                  "functions"},
+    {Say::MoveFunctionUp, "move the definition of '%1' above 'void %2()'"},
+    {Say::ReservedWord, "'%1' is a word that GLSL keeps for itself: give it another name, "
+                        "such as '%1_'"},
+    {Say::MacroEndsInSemicolon, "the #define of '%1' ends in ';', which comes with it wherever "
+                                "it stands: leave the ';' out"},
+    {Say::MacroUsedHere, "'%1' is used here"},
+    {Say::IntToFloat, "write '%1': GLSL 1.10 does not turn an int into a float"},
+    {Say::IntToFloatInCall, "write '%1': %2 takes floats in GLSL %3"},
+    {Say::IntToFloatInOwnCall, "write '%1': %2 takes a %3 there, and GLSL 1.10 does not turn "
+                               "an int into a float"},
+    {Say::ToVec4, "write 'vec4(%1, 1.0)' to make it a vec4, with an alpha of 1.0"},
+    {Say::FirstComponents, "write '%1' to take the %2 that the %3 begins with"},
+    {Say::FirstComponentsOr, "write '%1' (or '%4') to take the %2 that the %3 begins with"},
+    {Say::ConstructorFill, "a %1 needs %2 components and these give %3: write '%4'"},
+    {Say::NoModulo, "GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats"},
+    {Say::InOutInFragment, "GLSL 1.10 and 1.20 write the colour to gl_FragColor; or put "
+                           "'#version 130' on the first line, which has 'out'"},
+    {Say::InOutWord, "GLSL 1.10 and 1.20 say '%1' here; or put '#version 130' on the first line, "
+                     "which has '%2'"},
+    {Say::Version120Here, "write '#version 120' here: GLSL 1.20 has it"},
+    {Say::Version120First, "put '#version 120' on the first line: GLSL 1.20 has it"},
+    {Say::LookupBySampler, "did you mean '%1'? GLSL 1.10 names each lookup after its sampler's "
+                           "type, here a %2"},
+    {Say::DidYouMean, "did you mean %1?"},
+    {Say::DeclaredInOther, "did you mean %1? %2 writes it; declare it here as well, as it is "
+                           "declared there"},
+    {Say::DeclareLikeOther, "%1 declares it: write '%2' here as well"},
+    {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
+    {Say::PassInVarying, "pass it from the vertex shader in a varying: 'varying %1 %2;' in both "
+                         "files, and '%2 = %3;' in kolor.vert's main"},
+    {Say::DefinedBelow, "'%1' is defined below its use: GLSL needs the definition, or a "
+                        "prototype '%2;', before the call"},
+    {Say::DefinedHere, "'%1' is defined here"},
+    {Say::ReadOnlyColour, "gl_Color is the colour that comes in; the colour passed on to the "
+                          "fragment shader is written to gl_FrontColor: write 'gl_FrontColor'"},
+    {Say::ReadOnlyFragmentColour, "gl_Color is the colour that comes in; the fragment's colour "
+                                  "is written to gl_FragColor: write 'gl_FragColor'"},
+    {Say::ReadOnlyInput, "'%1' is an input, which a shader only reads: copy it into a variable "
+                         "of its own, as '%2 v = %1;', and change that"},
+    {Say::ReadOnlyUniform, "'%1' is a uniform, which a shader only reads: copy it into a "
+                           "variable of its own, as '%2 v = %1;', and change that"},
+    {Say::AssignInCondition, "'=' gives '%1' a value; to compare, write '=='"},
+    {Say::CompareVectors, "'%1' compares numbers only: for vectors write '%2'"},
+    {Say::SwizzleMixesSets, "a swizzle takes its letters from one set, rgba, xyzw or stpq: "
+                            "write '%1'"},
+    {Say::SwizzlePastEnd, "a %1 has %2 components, so '%3' goes past its end%4"},
+    {Say::CoreProfile, "'%1' is the core profile, which has none of the compatibility built-ins "
+                       "used here: %2"},
+    {Say::CoreProfileRemedy, "write '#version %1 compatibility' (kolory's context has them), or "
+                             "'#version 120'"},
+    {Say::NameItMain, "name it 'main'"},
+    {Say::DeclaredAs, "'%1' is declared here as %2"},
+    {Say::DeclaredNeverWritten, "'%1' is declared here, and never written"},
+    {Say::MeantVarying, "'%1' is %2 here; did you mean it?"},
+    {Say::WriteVaryingInVertex, "kolor.vert must declare it and give it a value: write "
+                                "'varying %1 %2;' above its main, and '%2 = ...;' in it"},
+    {Say::UniformNeverSet, "kolory sets no uniform of its own, so '%1' is always 0"},
+    {Say::UniformNeverSetNote, "use a constant instead, as 'const %1 %2 = ...;', or the "
+                               "built-in state that kolory sets (gl_ModelViewMatrix, "
+                               "gl_LightSource[0], gl_FrontMaterial, ...)"},
+    {Say::MatricesAsUniforms, "kolory sets no uniform of its own, so the matrices %1 are all "
+                              "zero and every vertex lands on one point: the picture stays "
+                              "white"},
+    {Say::MatricesAsUniformsNote, "use the matrices that kolory sets: 'gl_Position = "
+                                  "gl_ModelViewProjectionMatrix * gl_Vertex;' (or "
+                                  "'ftransform()'), gl_ModelViewMatrix, gl_ProjectionMatrix, "
+                                  "gl_NormalMatrix%1"},
+    {Say::SamplerUnbound, "kolory binds no texture, so '%1' reads zero: black, (0, 0, 0, 1) in "
+                          "Mesa"},
+    {Say::SamplerUnboundNote, "compute the colour instead, from gl_TexCoord, the position or "
+                              "the normal"},
+    {Say::VaryingNeverWritten, "kolor.vert never writes '%1', so its value here is undefined: "
+                               "it can differ on every run"},
+    {Say::BuiltinVaryingNeverWritten, "kolor.vert never writes %1, so '%2' is undefined here: "
+                                      "it can differ on every run"},
+    {Say::WriteItThere, "write '%1' in kolor.vert's main"},
+    {Say::AttributeNeverFed, "kolory feeds no attribute of its own, so '%1' is always 0"},
+    {Say::AttributeNeverFedNote, "use the built-in attributes that kolory feeds: gl_Vertex, "
+                                 "gl_Normal, gl_Color, gl_MultiTexCoord0"},
+    {Say::IntegerDivision, "'%1' divides two ints, and an int division drops the fraction"},
+    {Say::IntegerDivisionNote, "write '%1' to divide as floats"},
+    {Say::GiveItAValue, "give '%1' a value where it is declared, as '%2 %1 = %3;'"},
+    {Say::Candidates, "the driver's candidates: %1"},
+};
+
+}  // namespace
+
+std::string say(Say what, std::initializer_list<std::string> words)
+{
+    const char* text = "";
+    for (const Sentence& s : sentences) {
+        if (s.what == what)
+            text = s.text;
+    }
+    std::vector<std::string> given(words);
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        if (c[0] == '%' && c[1] >= '1' && c[1] <= '9') {
+            size_t n = static_cast<size_t>(c[1] - '1');
+            out += n < given.size() ? given[n] : "";
+            ++c;
+        } else {
+            out += *c;
+        }
+    }
+    return out;
+}
