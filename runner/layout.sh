@@ -19,8 +19,8 @@ if [ -f "$layout_root/runner/installed.sh" ]; then
   source "$layout_root/runner/installed.sh"
   layout_installed=1
   layout_version=$installed_version
-  layout_program=$layout_root/$installed_bindir/kolory
-  layout_checker=$layout_root/$installed_bindir/kolory-check
+  layout_program=$(cd -- "$layout_root/$installed_bindir" && pwd)/kolory
+  layout_checker=${layout_program%/kolory}/kolory-check
   layout_frame_library=$layout_root/runner/libkolory-frame.so
   layout_place=$layout_root/runner/kolory-place
   layout_probe=$layout_root/probe/kolory-probe
