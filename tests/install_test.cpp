@@ -249,6 +249,10 @@ TEST_F(InstalledRunTest, NewCopiesTheShippedPairWhichThenRuns)
                     readFile(std::string(SHADERS_DIR) + "/" + name))
             << name << " is not the shipped one";
     EXPECT_NE(output().find("kolory-run --watch mine"), std::string::npos) << output();
+    // Its VS Code task falls back on the installation's checker, not on a clone's.
+    EXPECT_NE(readFile(work + "/mine/.vscode/tasks.json").find("\"" + prefix + "/bin/kolory-check\""),
+              std::string::npos)
+        << readFile(work + "/mine/.vscode/tasks.json");
     runInstalled({"mine"});
     ASSERT_EQ(child.status, 0) << output() << childStderr(child);
     EXPECT_EQ(lines(output()).back(), work + "/mine/mine.png");
