@@ -303,7 +303,7 @@ void viridis(float t, unsigned char* out)
                         static_cast<float>(stops[i + 1][k] - stops[i][k]) * f));
 }
 
-/* 5 × 7 glyphs of what a number's text holds, drawn twice their size. */
+/* 5 × 7 glyphs of what a number's text and the legend hold. */
 const char* glyph(char c)
 {
     static const struct {
@@ -328,6 +328,22 @@ const char* glyph(char c)
         {'y', "..........#...##...#.####....#.###."},
         {'z', "..........#####...#...#...#...#####"},
         {'w', "..........#...##...##.#.##.#.#.#.#."},
+        {'a', "...........###.....#.#####...#.####"},
+        {'b', "#....#....####.#...##...##...#####."},
+        {'c', "...........#####....#....#.....####"},
+        {'d', "....#....#.#####...##...##...#.####"},
+        {'f', "..##..#....#...###...#....#....#..."},
+        {'g', "......#####...##...#.####....#.###."},
+        {'h', "#....#....####.#...##...##...##...#"},
+        {'i', "..#........##....#....#....#...###."},
+        {'k', "#....#....#..#.#.#..##...#.#..#..#."},
+        {'n', "..........####.#...##...##...##...#"},
+        {'o', "...........###.#...##...##...#.###."},
+        {'r', "..........#.##.##..##....#....#...."},
+        {'s', "...........#####.....###.....#####."},
+        {'t', ".#....#...###...#....#....#..#..##."},
+        {'u', "..........#...##...##...##..##.##.#"},
+        {',', ".....................##....#...#..."},
     };
     for (const auto& g : glyphs) {
         if (g.c == c)
@@ -336,21 +352,22 @@ const char* glyph(char c)
     return nullptr;
 }
 
+// The scale's numbers are drawn twice the glyphs' size, the legend's words at it.
 constexpr int glyphScale = 2, advance = 6 * glyphScale;
 
-void text(Canvas& c, int x, int y, const std::string& s, const unsigned char* colour)
+void text(Canvas& c, int x, int y, const std::string& s, const unsigned char* colour,
+          int scale = glyphScale)
 {
     for (char ch : s) {
         if (const char* rows = glyph(ch)) {
             for (int r = 0; r < 7; ++r) {
                 for (int col = 0; col < 5; ++col) {
                     if (rows[r * 5 + col] == '#')
-                        fill(c, x + col * glyphScale, y + r * glyphScale, glyphScale, glyphScale,
-                             colour);
+                        fill(c, x + col * scale, y + r * scale, scale, scale, colour);
                 }
             }
         }
-        x += advance;
+        x += 6 * scale;
     }
 }
 
@@ -442,16 +459,18 @@ bool writeProbePicture(const std::string& path, const ProbeFrame& frame)
             put(c, w + x, y, out);
         }
     }
-    // The legend's swatches under the frame: background, discarded, not reached, NaN.
+    // The legend under the frame: what each pattern stands for.
     const char legend[] = {'b', 'd', 'r', 'n'};
+    const char* const words[] = {"background", "discarded", "not reached", "nan, inf"};
     for (int k = 0; k < 4; ++k) {
         for (int y = 0; y < 24; ++y) {
             for (int x = 0; x < 40; ++x) {
                 unsigned char out[3];
                 pattern(x, y, legend[k], out);
-                put(c, 10 + k * 56 + x, h + 24 + y, out);
+                put(c, 10 + k * 96 + x, h + 16 + y, out);
             }
         }
+        text(c, 10 + k * 96, h + 48, words[k], black, 1);
     }
     if (t.kind != Kind::None && t.kind != Kind::Matrix && t.components == 1 &&
         r.component[0].any) {
