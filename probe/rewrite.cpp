@@ -360,6 +360,7 @@ ProbeSpec parseSpec(const std::string& text)
     } else {
         spec.file = "kolor.frag";
         spec.expression = text;
+        spec.malformed = text.rfind("kolor.frag:", 0) == 0 || text.rfind("kolor.vert:", 0) == 0;
     }
     return spec;
 }
@@ -374,6 +375,13 @@ std::string describePlace(const ProbeSpec& spec)
 Rewrite rewritePair(const ProbeSpec& spec, const std::string& vertText, const std::string& fragText)
 {
     Rewrite result;
+    if (spec.malformed) {
+        result.error = diagnostic(exprFile, 1, 12,
+                                  "after the file's name come the line's number and ':', then "
+                                  "the expression, as kolor.frag:12:EXPR",
+                                  spec.text);
+        return result;
+    }
     result.error = checkExpression(spec.expression);
     if (!result.error.empty())
         return result;

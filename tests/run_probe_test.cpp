@@ -310,6 +310,10 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         BadProbe{"NoSuchLine", "kolor.frag:99:sum",
                  "--probe:1:12: error: kolor.frag has no line 99: it has 14", 12},
+        BadProbe{"NoLineNumber", "kolor.frag:x:sum",
+                 "--probe:1:12: error: after the file's name come the line's number and ':', "
+                 "then the expression, as kolor.frag:12:EXPR",
+                 12},
         BadProbe{"OpensABody", "kolor.frag:3:sum",
                  "kolor.frag:3:1: error: line 3 opens a function's body: the probe stops before "
                  "a statement inside it",
