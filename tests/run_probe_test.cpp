@@ -271,6 +271,33 @@ TEST_F(RunProbeTest, VertexExpressionIsInterpolatedAsAVarying)
     EXPECT_NEAR(v[0], 7.0f, 1e-5f) << output();
 }
 
+/* A vertex line that only some vertices run: a pixel of a triangle that no corner ran says so,
+   one that every corner ran shows the value, and the range leaves out the triangles between,
+   whose values are mixed with 0. */
+TEST_F(RunProbeTest, VertexLineReachedBySomeCorners)
+{
+    save("kolor.vert", "branch.vert");
+    auto at = probeAt("kolor.vert:6:gl_Vertex.x", {"100,200", "300,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(at["100,200"], "not reached: no corner of this pixel's triangle ran kolor.vert:6");
+    std::vector<float> v = components(at["300,200"]);
+    ASSERT_EQ(v.size(), 1u) << output();
+    EXPECT_GT(v[0], 0.0f) << "only vertices right of the middle run the line";
+
+    runToEnd({"--probe", "kolor.vert:6:gl_Vertex.x", "--out", picture, pair});
+    ASSERT_EQ(child.status, 0) << output();
+    const std::string range = lines(output()).at(0);
+    const std::string from = "frame 1; handed on to each pixel as a varying is, interpolated "
+                             "between the corners of its triangle: from ";
+    const size_t at_from = range.find(from);
+    ASSERT_NE(at_from, std::string::npos) << range;
+    EXPECT_GT(std::strtof(range.c_str() + at_from + from.size(), nullptr), 0.0f) << range;
+    EXPECT_NE(range.find(" more, in triangles only some of whose corners ran kolor.vert:6, left "
+                         "out)"),
+              std::string::npos)
+        << range;
+}
+
 /* An expression that does not compile is shown at its column within the expression, with
    status 1; one the probe refuses, likewise; a line that starts no statement at its line. */
 struct BadProbe {
