@@ -82,8 +82,8 @@ drop_picture() {
 # unwritten_said FILE FINDINGS: when libkolory-frame could not write a frame, says so of FILE
 # with the reason (a full disk, say) and returns 0.
 unwritten_said() {
-  local swap state reason
-  while read -r swap state reason; do
+  local state reason
+  while read -r _ state reason; do
     if [ "$state" = unwritten ]; then
       complain "cannot write $1: $reason"
       return 0

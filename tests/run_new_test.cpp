@@ -64,7 +64,7 @@ TEST_F(RunNewTest, NewOnAFullDiskMakesNothing)
     fs::create_directory(full);
     ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k"), 0);
     mounted = full;
-    std::ofstream(full + "/taken") << std::string(60 * 1024, 'x');
+    std::ofstream(full + "/taken") << std::string(size_t{60} * 1024, 'x');
     runToEnd({"--new", full + "/mine"});
     EXPECT_EQ(child.status, 1);
     EXPECT_EQ(childStderr(child), "run: cannot make " + full +

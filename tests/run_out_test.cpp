@@ -148,7 +148,7 @@ TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
         fs::create_directory(work + "/full");
         ASSERT_EQ(mount("tmpfs", (work + "/full").c_str(), "tmpfs", 0, "size=64k"), 0);
         mounted = work + "/full";
-        std::ofstream(work + "/full/taken") << std::string(60 * 1024, 'x');
+        std::ofstream(work + "/full/taken") << std::string(size_t{60} * 1024, 'x');
         target = work + "/full/picture.png";
         break;
     case Target::PairsOwnFile:
