@@ -512,13 +512,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"Twice", {"--probe", "x", "--probe", "y"}, "--probe is given once at most"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/* A pair that does not build has nothing to probe: its own faults are shown, at the files as
-   the user named them. */
+/* A pair that does not build has nothing to probe: the checker's lines on the pair follow one
+   line that says so, at the files as the user named them. */
 struct BrokenPair {
     const char* name;
     const char* vert;  // a fixture; "" removes the file, "-" leaves it empty
     const char* frag;
-    const char* fault;  // the first line after the runner's, after the pair's path
+    const char* faulty;  // the file of the first fault
 };
 
 void PrintTo(const BrokenPair& b, std::ostream* os) { *os << b.name; }
@@ -537,24 +537,24 @@ TEST_P(ProbeBrokenPairTest, ShowsItsOwnFaults)
         else
             save(name, fixture);
     }
+    Child check = startChild(BUILD_DIR "/check/kolory-check", work, {"--", pair}, {"DISPLAY="});
+    ASSERT_TRUE(waitChild(check, runDeadlineMs));
+    ASSERT_EQ(check.status, 1) << childStdout(check);
+    const std::string faults = childStdout(check);
+    EXPECT_EQ(faults.rfind(pair + "/" + b.faulty + ":", 0), 0u) << faults;
+
     runToEnd({"--probe", "gl_Color", "--at", "200,200", pair});
     EXPECT_EQ(child.status, 1) << output();
-    auto all = lines(output());
-    ASSERT_GE(all.size(), 2u) << output();
-    EXPECT_EQ(all[0], "run: the pair does not build, so there is nothing to probe; its faults:");
-    EXPECT_EQ(all[1], pair + "/" + b.fault) << output();
+    EXPECT_EQ(output(),
+              "run: the pair does not build, so there is nothing to probe; its faults:\n" + faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ProbeBrokenPairTest,
-    ::testing::Values(
-        BrokenPair{"VertexTypo", "typo.vert", "passthrough.frag",
-                   "kolor.vert:4:21: error: `vertexTypo' undeclared"},
-        BrokenPair{"FragmentTypo", "passthrough.vert", "typo.frag",
-                   "kolor.frag:4:20: error: `fragmentTypo' undeclared"},
-        BrokenPair{"FragmentMissing", "passthrough.vert", "", "kolor.frag: error: cannot read: missing"},
-        BrokenPair{"BothEmpty", "-", "-",
-                   "kolor.vert:1:1: error: syntax error, unexpected end of file"}),
+    ::testing::Values(BrokenPair{"VertexTypo", "typo.vert", "passthrough.frag", "kolor.vert"},
+                      BrokenPair{"FragmentTypo", "passthrough.vert", "typo.frag", "kolor.frag"},
+                      BrokenPair{"FragmentMissing", "passthrough.vert", "", "kolor.frag"},
+                      BrokenPair{"BothEmpty", "-", "-", "kolor.vert"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /* The range of a known ramp, gl_FragCoord.x, runs from the silhouette's leftmost column to its
