@@ -3,6 +3,7 @@
 #include "rewrite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -63,6 +64,11 @@ std::string checkExpression(const std::string& expr)
         return at(static_cast<size_t>(open.back()->column) - 1,
                   "'" + open.back()->text + "' is not closed");
     return "";
+}
+
+bool isWordByte(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
 /* For every bracket token, the index of its partner; tokens.size() when it has none. */
@@ -339,6 +345,27 @@ bool renameOutputs(Edits& edits)
                                   t.text == "gl_FragColor" ? "kolory_probe_colour"
                                                            : "kolory_probe_data",
                                   t.text.size()});
+        }
+    }
+    // A macro's body is no token of the source's: `#define OUT gl_FragColor` is renamed in place.
+    const std::string& text = edits.source->text;
+    for (size_t start : edits.lineStarts) {
+        const size_t first = text.find_first_not_of(" \t", start);
+        if (first == std::string::npos || text[first] != '#')
+            continue;
+        const size_t end = std::min(text.find('\n', start), text.size());
+        for (const char* name : {"gl_FragColor", "gl_FragData"}) {
+            const std::string word = name;
+            for (size_t at = text.find(word, first); at < end; at = text.find(word, at + 1)) {
+                const size_t after = at + word.size();
+                if ((at > 0 && isWordByte(text[at - 1])) ||
+                    (after < text.size() && isWordByte(text[after])))
+                    continue;
+                data = data || word == "gl_FragData";
+                edits.list.push_back({at, word == "gl_FragColor" ? "kolory_probe_colour"
+                                                                  : "kolory_probe_data",
+                                      word.size()});
+            }
         }
     }
     return data;

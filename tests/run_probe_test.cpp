@@ -271,6 +271,21 @@ TEST_F(RunProbeTest, VertexExpressionIsInterpolatedAsAVarying)
     EXPECT_NEAR(v[0], 7.0f, 1e-5f) << output();
 }
 
+/* gl_FragColor written through a macro reads as the colour written, as the same colour
+   written out in the expression does. */
+TEST_F(RunProbeTest, ColourWrittenThroughAMacro)
+{
+    save("kolor.frag", "macro.frag");
+    auto macro = probeAt("gl_FragColor", {"200,200", "120,230"});
+    ASSERT_EQ(child.status, 0) << output();
+    auto plain = probeAt("vec4(vec3(gl_Color.g), 1.0)", {"200,200", "120,230"});
+    ASSERT_EQ(child.status, 0) << output();
+    for (const char* p : {"200,200", "120,230"}) {
+        EXPECT_EQ(macro[p], plain[p]) << p;
+        EXPECT_EQ(macro[p].rfind("vec4(", 0), 0u) << p << ": " << macro[p];
+    }
+}
+
 /* A vertex line that only some vertices run: a pixel of a triangle that no corner ran says so,
    one that every corner ran shows the value, and the range leaves out the triangles between,
    whose values are mixed with 0. */
