@@ -577,12 +577,17 @@ std::string explainDiagnostics(const ProbeSpec& spec, const Rewrite& rewrite,
     }
     endBlock();
     if (out.empty()) {
+        // The overloads that carry a value out take the types the probe shows: another type
+        // finds none.
+        static const std::regex noOverload("`kolory_probe_of\\(([^)]*)\\)'");
+        std::smatch type;
         std::string why = elsewhere.empty() ? "the probe's copy of the pair does not build"
                                             : elsewhere;
-        out = diagnostic(exprFile, 1, 1,
-                         why + " (the type of the expression may be one the probe does not show: "
-                               "it shows a float, int or bool or a vector of them)",
-                         spec.expression);
+        if (std::regex_search(elsewhere, type, noOverload))
+            why = "'" + spec.expression + "' is a " + type[1].str() +
+                  ", which the probe does not show: it shows a float, an int, a bool or a "
+                  "vector of them";
+        out = diagnostic(exprFile, 1, 1, why, spec.expression);
     }
     return out;
 }

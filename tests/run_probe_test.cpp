@@ -366,9 +366,9 @@ INSTANTIATE_TEST_SUITE_P(
                  10}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/* A matrix or an array is said as not shown, with what to probe instead; an element of the
-   array is shown. */
-TEST_F(RunProbeTest, MatrixAndArrayAreSaidAsNotShown)
+/* A matrix, an array or a structure is said as not shown, with what to probe instead; an
+   element of the array and a member of the structure are shown. */
+TEST_F(RunProbeTest, MatrixArrayAndStructureAreSaidAsNotShown)
 {
     save("kolor.frag", "array.frag");
     runToEnd({"--probe", "gl_ModelViewMatrix", "--at", "200,200", pair});
@@ -379,7 +379,14 @@ TEST_F(RunProbeTest, MatrixAndArrayAreSaidAsNotShown)
     EXPECT_EQ(child.status, 1) << output();
     EXPECT_EQ(output(), "--probe:1:1: error: 'weights' is an array, which the probe does not "
                         "show: probe one element, as weights[0]\n    weights\n    ^\n");
-    auto lines = probeAt("weights[1]", {"200,200"});
+    runToEnd({"--probe", "light", "--at", "200,200", pair});
+    EXPECT_EQ(child.status, 1) << output();
+    EXPECT_EQ(output(), "--probe:1:1: error: 'light' is a Light, which the probe does not show: "
+                        "it shows a float, an int, a bool or a vector of them\n    light\n    ^\n");
+    auto lines = probeAt("light.direction", {"200,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(lines["200,200"], "vec3(0, 1, 0)");
+    lines = probeAt("weights[1]", {"200,200"});
     ASSERT_EQ(child.status, 0) << output();
     EXPECT_EQ(lines["200,200"], "0.3");
     lines = probeAt("gl_ModelViewMatrix[3]", {"200,200"});
