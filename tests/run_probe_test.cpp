@@ -224,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
               "discarded: every fragment there was discarded"},
         Place{"KeptBesideTheDiscarded", "discard-left.frag", "gl_FragCoord.x", "250,200",
               "250.5"},
+        Place{"UnbracedBodyNotReached", "discard-left.frag", "kolor.frag:5:gl_FragCoord.x",
+              "250,200", "not reached: this pixel's fragment did not run kolor.frag:5"},
         Place{"LineNotReached", "branches.frag", "kolor.frag:6:gl_FragCoord.x", "250,200",
               "not reached: this pixel's fragment did not run kolor.frag:6"},
         Place{"LineReached", "branches.frag", "kolor.frag:6:gl_FragCoord.x", "150,200",
