@@ -71,14 +71,21 @@ bool showsValue(const ProbeFrame& f, size_t i)
     return drawn(f, i) && reached(f, i) > 0.0001f;
 }
 
+/* The value's type, from a pixel whose fragment reached the place wholly: in a triangle whose
+   corners did not all reach a vertex line, the type's note is interpolated with their 0. */
 ValueType frameType(const ProbeFrame& f)
 {
     const size_t pixels = static_cast<size_t>(f.width) * f.height;
+    ValueType partly;
     for (size_t i = 0; i < pixels; ++i) {
-        if (showsValue(f, i) && typeOf(markerAt(f, i)[1]).kind != Kind::None)
+        if (!showsValue(f, i) || typeOf(markerAt(f, i)[1]).kind == Kind::None)
+            continue;
+        if (reached(f, i) >= 0.9999f)
             return typeOf(markerAt(f, i)[1]);
+        if (partly.kind == Kind::None)
+            partly = typeOf(markerAt(f, i)[1] / reached(f, i));
     }
-    return {};
+    return partly;
 }
 
 std::string pixelText(Pixel p)
@@ -115,6 +122,7 @@ struct Range {
 struct Ranges {
     Range component[4];
     long shown = 0, notFinite = 0;
+    long partly = 0;  // pixels of triangles only some of whose corners ran a vertex line
 };
 
 Ranges rangesOf(const ProbeFrame& f, ValueType t)
@@ -125,6 +133,11 @@ Ranges rangesOf(const ProbeFrame& f, ValueType t)
             const size_t i = static_cast<size_t>(y) * f.width + x;
             if (!showsValue(f, i))
                 continue;
+            // Such a value is mixed with the 0 of the other corners: no value of the shader's.
+            if (reached(f, i) < 0.9999f) {
+                ++r.partly;
+                continue;
+            }
             ++r.shown;
             const float* v = &f.value[i * 4];
             bool finite = true;
@@ -229,7 +242,7 @@ std::string pixelLine(const ProbeSpec& spec, const ProbeFrame& frame, Pixel p)
                (spec.file == "kolor.vert" ? "no corner of this pixel's triangle ran "
                                           : "this pixel's fragment did not run ") +
                place;
-    const ValueType t = typeOf(m[1]);
+    const ValueType t = frameType(frame);
     std::string line = at + valueText(spec, t, &frame.value[i * 4]);
     if (reached(frame, i) < 0.9999f)
         line += " (only some corners of this pixel's triangle ran " + place +
@@ -262,6 +275,10 @@ std::string rangeLine(const ProbeSpec& spec, const ProbeFrame& frame, long frame
     line += " (over " + std::to_string(r.shown) + " pixels";
     if (r.notFinite)
         line += ", " + std::to_string(r.notFinite) + " of them NaN or infinite";
+    if (r.partly)
+        line += "; " + std::to_string(r.partly) +
+                " more, in triangles only some of whose corners ran " + spec.file + ":" +
+                std::to_string(spec.line) + ", left out";
     return line + ")";
 }
 
@@ -303,7 +320,7 @@ void viridis(float t, unsigned char* out)
                         static_cast<float>(stops[i + 1][k] - stops[i][k]) * f));
 }
 
-/* 5 × 7 glyphs of what a number's text holds, drawn twice their size. */
+/* 5 × 7 glyphs of what a number's text and the legend hold. */
 const char* glyph(char c)
 {
     static const struct {
@@ -328,6 +345,22 @@ const char* glyph(char c)
         {'y', "..........#...##...#.####....#.###."},
         {'z', "..........#####...#...#...#...#####"},
         {'w', "..........#...##...##.#.##.#.#.#.#."},
+        {'a', "...........###.....#.#####...#.####"},
+        {'b', "#....#....####.#...##...##...#####."},
+        {'c', "...........#####....#....#.....####"},
+        {'d', "....#....#.#####...##...##...#.####"},
+        {'f', "..##..#....#...###...#....#....#..."},
+        {'g', "......#####...##...#.####....#.###."},
+        {'h', "#....#....####.#...##...##...##...#"},
+        {'i', "..#........##....#....#....#...###."},
+        {'k', "#....#....#..#.#.#..##...#.#..#..#."},
+        {'n', "..........####.#...##...##...##...#"},
+        {'o', "...........###.#...##...##...#.###."},
+        {'r', "..........#.##.##..##....#....#...."},
+        {'s', "...........#####.....###.....#####."},
+        {'t', ".#....#...###...#....#....#..#..##."},
+        {'u', "..........#...##...##...##..##.##.#"},
+        {',', ".....................##....#...#..."},
     };
     for (const auto& g : glyphs) {
         if (g.c == c)
@@ -336,21 +369,22 @@ const char* glyph(char c)
     return nullptr;
 }
 
+// The scale's numbers are drawn twice the glyphs' size, the legend's words at it.
 constexpr int glyphScale = 2, advance = 6 * glyphScale;
 
-void text(Canvas& c, int x, int y, const std::string& s, const unsigned char* colour)
+void text(Canvas& c, int x, int y, const std::string& s, const unsigned char* colour,
+          int scale = glyphScale)
 {
     for (char ch : s) {
         if (const char* rows = glyph(ch)) {
             for (int r = 0; r < 7; ++r) {
                 for (int col = 0; col < 5; ++col) {
                     if (rows[r * 5 + col] == '#')
-                        fill(c, x + col * glyphScale, y + r * glyphScale, glyphScale, glyphScale,
-                             colour);
+                        fill(c, x + col * scale, y + r * scale, scale, scale, colour);
                 }
             }
         }
-        x += advance;
+        x += 6 * scale;
     }
 }
 
@@ -421,7 +455,8 @@ bool writeProbePicture(const std::string& path, const ProbeFrame& frame)
                 pattern(x, y, 'b', out);
             else if (!drawn(frame, i))
                 pattern(x, y, 'd', out);
-            else if (!showsValue(frame, i) || t.kind == Kind::None || t.kind == Kind::Matrix)
+            else if (!showsValue(frame, i) || reached(frame, i) < 0.9999f ||
+                     t.kind == Kind::None || t.kind == Kind::Matrix)
                 pattern(x, y, 'r', out);
             else if (!finite)
                 pattern(x, y, 'n', out);
@@ -442,16 +477,18 @@ bool writeProbePicture(const std::string& path, const ProbeFrame& frame)
             put(c, w + x, y, out);
         }
     }
-    // The legend's swatches under the frame: background, discarded, not reached, NaN.
+    // The legend under the frame: what each pattern stands for.
     const char legend[] = {'b', 'd', 'r', 'n'};
+    const char* const words[] = {"background", "discarded", "not reached", "nan, inf"};
     for (int k = 0; k < 4; ++k) {
         for (int y = 0; y < 24; ++y) {
             for (int x = 0; x < 40; ++x) {
                 unsigned char out[3];
                 pattern(x, y, legend[k], out);
-                put(c, 10 + k * 56 + x, h + 24 + y, out);
+                put(c, 10 + k * 96 + x, h + 16 + y, out);
             }
         }
+        text(c, 10 + k * 96, h + 48, words[k], black, 1);
     }
     if (t.kind != Kind::None && t.kind != Kind::Matrix && t.components == 1 &&
         r.component[0].any) {

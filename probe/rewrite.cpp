@@ -3,6 +3,7 @@
 #include "rewrite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -63,6 +64,11 @@ std::string checkExpression(const std::string& expr)
         return at(static_cast<size_t>(open.back()->column) - 1,
                   "'" + open.back()->text + "' is not closed");
     return "";
+}
+
+bool isWordByte(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
 /* For every bracket token, the index of its partner; tokens.size() when it has none. */
@@ -341,6 +347,27 @@ bool renameOutputs(Edits& edits)
                                   t.text.size()});
         }
     }
+    // A macro's body is no token of the source's: `#define OUT gl_FragColor` is renamed in place.
+    const std::string& text = edits.source->text;
+    for (size_t start : edits.lineStarts) {
+        const size_t first = text.find_first_not_of(" \t", start);
+        if (first == std::string::npos || text[first] != '#')
+            continue;
+        const size_t end = std::min(text.find('\n', start), text.size());
+        for (const char* name : {"gl_FragColor", "gl_FragData"}) {
+            const std::string word = name;
+            for (size_t at = text.find(word, first); at < end; at = text.find(word, at + 1)) {
+                const size_t after = at + word.size();
+                if ((at > 0 && isWordByte(text[at - 1])) ||
+                    (after < text.size() && isWordByte(text[after])))
+                    continue;
+                data = data || word == "gl_FragData";
+                edits.list.push_back({at, word == "gl_FragColor" ? "kolory_probe_colour"
+                                                                  : "kolory_probe_data",
+                                      word.size()});
+            }
+        }
+    }
     return data;
 }
 
@@ -360,6 +387,7 @@ ProbeSpec parseSpec(const std::string& text)
     } else {
         spec.file = "kolor.frag";
         spec.expression = text;
+        spec.malformed = text.rfind("kolor.frag:", 0) == 0 || text.rfind("kolor.vert:", 0) == 0;
     }
     return spec;
 }
@@ -374,6 +402,13 @@ std::string describePlace(const ProbeSpec& spec)
 Rewrite rewritePair(const ProbeSpec& spec, const std::string& vertText, const std::string& fragText)
 {
     Rewrite result;
+    if (spec.malformed) {
+        result.error = diagnostic(exprFile, 1, 12,
+                                  "after the file's name come the line's number and ':', then "
+                                  "the expression, as kolor.frag:12:EXPR",
+                                  spec.text);
+        return result;
+    }
     result.error = checkExpression(spec.expression);
     if (!result.error.empty())
         return result;
@@ -542,12 +577,17 @@ std::string explainDiagnostics(const ProbeSpec& spec, const Rewrite& rewrite,
     }
     endBlock();
     if (out.empty()) {
+        // The overloads that carry a value out take the types the probe shows: another type
+        // finds none.
+        static const std::regex noOverload("`kolory_probe_of\\(([^)]*)\\)'");
+        std::smatch type;
         std::string why = elsewhere.empty() ? "the probe's copy of the pair does not build"
                                             : elsewhere;
-        out = diagnostic(exprFile, 1, 1,
-                         why + " (the type of the expression may be one the probe does not show: "
-                               "it shows a float, int or bool or a vector of them)",
-                         spec.expression);
+        if (std::regex_search(elsewhere, type, noOverload))
+            why = "'" + spec.expression + "' is a " + type[1].str() +
+                  ", which the probe does not show: it shows a float, an int, a bool or a "
+                  "vector of them";
+        out = diagnostic(exprFile, 1, 1, why, spec.expression);
     }
     return out;
 }

@@ -12,6 +12,7 @@ struct ProbeSpec {
     std::string file;  // "kolor.frag" or "kolor.vert"
     bool placed = false;  // at a line, rather than where the fragment shader's main ends
     int line = 0;
+    bool malformed = false;  // begins with a file's name, but not LINE:EXPR after it
 };
 
 /* Where a copy of the expression sits in a rewritten file. */

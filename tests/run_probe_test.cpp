@@ -224,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
               "discarded: every fragment there was discarded"},
         Place{"KeptBesideTheDiscarded", "discard-left.frag", "gl_FragCoord.x", "250,200",
               "250.5"},
+        Place{"UnbracedBodyNotReached", "discard-left.frag", "kolor.frag:5:gl_FragCoord.x",
+              "250,200", "not reached: this pixel's fragment did not run kolor.frag:5"},
         Place{"LineNotReached", "branches.frag", "kolor.frag:6:gl_FragCoord.x", "250,200",
               "not reached: this pixel's fragment did not run kolor.frag:6"},
         Place{"LineReached", "branches.frag", "kolor.frag:6:gl_FragCoord.x", "150,200",
@@ -271,6 +273,48 @@ TEST_F(RunProbeTest, VertexExpressionIsInterpolatedAsAVarying)
     EXPECT_NEAR(v[0], 7.0f, 1e-5f) << output();
 }
 
+/* gl_FragColor written through a macro reads as the colour written, as the same colour
+   written out in the expression does. */
+TEST_F(RunProbeTest, ColourWrittenThroughAMacro)
+{
+    save("kolor.frag", "macro.frag");
+    auto macro = probeAt("gl_FragColor", {"200,200", "120,230"});
+    ASSERT_EQ(child.status, 0) << output();
+    auto plain = probeAt("vec4(vec3(gl_Color.g), 1.0)", {"200,200", "120,230"});
+    ASSERT_EQ(child.status, 0) << output();
+    for (const char* p : {"200,200", "120,230"}) {
+        EXPECT_EQ(macro[p], plain[p]) << p;
+        EXPECT_EQ(macro[p].rfind("vec4(", 0), 0u) << p << ": " << macro[p];
+    }
+}
+
+/* A vertex line that only some vertices run: a pixel of a triangle that no corner ran says so,
+   one that every corner ran shows the value, and the range leaves out the triangles between,
+   whose values are mixed with 0. */
+TEST_F(RunProbeTest, VertexLineReachedBySomeCorners)
+{
+    save("kolor.vert", "branch.vert");
+    auto at = probeAt("kolor.vert:6:gl_Vertex.x", {"100,200", "300,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(at["100,200"], "not reached: no corner of this pixel's triangle ran kolor.vert:6");
+    std::vector<float> v = components(at["300,200"]);
+    ASSERT_EQ(v.size(), 1u) << output();
+    EXPECT_GT(v[0], 0.0f) << "only vertices right of the middle run the line";
+
+    runToEnd({"--probe", "kolor.vert:6:gl_Vertex.x", "--out", picture, pair});
+    ASSERT_EQ(child.status, 0) << output();
+    const std::string range = lines(output()).at(0);
+    const std::string from = "frame 1; handed on to each pixel as a varying is, interpolated "
+                             "between the corners of its triangle: from ";
+    const size_t at_from = range.find(from);
+    ASSERT_NE(at_from, std::string::npos) << range;
+    EXPECT_GT(std::strtof(range.c_str() + at_from + from.size(), nullptr), 0.0f) << range;
+    EXPECT_NE(range.find(" more, in triangles only some of whose corners ran kolor.vert:6, left "
+                         "out)"),
+              std::string::npos)
+        << range;
+}
+
 /* An expression that does not compile is shown at its column within the expression, with
    status 1; one the probe refuses, likewise; a line that starts no statement at its line. */
 struct BadProbe {
@@ -310,6 +354,10 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         BadProbe{"NoSuchLine", "kolor.frag:99:sum",
                  "--probe:1:12: error: kolor.frag has no line 99: it has 14", 12},
+        BadProbe{"NoLineNumber", "kolor.frag:x:sum",
+                 "--probe:1:12: error: after the file's name come the line's number and ':', "
+                 "then the expression, as kolor.frag:12:EXPR",
+                 12},
         BadProbe{"OpensABody", "kolor.frag:3:sum",
                  "kolor.frag:3:1: error: line 3 opens a function's body: the probe stops before "
                  "a statement inside it",
@@ -320,9 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
                  10}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/* A matrix or an array is said as not shown, with what to probe instead; an element of the
-   array is shown. */
-TEST_F(RunProbeTest, MatrixAndArrayAreSaidAsNotShown)
+/* A matrix, an array or a structure is said as not shown, with what to probe instead; an
+   element of the array and a member of the structure are shown. */
+TEST_F(RunProbeTest, MatrixArrayAndStructureAreSaidAsNotShown)
 {
     save("kolor.frag", "array.frag");
     runToEnd({"--probe", "gl_ModelViewMatrix", "--at", "200,200", pair});
@@ -333,7 +381,14 @@ TEST_F(RunProbeTest, MatrixAndArrayAreSaidAsNotShown)
     EXPECT_EQ(child.status, 1) << output();
     EXPECT_EQ(output(), "--probe:1:1: error: 'weights' is an array, which the probe does not "
                         "show: probe one element, as weights[0]\n    weights\n    ^\n");
-    auto lines = probeAt("weights[1]", {"200,200"});
+    runToEnd({"--probe", "light", "--at", "200,200", pair});
+    EXPECT_EQ(child.status, 1) << output();
+    EXPECT_EQ(output(), "--probe:1:1: error: 'light' is a Light, which the probe does not show: "
+                        "it shows a float, an int, a bool or a vector of them\n    light\n    ^\n");
+    auto lines = probeAt("light.direction", {"200,200"});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_EQ(lines["200,200"], "vec3(0, 1, 0)");
+    lines = probeAt("weights[1]", {"200,200"});
     ASSERT_EQ(child.status, 0) << output();
     EXPECT_EQ(lines["200,200"], "0.3");
     lines = probeAt("gl_ModelViewMatrix[3]", {"200,200"});
@@ -481,13 +536,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"Twice", {"--probe", "x", "--probe", "y"}, "--probe is given once at most"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/* A pair that does not build has nothing to probe: its own faults are shown, at the files as
-   the user named them. */
+/* A pair that does not build has nothing to probe: the checker's lines on the pair follow one
+   line that says so, at the files as the user named them. */
 struct BrokenPair {
     const char* name;
     const char* vert;  // a fixture; "" removes the file, "-" leaves it empty
     const char* frag;
-    const char* fault;  // the first line after the runner's, after the pair's path
+    const char* faulty;  // the file of the first fault
 };
 
 void PrintTo(const BrokenPair& b, std::ostream* os) { *os << b.name; }
@@ -506,24 +561,24 @@ TEST_P(ProbeBrokenPairTest, ShowsItsOwnFaults)
         else
             save(name, fixture);
     }
+    Child check = startChild(BUILD_DIR "/check/kolory-check", work, {"--", pair}, {"DISPLAY="});
+    ASSERT_TRUE(waitChild(check, runDeadlineMs));
+    ASSERT_EQ(check.status, 1) << childStdout(check);
+    const std::string faults = childStdout(check);
+    EXPECT_EQ(faults.rfind(pair + "/" + b.faulty + ":", 0), 0u) << faults;
+
     runToEnd({"--probe", "gl_Color", "--at", "200,200", pair});
     EXPECT_EQ(child.status, 1) << output();
-    auto all = lines(output());
-    ASSERT_GE(all.size(), 2u) << output();
-    EXPECT_EQ(all[0], "run: the pair does not build, so there is nothing to probe; its faults:");
-    EXPECT_EQ(all[1], pair + "/" + b.fault) << output();
+    EXPECT_EQ(output(),
+              "run: the pair does not build, so there is nothing to probe; its faults:\n" + faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ProbeBrokenPairTest,
-    ::testing::Values(
-        BrokenPair{"VertexTypo", "typo.vert", "passthrough.frag",
-                   "kolor.vert:4:21: error: `vertexTypo' undeclared"},
-        BrokenPair{"FragmentTypo", "passthrough.vert", "typo.frag",
-                   "kolor.frag:4:20: error: `fragmentTypo' undeclared"},
-        BrokenPair{"FragmentMissing", "passthrough.vert", "", "kolor.frag:1:1: error: cannot read: missing"},
-        BrokenPair{"BothEmpty", "-", "-",
-                   "kolor.vert:1:1: error: syntax error, unexpected end of file"}),
+    ::testing::Values(BrokenPair{"VertexTypo", "typo.vert", "passthrough.frag", "kolor.vert"},
+                      BrokenPair{"FragmentTypo", "passthrough.vert", "typo.frag", "kolor.frag"},
+                      BrokenPair{"FragmentMissing", "passthrough.vert", "", "kolor.frag"},
+                      BrokenPair{"BothEmpty", "-", "-", "kolor.vert"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /* The range of a known ramp, gl_FragCoord.x, runs from the silhouette's leftmost column to its
