@@ -278,6 +278,48 @@ TEST_F(RunWatchTest, NewWindowComesBeforeTheOldGoesAndABrokenSaveKeepsIt)
     EXPECT_LT(mappedAt, oldGoneAt) << "the old window went before the new one came";
 }
 
+/* A pair that does not build never maps a window, neither on a plain run nor on a broken save
+   under the watch, where the last window stays the only one. */
+class NoWindowForAFailureTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoWindowForAFailureTest, MapsNone)
+{
+    const bool watching = GetParam();
+    startDisplay();
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+    Window old = 0;
+    if (watching) {
+        start({"--watch", pair}, server.display);
+        old = findWindow(dpy, programTitle, runDeadlineMs);
+        ASSERT_NE(old, 0u) << output() << childStderr(child);
+        waitForIdle(0);
+        save("kolor.frag", "typo.frag");
+        waitForIdle(1);
+    } else {
+        save("kolor.frag", "typo.frag");
+        start({pair}, server.display);
+        ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+        EXPECT_EQ(child.status, 1);
+    }
+    EXPECT_NE(output().find(pair + "/kolor.frag:4:20: error: "), std::string::npos) << output();
+    XSync(dpy, False);
+    std::string mapped;
+    while (XPending(dpy)) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        if (e.type == MapNotify && e.xmap.window != old)
+            mapped += " " + std::to_string(e.xmap.window);
+    }
+    EXPECT_EQ(mapped, "") << "windows mapped for the pair that failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, NoWindowForAFailureTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "BrokenSaveUnderTheWatch"
+                                                           : "PlainRunOfABrokenPair");
+                         });
+
 /* A save that changes nothing that shows (here a comment) is said, with and without a
    display; one that does change the frame is not. */
 class WatchSameFrameTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
