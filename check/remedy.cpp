@@ -1435,7 +1435,9 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
             continue;
         }
         if (undeclaredName && std::find(names.begin(), names.end(), name) != names.end()) {
+            // The same name again: one fault, and what follows from it goes with it.
             d.folded = true;
+            statements.push_back(statementOf(d));
             continue;
         }
         if (undeclaredName)

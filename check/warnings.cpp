@@ -154,7 +154,12 @@ void unwrittenVaryings(const Source& vert, const Structure& v, const Source& fra
         size_t read = firstRead(frag, b[0]);
         if (read >= frag.tokens.size() || isAssigned(vert, b[1]))
             continue;
-        Diagnostic d = warningAt(frag, frag.tokens[read], say(Say::BuiltinVaryingNeverWritten, {b[1], b[0]}));
+        // An array's element as it was read, as gl_TexCoord[0].
+        std::string named = b[0];
+        if (read + 3 < frag.tokens.size() && frag.tokens[read + 1].text == "[" &&
+            frag.tokens[read + 3].text == "]")
+            named += "[" + frag.tokens[read + 2].text + "]";
+        Diagnostic d = warningAt(frag, frag.tokens[read], say(Say::BuiltinVaryingNeverWritten, {b[1], named}));
         if (main < vert.tokens.size())
             noteAt(d, vert, vert.tokens[main], say(Say::WriteItThere, {b[2]}), lineBefore(vert, main, b[2]));
         out.push_back(d);
