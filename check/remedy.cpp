@@ -332,9 +332,9 @@ std::string swizzled(const Source& src, size_t from, size_t to, const std::strin
     if (text.empty())
         return "";
     const std::vector<Token>& t = src.tokens;
-    bool single = to == from + 1 ||
-                  (t[from].kind == TokenKind::Identifier && t[from + 1].text == "(" &&
-                   closingBracket(src, from + 1) == to - 1);
+    // A name, a call, or either with its indices and fields, takes a swizzle as it is.
+    bool single = to == from + 1 || (from > 0 && t[from].kind == TokenKind::Identifier &&
+                                     operandAfter(src, from - 1) == to);
     return (single ? text : "(" + text + ")") + swizzle;
 }
 
@@ -355,6 +355,11 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
     Diagnostic& d = at.d;
     if (begin >= end)
         return;
+    if (from == "int" && to == "bool" && end == begin + 1 && isIntLiteral(src.tokens[begin])) {
+        std::string written = src.tokens[begin].text == "0" ? "false" : "true";
+        noteHere(d, say(Say::IntToBool, {written}), replacing(src, begin, end, written));
+        return;
+    }
     if (from == "int" && to == "float") {
         std::string written = asFloat(at, begin, end);
         if (!written.empty())
@@ -594,6 +599,26 @@ bool declaredInOther(At& at, const std::string& name)
     return true;
 }
 
+/* A name declared in this file, but in a block that has ended, or further down. */
+bool outOfScope(At& at, const std::string& name)
+{
+    const Variable* v = anyVariable(at.mine, name);
+    const std::vector<Token>& t = at.t();
+    if (!v || v->storage == Storage::Parameter)
+        return false;
+    if (v->token < at.k && v->scopeEnd < at.k && v->scopeEnd < t.size()) {
+        noteHere(at.d, say(Say::DeclaredInBlock, {name, std::to_string(t[v->scopeEnd].line), v->type}));
+        noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+        return true;
+    }
+    if (v->token > at.k && enclosingFunction(at.mine, v->token) == enclosingFunction(at.mine, at.k)) {
+        noteHere(at.d, say(Say::DeclaredBelowUse, {name, v->type}));
+        noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+        return true;
+    }
+    return false;
+}
+
 bool undeclared(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -622,7 +647,8 @@ bool undeclared(At& at)
             at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::Version120First), inserting(1, 1, "#version 120\n")});
         return true;
     }
-    if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name))
+    if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name) ||
+        outOfScope(at, name))
         return true;
     std::vector<std::string> candidates = builtinNames(at.own.vertex);
     std::vector<std::string> ownNames;
@@ -724,7 +750,8 @@ bool vectorComparison(At& at)
             std::string a = sourceText(at.own, left, p), b = sourceText(at.own, p + 1, right);
             if (a.empty() || b.empty())
                 return false;
-            std::string written = std::string("all(") + f[1] + "(" + a + ", " + b + "))";
+            std::string written = std::string("all(") + f[1];
+            written.append("(").append(a).append(", ").append(b).append("))");
             moveTo(at.d, t[p]);
             noteHere(at.d, say(Say::CompareVectors, {f[0], written}),
                      replacing(at.own, left, right, written));
@@ -1208,7 +1235,7 @@ bool modulo(At& at)
             std::string a = sourceText(at.own, left, i), b = sourceText(at.own, i + 1, right);
             std::vector<Fix> fix;
             if (!a.empty() && !b.empty())
-                fix = replacing(at.own, left, right, "mod(" + a + ", " + b + ")");
+                fix = replacing(at.own, left, right, std::string("mod(").append(a).append(", ").append(b).append(")"));
             noteHere(at.d, say(Say::NoModulo), fix);
             break;
         }
@@ -1272,6 +1299,340 @@ bool usedUninitialised(At& at)
     return true;
 }
 
+/* ---- More of what stands at the token. ---- */
+
+/* Operands of different sizes: the constructor that grows the smaller, or the swizzle that
+   takes what the statement's target holds from the bigger. */
+bool vectorSizes(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    std::string target;
+    for (size_t p = from; p < to; ++p) {
+        if (t[p].text == "=" && t[p].depth == t[from].depth) {
+            target = typeOf(s, at.mine, operandBefore(s, p), p);
+            break;
+        }
+    }
+    for (size_t p = from + 1; p < to; ++p) {
+        const std::string& op = t[p].text;
+        if (t[p].kind != TokenKind::Punctuation || !(op == "+" || op == "-" || op == "*" || op == "/"))
+            continue;
+        size_t left = operandBefore(s, p), right = operandAfter(s, p);
+        std::string a = typeOf(s, at.mine, left, p), b = typeOf(s, at.mine, p + 1, right);
+        int n = componentCount(a), m = componentCount(b);
+        bool matrix = a.compare(0, 3, "mat") == 0;
+        if (matrix)
+            n = a.size() == 4 ? a[3] - '0' : 0;
+        if (n < 2 || m < 2 || n == m || !isFloatType(a) || !isFloatType(b))
+            continue;
+        std::string pad = op == "+" || op == "-" ? ", 0.0" : ", 1.0";
+        bool shrink = !matrix && componentCount(target) == std::min(n, m);
+        size_t begin = shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
+        size_t end = begin == left ? p : right;
+        int size = std::min(n, m), grown = std::max(n, m);
+        std::string written;
+        if (shrink) {
+            written = swizzled(s, begin, end, std::string(".xyzw").substr(0, static_cast<size_t>(size) + 1));
+        } else {
+            std::string text = sourceText(s, begin, end);
+            if (!text.empty()) {
+                written = "vec" + std::to_string(grown) + "(" + text;
+                for (int i = size; i < grown; ++i)
+                    written += i == 3 ? pad : ", 0.0";
+                written += ")";
+            }
+        }
+        if (written.empty())
+            return false;
+        moveTo(at.d, t[begin]);
+        noteHere(at.d, say(Say::VectorSizes, {a, b, written}), replacing(s, begin, end, written));
+        return true;
+    }
+    return false;
+}
+
+bool redeclared(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k < t.size() && t[k].line == at.d.line && t[k].text != name)
+        ++k;
+    if (k >= t.size() || t[k].text != name)
+        return false;
+    const Variable* first = nullptr;
+    for (const Variable& v : at.mine.variables) {
+        if (v.name == name && v.token < k && k <= v.scopeEnd && !first)
+            first = &v;
+    }
+    if (!first)
+        return false;
+    moveTo(at.d, t[k]);
+    size_t end = expressionEnd(at.own, k);
+    std::string assignment = sourceText(at.own, k, end);
+    std::vector<Fix> fix;
+    if (k > 0 && isTypeName(t[k - 1].text))
+        fix = {Fix{t[k - 1].line, t[k - 1].column, t[k].column, ""}};
+    noteAt(at.d, at.own, t[first->token],
+           say(Say::Redeclared, {name, assignment.empty() ? name + " = ...;" : assignment + ";"}), fix);
+    return true;
+}
+
+/* A number where a condition's bool was meant: `if (x)`, `x && y`. */
+bool numberAsCondition(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    auto compared = [&](size_t a, size_t b) -> std::string {
+        std::string type = typeOf(s, at.mine, a, b), text = sourceText(s, a, b);
+        if (text.empty() || (type != "float" && type != "int"))
+            return "";
+        return text + (type == "float" ? " > 0.0" : " != 0");
+    };
+    for (size_t p = from; p < to; ++p) {
+        const std::string& op = t[p].text;
+        if (op == "&&" || op == "||") {
+            bool right = has(at.d.message, "RHS");
+            size_t a = right ? p + 1 : operandBefore(s, p), b = right ? operandAfter(s, p) : p;
+            std::string written = compared(a, b);
+            if (written.empty())
+                continue;
+            moveTo(at.d, t[a]);
+            noteHere(at.d, say(Say::NotBool, {written}), replacing(s, a, b, written));
+            return true;
+        }
+        if ((op == "if" || op == "while") && p + 1 < t.size() && t[p + 1].text == "(") {
+            size_t close = closingBracket(s, p + 1);
+            std::string written = compared(p + 2, close);
+            if (written.empty())
+                continue;
+            moveTo(at.d, t[p + 2]);
+            noteHere(at.d, say(Say::NotBool, {written}), replacing(s, p + 2, close, written));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool attributeInFragment(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "attribute")
+        return false;
+    noteHere(at.d, say(Say::AttributeInFragment), replacing(at.own, at.k, at.k + 1, "varying"));
+    return true;
+}
+
+bool varyingInFunction(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    const Variable* v = variableAt(at.mine, name, at.t().size() - 1);
+    for (const Variable& var : at.mine.variables) {
+        if (var.name == name)
+            v = &var;
+    }
+    if (!v)
+        return false;
+    noteHere(at.d, say(Say::VaryingAtGlobalScope, {v->type, name}));
+    return true;
+}
+
+bool floatSuffix(At& at)
+{
+    const Token& number = at.t()[at.k];
+    if (number.kind != TokenKind::Number || (number.text.back() != 'f' && number.text.back() != 'F'))
+        return false;
+    std::string written = number.text.substr(0, number.text.size() - 1);
+    noteHere(at.d, say(Say::FloatSuffix, {written}), replacing(at.own, at.k, at.k + 1, written));
+    return true;
+}
+
+bool tooManyComponents(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    std::string type = quotedName(at.d.message);
+    size_t k = at.k;
+    while (k + 1 < t.size() && t[k].line == at.d.line && !(t[k].text == type && t[k + 1].text == "("))
+        ++k;
+    if (k + 1 >= t.size() || t[k].text != type)
+        return false;
+    size_t open = k + 1, close = closingBracket(at.own, open);
+    std::vector<std::pair<size_t, size_t>> arguments;
+    size_t a = open + 1;
+    for (size_t i = open + 1; i <= close && close < t.size(); ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        arguments.emplace_back(a, i);
+        a = i + 1;
+    }
+    int need = componentCount(type), have = 0, rest = 0;
+    std::vector<int> counts;
+    for (const auto& arg : arguments) {
+        counts.push_back(componentCount(typeOf(at.own, at.mine, arg.first, arg.second)));
+        if (counts.back() == 0)
+            return false;
+        have += counts.back();
+    }
+    if (arguments.empty() || have <= need)
+        return false;
+    rest = have - counts[0];
+    int keep = need - rest;
+    if (keep < 1 || keep >= counts[0])
+        return false;
+    std::string first = swizzled(at.own, arguments[0].first, arguments[0].second,
+                                 keep == 3 ? ".rgb" : std::string(".xyzw").substr(0, static_cast<size_t>(keep) + 1));
+    std::string all = sourceText(at.own, k, close + 1);
+    std::string argument = sourceText(at.own, arguments[0].first, arguments[0].second);
+    if (first.empty() || all.empty() || argument.empty())
+        return false;
+    std::string written = all;
+    written.replace(all.find(argument), argument.size(), first);
+    moveTo(at.d, t[k]);
+    noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have), written}),
+             replacing(at.own, arguments[0].first, arguments[0].second, first));
+    return true;
+}
+
+/* `main()` with no type, `void main();` with a ';', a '}' too many, a missing ',' between
+   arguments, 'layout' before GLSL 3.30. */
+bool syntaxAtFileScope(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    const std::string& m = at.d.message;
+    if (t[k].text == "layout" && glslVersion(at.own) < 330) {
+        noteHere(at.d, say(Say::Layout));
+        return true;
+    }
+    if (t[k].kind == TokenKind::Identifier && t[k].depth == 0 && k + 1 < t.size() &&
+        t[k + 1].text == "(" && statementStart(at.own, k) == k) {
+        size_t close = closingBracket(at.own, k + 1);
+        if (close + 1 < t.size() && t[close + 1].text == "{") {
+            noteHere(at.d, say(Say::ReturnTypeMissing, {sourceText(at.own, k, close + 1)}),
+                     inserting(t[k].line, t[k].column, "void "));
+            return true;
+        }
+    }
+    if (t[k].text == "{" && t[k].depth == 0 && k >= 2 && t[k - 1].text == ";" && t[k - 2].text == ")") {
+        size_t open = openingBracket(at.own, k - 2);
+        std::string header = open > 0 && open < t.size() ? sourceText(at.own, open - 1, k - 1) : "";
+        moveTo(at.d, t[k - 1]);
+        if (open >= 2 && isTypeName(t[open - 2].text))
+            header = t[open - 2].text + " " + header;
+        noteHere(at.d, say(Say::PrototypeSemicolon, {header}), replacing(at.own, k - 1, k, ""));
+        return true;
+    }
+    if (t[k].text == "}" && t[k].depth == 0 && has(m, "end of file")) {
+        int open = 0;
+        for (size_t i = 0; i < k; ++i)
+            open += t[i].text == "{" ? 1 : t[i].text == "}" ? -1 : 0;
+        if (open <= 0) {
+            noteHere(at.d, say(Say::ClosesNothing), replacing(at.own, k, k + 1, ""));
+            return true;
+        }
+    }
+    if (has(m, "','") && has(m, "')'") && k > 0) {
+        const Token& last = t[k - 1];
+        bool ends = last.kind == TokenKind::Identifier || last.kind == TokenKind::Number ||
+                    last.text == ")" || last.text == "]";
+        bool begins = t[k].kind == TokenKind::Identifier || t[k].kind == TokenKind::Number || t[k].text == "(";
+        if (ends && begins && t[k].depth > 0) {
+            at.d.line = last.line;
+            at.d.column = last.column + static_cast<int>(last.text.size());
+            noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool discardInVertex(At& at)
+{
+    noteHere(at.d, say(Say::DiscardInVertex));
+    return true;
+}
+
+bool redefinedFunction(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    for (const Function& f : at.mine.functions) {
+        if (f.name == name && f.bodyOpen < at.t().size() && f.token < at.k) {
+            noteAt(at.d, at.own, at.t()[f.token], say(Say::DefinedBefore, {name}));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool floatIndex(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    for (size_t p = std::max(from, at.k > 0 ? at.k - 1 : 0); p < to; ++p) {
+        if (t[p].text != "[")
+            continue;
+        size_t close = closingBracket(s, p);
+        std::string type = typeOf(s, at.mine, p + 1, close), text = sourceText(s, p + 1, close);
+        if (type != "float" || text.empty())
+            continue;
+        std::string written = close == p + 2 && t[p + 1].kind == TokenKind::Number
+                                  ? t[p + 1].text.substr(0, t[p + 1].text.find('.'))
+                                  : "int(" + text + ")";
+        if (written.empty())
+            written = "0";
+        moveTo(at.d, t[p + 1]);
+        noteHere(at.d, say(Say::IntIndex, {written}), replacing(s, p + 1, close, written));
+        return true;
+    }
+    return false;
+}
+
+bool missingReturn(At& at)
+{
+    std::string name = wordAfter(at.d.message, "function `");
+    name = name.empty() ? quotedName(at.d.message) : name;
+    const Function* f = functionNamed(at.mine, name);
+    const std::vector<Token>& t = at.t();
+    if (!f || f->bodyClose >= t.size())
+        return false;
+    size_t last = f->bodyClose;
+    if (last > 0 && t[last - 1].text == ";") {
+        size_t start = statementStart(at.own, last - 1);
+        bool assigns = false;
+        for (size_t i = start; i + 1 < last; ++i)
+            assigns = assigns || isTypeName(t[i].text) ||
+                      (t[i].kind == TokenKind::Punctuation && t[i].text.back() == '=' &&
+                       t[i].text != "==" && t[i].text != "<=" && t[i].text != ">=" && t[i].text != "!=");
+        std::string text = sourceText(at.own, start, last - 1);
+        if (!assigns && !text.empty() && start > f->bodyOpen) {
+            noteAt(at.d, at.own, t[start], say(Say::MissingReturn, {text}),
+                   inserting(t[start].line, t[start].column, "return "));
+            return true;
+        }
+    }
+    noteAt(at.d, at.own, t[f->bodyClose], say(Say::EndWithReturn));
+    return true;
+}
+
+bool constWithoutValue(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    const Variable* v = anyVariable(at.mine, name);
+    if (!v)
+        return false;
+    const Token& token = at.t()[v->token];
+    std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : "";
+    std::vector<Fix> fix;
+    if (!zero.empty())
+        fix = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + zero);
+    noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name}), fix);
+    return true;
+}
+
 /* One row: the parts that the driver's message holds, all of them (loosely, since its words
    differ between Mesa's versions), and the rule that places it and adds its notes. A rule
    that finds its condition false lets the rows below it try. */
@@ -1296,6 +1657,7 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
+    {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},
     {"missing-punctuation", {"syntax error, unexpected", "expecting"}, true, missingPunctuation},
     {"wrong-value", {"cannot be assigned to variable of type"}, true, wrongValue},
@@ -1304,6 +1666,17 @@ const Rule rules[] = {
     {"int-branch", {"operands of ?: operator must have matching types"}, true, intWhereFloat},
     {"int-argument", {"no matching function for call to"}, true, noMatchingFunction},
     {"too-few-components", {"too few components to construct"}, true, tooFewComponents},
+    {"too-many-components", {"too many parameters to"}, true, tooManyComponents},
+    {"vector-sizes", {"size mismatch for"}, true, vectorSizes},
+    {"redeclared", {"' redeclared"}, true, redeclared},
+    {"attribute-in-fragment", {"`attribute' variables may not be declared"}, true, attributeInFragment},
+    {"varying-in-function", {"must be declared at global scope"}, true, varyingInFunction},
+    {"float-suffix", {"loat suffix"}, true, floatSuffix},
+    {"discard-in-vertex", {"`discard' may only appear"}, true, discardInVertex},
+    {"redefined-function", {"' redefined"}, true, redefinedFunction},
+    {"float-index", {"index must be integer"}, true, floatIndex},
+    {"missing-return", {"but no return statement"}, false, missingReturn},
+    {"const-without-value", {"must be initialized"}, true, constWithoutValue},
     {"modulo", {"operator '%' is reserved"}, true, modulo},
     {"in-out-without-version", {"qualifier in declaration of", "only valid for function parameters"},
      true, inOutWithoutVersion},
@@ -1312,6 +1685,7 @@ const Rule rules[] = {
     {"undeclared", {"no function with name"}, true, undeclared},
     {"read-only", {"read-only"}, true, readOnly},
     {"assignment-in-condition", {"condition must be"}, true, assignmentInCondition},
+    {"number-as-condition", {"must be scalar boolean"}, true, numberAsCondition},
     {"vector-comparison", {"relational operators must be scalar"}, true, vectorComparison},
     {"swizzle", {"invalid swizzle"}, true, badSwizzle},
     {"uninitialised", {"used uninitialized"}, true, usedUninitialised},
@@ -1378,76 +1752,191 @@ std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, co
     return out;
 }
 
+namespace {
+
+/* "vec4 texture2D(sampler2D, vec2)": the types of the parameters. */
+std::vector<std::string> parameterTypes(const std::string& signature)
+{
+    std::vector<std::string> types;
+    size_t open = signature.find('('), close = signature.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close <= open + 1)
+        return types;
+    std::string inside = signature.substr(open + 1, close - open - 1);
+    for (size_t from = 0; from <= inside.size();) {
+        size_t comma = inside.find(',', from);
+        std::string type = inside.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        type.erase(0, type.find_first_not_of(' '));
+        type.erase(type.find_last_not_of(' ') + 1);
+        types.push_back(type);
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    return types;
+}
+
+/* What turns an argument of type FROM, tokens [BEGIN, END), into a TO; empty when nothing
+   short does. */
+std::string convertedArgument(const Source& src, size_t begin, size_t end, const std::string& from,
+                              const std::string& to, bool coordinate)
+{
+    int have = componentCount(from), need = componentCount(to);
+    if (!isFloatType(to) || have == 0 || need == 0 || from.compare(0, 3, "mat") == 0)
+        return "";
+    std::string text = sourceText(src, begin, end);
+    if (text.empty())
+        return "";
+    if (from == "int")
+        return end == begin + 1 ? text + ".0" : "float(" + text + ")";
+    if (need < have)
+        return swizzled(src, begin, end, std::string(coordinate ? ".stpq" : ".xyzw").substr(0, static_cast<size_t>(need) + 1));
+    if (need > have && have > 1)
+        return to + "(" + text + padding(have, need) + ")";
+    return "";
+}
+
+/* A call that no candidate of the driver's takes: the argument changed that makes one fit, or
+   the candidates with as many arguments as were given when none does. */
+void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own)
+{
+    const std::vector<Token>& t = own.tokens;
+    std::string called = quotedName(call.message);
+    std::string name = called.substr(0, called.find('('));
+    size_t k = call.line >= 1 ? tokenAt(own, call.line, call.column) : t.size();
+    while (k + 1 < t.size() && !(t[k].text == name && t[k + 1].text == "("))
+        ++k;
+    if (k + 1 >= t.size() || name.empty())
+        return;
+    std::vector<std::string> given = parameterTypes(called);
+    size_t open = k + 1, close = closingBracket(own, open);
+    std::vector<std::pair<size_t, size_t>> arguments;
+    size_t a = open + 1;
+    for (size_t i = open + 1; i <= close && close < t.size(); ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        arguments.emplace_back(a, i);
+        a = i + 1;
+    }
+    if (arguments.size() != given.size())
+        return;
+    // The candidate that the fewest changed arguments fit; a lookup's coordinates by .st.
+    bool lookup = name.compare(0, 7, "texture") == 0 || name.compare(0, 6, "shadow") == 0;
+    size_t best = 0, bestChanges = given.size() + 1;
+    std::vector<std::string> sameCount;
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        std::vector<std::string> wanted = parameterTypes(candidates[c]);
+        if (wanted.size() != given.size())
+            continue;
+        sameCount.push_back(candidates[c]);
+        size_t changes = 0;
+        for (size_t i = 0; i < given.size() && changes <= given.size(); ++i) {
+            if (given[i] == wanted[i])
+                continue;
+            bool fits = !convertedArgument(own, arguments[i].first, arguments[i].second, given[i],
+                                           wanted[i], lookup).empty();
+            changes += fits ? 1 : given.size() + 1;
+        }
+        if (changes < bestChanges) {
+            best = c;
+            bestChanges = changes;
+        }
+    }
+    if (bestChanges <= given.size()) {
+        std::vector<std::string> wanted = parameterTypes(candidates[best]);
+        for (size_t i = 0; i < given.size(); ++i) {
+            if (given[i] == wanted[i])
+                continue;
+            std::string written = convertedArgument(own, arguments[i].first, arguments[i].second,
+                                                    given[i], wanted[i], lookup);
+            const Token& first = t[arguments[i].first];
+            call.notes.push_back(Note{&own, first.line, first.column,
+                                      say(Say::WrongArgument, {written, name, wanted[i]}),
+                                      replacing(own, arguments[i].first, arguments[i].second, written)});
+            return;
+        }
+    }
+    // As many arguments as none of them takes: those that begin as this call does.
+    std::vector<std::string> near;
+    size_t count = 0;
+    for (const std::string& c : candidates) {
+        std::vector<std::string> wanted = parameterTypes(c);
+        if (!given.empty() && !wanted.empty() && wanted[0] == given[0]) {
+            near.push_back(c);
+            count = wanted.size();
+        }
+    }
+    if (sameCount.empty() && near.size() == 1) {
+        call.notes.push_back(Note{&own, call.line, call.column,
+                                  say(Say::ArgumentCount, {name, std::to_string(count), near[0]}), {}});
+        return;
+    }
+    std::string listed;
+    for (const std::string& c : sameCount.empty() ? candidates : sameCount)
+        listed += (listed.empty() ? "" : "; ") + c;
+    call.notes.push_back(Note{&own, call.line, call.column, say(Say::Candidates, {listed}), {}});
+}
+
+}  // namespace
+
 void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
 {
     const std::vector<Token>& t = own.tokens;
     Structure mine = readStructure(own);
     std::vector<size_t> statements;   // the statements that hold an error shown
     std::vector<std::string> names;   // the names found undeclared
+    std::vector<std::string> spoilt;  // the names whose declaration was an error
     bool profile = coreProfile(own);
-    const Diagnostic* listed = nullptr;  // the call whose note lists the candidates
     auto statementOf = [&](const Diagnostic& d) {
         size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : t.size();
         return k < t.size() ? statementStart(own, k) : t.size();
     };
-    // The notes that were put after the candidates of a call go back to the call.
+    auto shown = [&](size_t statement) {
+        return statement < t.size() &&
+               std::find(statements.begin(), statements.end(), statement) != statements.end();
+    };
+    auto mentionsSpoilt = [&](size_t statement) {
+        for (size_t k = statement; k < t.size() && k < statementEnd(own, statement); ++k) {
+            if (std::find(spoilt.begin(), spoilt.end(), t[k].text) != spoilt.end())
+                return true;
+        }
+        return false;
+    };
+    // The candidates of a call, which Mesa lists indented after it, and the notes that were
+    // put after them, go to the call.
+    std::vector<std::pair<size_t, std::vector<std::string>>> calls;
     for (size_t i = 1; i < log.size(); ++i) {
-        if (log[i].message.compare(0, 1, " ") != 0 || log[i].notes.empty())
+        if (log[i].message.compare(0, 1, " ") != 0 || log[i].severity == Severity::Note)
             continue;
         size_t call = i;
         while (call > 0 && log[call].message.compare(0, 1, " ") == 0)
             --call;
         log[call].notes.insert(log[call].notes.end(), log[i].notes.begin(), log[i].notes.end());
         log[i].notes.clear();
+        log[i].folded = true;
+        if (calls.empty() || calls.back().first != call)
+            calls.emplace_back(call, std::vector<std::string>{});
+        calls.back().second.push_back(log[i].message.substr(log[i].message.find_first_not_of(' ')));
     }
     for (size_t i = 0; i < log.size(); ++i) {
         Diagnostic& d = log[i];
-        if (d.severity == Severity::Note)
+        if (d.severity == Severity::Note || d.folded)
             continue;
-        // A candidate of a call, which Mesa lists indented at the call's place.
-        if (d.message.compare(0, 1, " ") == 0 && i > 0) {
-            d.folded = true;
-            Diagnostic* call = nullptr;
-            for (size_t j = i; j-- > 0;) {
-                if (log[j].message.compare(0, 1, " ") != 0) {
-                    call = &log[j];
-                    break;
-                }
-            }
-            if (call && !call->folded) {
-                std::string candidate = d.message.substr(d.message.find_first_not_of(' '));
-                if (listed == call) {
-                    call->notes.back().text += "; " + candidate;
-                } else if (call->notes.empty()) {
-                    call->notes.push_back(Note{call->file, call->line, call->column,
-                                               say(Say::Candidates, {candidate}), {}});
-                    listed = call;
-                }
-            }
-            continue;
-        }
         std::string name = quotedName(d.message);
         bool undeclaredName = has(d.message, "' undeclared") || has(d.message, "no function with name");
-        if (profile && undeclaredName && isBuiltin(name)) {
-            // Said at the #version line; what follows from it in its statement goes too.
+        size_t statement = statementOf(d);
+        if ((profile && undeclaredName && isBuiltin(name)) ||
+            (undeclaredName && std::find(names.begin(), names.end(), name) != names.end())) {
+            // Said at the #version line, or the same name again: one fault, and what follows
+            // from it in its statement goes with it.
             d.folded = true;
-            statements.push_back(statementOf(d));
-            continue;
-        }
-        if (undeclaredName && std::find(names.begin(), names.end(), name) != names.end()) {
-            // The same name again: one fault, and what follows from it goes with it.
-            d.folded = true;
-            statements.push_back(statementOf(d));
+            statements.push_back(statement);
             continue;
         }
         if (undeclaredName)
             names.push_back(name);
-        size_t statement = statementOf(d);
         if (has(d.message, "used uninitialized")) {
             // A variable whose declaration or whose last assignment was the error.
-            const Variable* v = anyVariable(mine, name);
-            size_t declared = v ? statementStart(own, v->token) : t.size();
-            d.folded = std::find(statements.begin(), statements.end(), declared) != statements.end();
+            d.folded = std::find(spoilt.begin(), spoilt.end(), name) != spoilt.end();
             for (size_t s : statements) {
                 for (size_t k = s; k < t.size() && k < statementEnd(own, s); ++k)
                     d.folded = d.folded || (t[k].text == name && k + 1 < t.size() && t[k + 1].text == "=");
@@ -1456,12 +1945,21 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
         }
         if (d.severity != Severity::Error)
             continue;
-        if (statement < t.size() &&
-            std::find(statements.begin(), statements.end(), statement) != statements.end()) {
+        if (shown(statement) || (statement < t.size() && mentionsSpoilt(statement))) {
             d.folded = true;
+            statements.push_back(statement);
             continue;
         }
         statements.push_back(statement);
+        for (const Variable& v : mine.variables) {
+            if (statement < t.size() && v.token >= statement && v.token < statementEnd(own, statement))
+                spoilt.push_back(v.name);
+        }
+    }
+    for (auto& call : calls) {
+        Diagnostic& d = log[call.first];
+        if (!d.folded && d.notes.empty())
+            adviseCall(d, call.second, own);
     }
 }
 
@@ -1503,6 +2001,37 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
                 noteHere(d, say(Say::NameItMain), replacing(file, first, first + 1, "main"));
         }
         out.push_back(d);
+        return out;
+    }
+    if (has(message, "same shading language version")) {
+        // The file with a #version of its own, or the ES one, is where the fault is said.
+        const Source* files[] = {&frag, &vert};
+        for (const Source* file : files) {
+            const Source& other = file == &frag ? vert : frag;
+            const std::vector<Token>& t = file->tokens;
+            size_t v = 0;
+            while (v < t.size() && t[v].text != "#version")
+                ++v;
+            if (v + 1 >= t.size())
+                continue;
+            size_t end = v + 1;
+            while (end < t.size() && t[end].line == t[v].line)
+                ++end;
+            std::string line = sourceText(*file, v, end);
+            Diagnostic d = linkError(*file, t[v], message);
+            if (line.find(" es") != std::string::npos) {
+                noteHere(d, say(Say::EsVersion, {line}), replacing(*file, v, end, "#version 130"));
+            } else {
+                std::string otherLine = "no #version, so 1.10";
+                for (size_t o = 0; o + 1 < other.tokens.size(); ++o) {
+                    if (other.tokens[o].text == "#version")
+                        otherLine = sourceText(other, o, o + 2);
+                }
+                noteHere(d, say(Say::VersionsDiffer, {other.path, otherLine}));
+            }
+            out.push_back(d);
+            return out;
+        }
         return out;
     }
     // A varying or uniform: the error where it is declared, the note in the other file.

@@ -114,6 +114,36 @@ const Sentence sentences[] = {
     {Say::IntegerDivisionNote, "write '%1' to divide as floats"},
     {Say::GiveItAValue, "give '%1' a value where it is declared, as '%2 %1 = %3;'"},
     {Say::Candidates, "the driver's candidates: %1"},
+    {Say::WrongArgument, "write '%1': %2 takes a %3 there"},
+    {Say::ArgumentCount, "%1 takes %2 arguments here: %3"},
+    {Say::VectorSizes, "the operands are a %1 and a %2: write '%3'"},
+    {Say::DeclaredInBlock, "'%1' is declared inside the block that ends at line %2, and lives "
+                           "only there: declare it before the block, as '%3 %1;'"},
+    {Say::DeclaredBelowUse, "'%1' is declared below its first use: declare it before, as "
+                            "'%2 %1;'"},
+    {Say::Redeclared, "'%1' is declared here already: write '%2' to give it a new value"},
+    {Say::NotBool, "a condition is a bool, and GLSL does not take a number for one: write '%1'"},
+    {Say::AttributeInFragment, "the fragment shader takes its values in varyings: write "
+                               "'varying' here, and declare it so in kolor.vert too"},
+    {Say::VaryingAtGlobalScope, "declare it above main, as 'varying %1 %2;', in both files"},
+    {Say::FloatSuffix, "write '%1': GLSL 1.10 has no 'f' after a number (1.20 has)"},
+    {Say::VersionsDiffer, "%1 says '%2': write the same #version in both files"},
+    {Say::EsVersion, "'%1' is OpenGL ES's GLSL, and kolory's context is desktop OpenGL: write "
+                     "'#version 130' in both files, or leave the line out for GLSL 1.10"},
+    {Say::ReturnTypeMissing, "a function begins with the type it returns: write 'void %1'"},
+    {Say::PrototypeSemicolon, "the ';' after '%1' makes it a declaration with no body: leave "
+                              "the ';' out"},
+    {Say::ClosesNothing, "this '}' closes nothing: leave it out"},
+    {Say::IntToBool, "write '%1': GLSL does not turn an int into a bool"},
+    {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
+    {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
+    {Say::IntIndex, "write '%1': an index is an int"},
+    {Say::MissingReturn, "write 'return %1;' to return its value"},
+    {Say::EndWithReturn, "end it with 'return ...;', the value it gives"},
+    {Say::ConstInitialise, "give it its value where it is declared, as 'const %1 %2 = ...;'"},
+    {Say::Layout, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: use "
+                  "gl_Vertex, gl_Normal, gl_Color and gl_MultiTexCoord0"},
+    {Say::MissingComma, "write ',' here, between the arguments"},
 };
 
 }  // namespace
