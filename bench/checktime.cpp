@@ -1,6 +1,7 @@
 // kolory-checktime: how long kolory-check takes on a pair alone and on a hundred pairs in one
 // call, without a display and through GLX on one, beside kolory's own time from start to exit
-// on a pair that does not compile, and beside another kolory-check given with --against.
+// on a pair that does not compile, the reference GLSL front end's (glslangValidator) on the
+// same pairs, and another kolory-check given with --against.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,35 @@ struct Checker {
     std::string exe;
     std::vector<double> alone, hundred, failing, aloneOnDisplay, failingOnDisplay;
 };
+
+/* The reference front end from the PATH, or "" when there is none. */
+std::string referenceFrontEnd()
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t from = 0; from <= dirs.size();) {
+        size_t end = std::min(dirs.find(':', from), dirs.size());
+        fs::path candidate = fs::path(dirs.substr(from, end - from)) / "glslangValidator";
+        if (end > from && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        from = end + 1;
+    }
+    return "";
+}
+
+/* The reference front end's arguments for PAIRS: desktop GLSL 1.10 where a file names no
+   #version, as kolory's driver takes it; each file compiled, one pair also linked. */
+std::vector<std::string> referenceArgs(const std::vector<std::string>& pairs)
+{
+    std::vector<std::string> args{"-d"};
+    if (pairs.size() == 1)
+        args.emplace_back("-l");
+    for (const std::string& pair : pairs) {
+        args.push_back(pair + "/kolor.vert");
+        args.push_back(pair + "/kolor.frag");
+    }
+    return args;
+}
 
 /* What --against names, or "" without it. */
 std::string againstOption(int argc, char** argv)
@@ -146,7 +176,8 @@ int main(int argc, char** argv)
 
     // Every run takes its turn in each round, so that a change in the machine's load falls
     // on all of them.
-    std::vector<double> kolory;
+    const std::string reference = referenceFrontEnd();
+    std::vector<double> kolory, referenceAlone, referenceHundred, referenceFailing;
     bool ok = true;
     for (int r = 0; r < runs && ok; ++r) {
         for (Checker& c : checkers) {
@@ -161,6 +192,13 @@ int main(int argc, char** argv)
         }
         kolory.push_back(timedRun(KOLORY_EXE, (root / "failing").string(), {}, onDisplay));
         ok = ok && kolory.back() >= 0;
+        if (!reference.empty()) {
+            referenceAlone.push_back(timedRun(reference, root.string(), referenceArgs({"pair0"}), {}));
+            referenceHundred.push_back(timedRun(reference, root.string(), referenceArgs(many), {}));
+            referenceFailing.push_back(timedRun(reference, root.string(), referenceArgs(broken), {}));
+            for (const auto* v : {&referenceAlone, &referenceHundred, &referenceFailing})
+                ok = ok && v->back() >= 0;
+        }
     }
     stopXServer(server);
     fs::remove_all(root);
@@ -183,6 +221,17 @@ int main(int argc, char** argv)
         printRow("100 pairs that build, one call", c.hundred, manyPairs, k);
         printRow("100 failing pairs, one call", c.failing, manyPairs, k);
         printRow("100 failing pairs, one call, on a display", c.failingOnDisplay, manyPairs, k);
+    }
+    std::printf("\nThe reference GLSL front end (glslangValidator -d: it parses and checks types, "
+                "with no driver)\n\n");
+    if (reference.empty()) {
+        std::printf("(not run: no glslangValidator on the PATH; Debian's glslang-tools has it)\n");
+    } else {
+        std::printf("| run | time (ms) | per pair (ms) | vs kolory on a failing pair |\n");
+        std::printf("|---|---:|---:|---:|\n");
+        printRow("one pair, compiled and linked", referenceAlone, 1, k);
+        printRow("100 pairs that build, one call", referenceHundred, manyPairs, k);
+        printRow("100 failing pairs, one call", referenceFailing, manyPairs, k);
     }
     std::printf("\n| kolory, start to exit on a failing pair | %.0f ms |\n", k);
     if (checkers.size() == 2) {

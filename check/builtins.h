@@ -7,13 +7,13 @@
 /* A built-in variable: its type ("vec4", "mat3", a struct's name, "int" for a constant), the
    stages that have it, whether a shader may write it there, and whether it is an array. */
 struct BuiltinVariable {
-    const char* name;
-    const char* type;
-    bool vertex;
-    bool fragment;
-    bool writableInVertex;
-    bool writableInFragment;
-    bool array;
+    const char* name = "";
+    const char* type = "";
+    bool vertex = false;
+    bool fragment = false;
+    bool writableInVertex = false;
+    bool writableInFragment = false;
+    bool array = false;
 };
 
 /* The built-ins that a vertex or a fragment shader can name. */

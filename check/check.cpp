@@ -198,18 +198,20 @@ const char* signalName(int signal)
     return name ? name : "an unknown signal";
 }
 
-/* The report of a pair whose check ended the child at STAGE: it could not be checked. */
-std::string crashReport(const std::string& dir, char stage, int signal, Format format, bool first)
+/* The report of a pair whose check ended the child at STAGE with STATUS: it could not be
+   checked. */
+std::string crashReport(const std::string& dir, char stage, int status, Format format, bool first)
 {
     Source vert = readSource(pairPath(dir, "kolor.vert"), "", true);
     Source frag = readSource(pairPath(dir, "kolor.frag"), "", false);
     const Source& file = stage == compilingFragment ? frag : vert;
     std::string what = stage == linking ? "linking the pair" : "compiling this file";
-    std::string how = std::string("with SIG") + signalName(signal);
+    std::string how = WIFSIGNALED(status)
+                          ? std::string("crashed with SIG") + signalName(WTERMSIG(status))
+                          : "ended the process with status " + std::to_string(WEXITSTATUS(status));
     std::vector<Diagnostic> crash{Diagnostic{
         &file, 1, 1, Severity::Error,
-        "cannot check: the OpenGL driver crashed " + how + " while " + what +
-            ", so nothing is known of it",
+        "cannot check: the OpenGL driver " + how + " while " + what + ", so nothing is known of it",
         {}}};
     return pairReport(format, dir, "unchecked", crash, first);
 }
@@ -263,15 +265,20 @@ int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLine
         int status = 0;
         while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
         }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && verdicts.size() == dirs.size())
+        // Every pair has its verdict, whatever became of the child after the last.
+        if (verdicts.size() == dirs.size())
             break;
         // A context that could not be had, or a report that could not be written, is the
-        // same for every pair: the child has said why. So is a reader of the report that
-        // went away.
-        if (!WIFSIGNALED(status) || stage == 0 || WTERMSIG(status) == SIGPIPE)
+        // same for every pair: the child has said why (status 2). So is a reader of the
+        // report that went away.
+        bool wrote = WIFEXITED(status) && WEXITSTATUS(status) == 2;
+        bool readerGone = WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE;
+        if (stage == 0 && WIFSIGNALED(status) && !readerGone)
+            std::printf("kolory-check: cannot check: the OpenGL driver crashed with SIG%s while "
+                        "opening its context\n", signalName(WTERMSIG(status)));
+        if (stage == 0 || wrote || readerGone)
             return 2;
-        std::string report =
-            crashReport(dirs[verdicts.size()], stage, WTERMSIG(status), format, first);
+        std::string report = crashReport(dirs[verdicts.size()], stage, status, format, first);
         std::fputs(report.c_str(), stdout);
         flushOrFail();
         first = first && report.empty();

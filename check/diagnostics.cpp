@@ -21,6 +21,8 @@ struct LogLine {
 
 /* Reads the text of a log line from left to right; each step moves on only when it matches. */
 struct Reader {
+    explicit Reader(const std::string& line) : text(line) {}
+
     const std::string& text;
     size_t at = 0;
 
@@ -270,11 +272,11 @@ void placeEverywhere(std::vector<Diagnostic>& diagnostics)
     }
 }
 
-/* The lines that a #line directive renumbers: from the line after the directive on, the
-   driver counts from `number`. */
+/* The lines that a #line directive renumbers: Mesa numbers the line after `#line N` N + 1,
+   as GLSL 1.10 says. */
 struct Renumbering {
-    int after;   // the directive's own line in the file
-    int number;  // the number it gives the next line
+    int after = 0;   // the directive's own line in the file
+    int number = 0;  // N: the next line is N + 1
 };
 
 std::vector<Renumbering> renumberings(const Source& file)
@@ -299,7 +301,7 @@ std::vector<Renumbering> renumberings(const Source& file)
 int fileLine(const std::vector<Renumbering>& renumbered, int lines, int line)
 {
     for (size_t i = renumbered.size(); i-- > 0;) {
-        long inFile = static_cast<long>(renumbered[i].after) + 1 + line - renumbered[i].number;
+        long inFile = static_cast<long>(renumbered[i].after) + line - renumbered[i].number;
         long partEnd = i + 1 < renumbered.size() ? renumbered[i + 1].after : lines;
         if (inFile > renumbered[i].after && inFile <= partEnd)
             return static_cast<int>(inFile);

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
             flushOrFail();
             return 0;
         } else if (arg == "--version") {
-            std::fputs("kolory-check " KOLORY_VERSION "\n", stdout);
+            std::printf("kolory-check %s\n", KOLORY_VERSION);
             flushOrFail();
             return 0;
         } else if (arg == "--all") {

@@ -192,12 +192,14 @@ std::string sarifResult(const Diagnostic& d)
 std::string reportStart(Format format)
 {
     if (format == Format::Json)
-        return "{\"tool\": \"kolory-check\", \"version\": \"" KOLORY_VERSION "\", \"pairs\": [\n";
+        return std::string("{\"tool\": \"kolory-check\", \"version\": ") + quoted(KOLORY_VERSION) +
+               ", \"pairs\": [\n";
     if (format == Format::Sarif)
-        return "{\"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\", "
-               "\"version\": \"2.1.0\", \"runs\": [{\"tool\": {\"driver\": {\"name\": "
-               "\"kolory-check\", \"version\": \"" KOLORY_VERSION "\"}}, "
-               "\"columnKind\": \"unicodeCodePoints\", \"results\": [\n";
+        return std::string("{\"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\", "
+                           "\"version\": \"2.1.0\", \"runs\": [{\"tool\": {\"driver\": "
+                           "{\"name\": \"kolory-check\", \"version\": ") +
+               quoted(KOLORY_VERSION) +
+               "}}, \"columnKind\": \"unicodeCodePoints\", \"results\": [\n";
     return "";
 }
 

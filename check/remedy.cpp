@@ -62,7 +62,7 @@ struct At {
     const Source& other;
     const Structure& mine;
     const Structure& theirs;
-    size_t k;
+    size_t k = 0;
 
     const std::vector<Token>& t() const { return own.tokens; }
 };
@@ -1637,10 +1637,10 @@ bool constWithoutValue(At& at)
    differ between Mesa's versions), and the rule that places it and adds its notes. A rule
    that finds its condition false lets the rows below it try. */
 struct Rule {
-    const char* name;
+    const char* name = "";
     std::initializer_list<const char*> message;
-    bool needsToken;
-    bool (*advise)(At&);
+    bool needsToken = false;
+    bool (*advise)(At&) = nullptr;
 };
 
 const Rule rules[] = {

@@ -23,18 +23,18 @@ struct Fix {
 };
 
 struct Note {
-    const Source* file;
-    int line;    // 0: no place in the file
-    int column;  // 0: none
+    const Source* file = nullptr;
+    int line = 0;    // 0: no place in the file
+    int column = 0;  // 0: none
     std::string text;
     std::vector<Fix> fixes;  // what the note says to write, as edits
 };
 
 struct Diagnostic {
-    const Source* file;
-    int line;    // 0: no place in the file
-    int column;  // 0: none
-    Severity severity;
+    const Source* file = nullptr;
+    int line = 0;    // 0: no place in the file
+    int column = 0;  // 0: none
+    Severity severity = Severity::Error;
     std::string message;
     std::vector<Note> notes;
     bool folded = false;  // follows from one reported before it; shown only with every line

@@ -8,11 +8,11 @@
 enum class TokenKind : std::uint8_t { Identifier, Number, Punctuation, Directive, Other };
 
 struct Token {
-    TokenKind kind;
+    TokenKind kind = TokenKind::Other;
     std::string text;  // a directive's name with its '#', as "#version"
-    int line;          // from 1
-    int column;        // from 1, in bytes
-    int depth;         // brackets open before it
+    int line = 0;      // from 1
+    int column = 0;    // from 1, in bytes
+    int depth = 0;     // brackets open before it
 };
 
 struct Source {

@@ -263,8 +263,8 @@ namespace {
 struct Typer {
     const Source& s;
     const Structure& st;
-    size_t i;
-    size_t end;
+    size_t i = 0;
+    size_t end = 0;
 
     const Token* peek() const { return i < end ? &s.tokens[i] : nullptr; }
     bool at(const char* text) const { return i < end && s.tokens[i].text == text; }

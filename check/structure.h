@@ -12,20 +12,20 @@ enum class Storage : std::uint8_t { Local, Parameter, Global, Const, Uniform, Va
 struct Variable {
     std::string name;
     std::string type;  // as written: "vec3", "sampler2D", a struct's name
-    Storage storage;
-    size_t token;       // the name's token
-    size_t scopeEnd;    // the token that ends its scope; tokens.size() for a global
-    bool array;
-    size_t initialiser;  // the first token after '=', or tokens.size()
+    Storage storage = Storage::Local;
+    size_t token = 0;        // the name's token
+    size_t scopeEnd = 0;     // the token that ends its scope; tokens.size() for a global
+    bool array = false;
+    size_t initialiser = 0;  // the first token after '=', or tokens.size()
 };
 
 struct Function {
     std::string name;
     std::string returnType;
     std::vector<std::string> parameters;  // their types
-    size_t token;       // the name's token
-    size_t bodyOpen;    // its '{', or tokens.size() for a prototype
-    size_t bodyClose;   // its '}', or tokens.size()
+    size_t token = 0;      // the name's token
+    size_t bodyOpen = 0;   // its '{', or tokens.size() for a prototype
+    size_t bodyClose = 0;  // its '}', or tokens.size()
 };
 
 struct Structure {

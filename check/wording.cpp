@@ -6,8 +6,8 @@
 namespace {
 
 struct Sentence {
-    Say what;
-    const char* text;
+    Say what{};
+    const char* text = "";
 };
 
 const Sentence sentences[] = {

@@ -74,6 +74,17 @@ reopen_window() {
   return "$status"
 }
 
+# Once the window has ended by itself (Escape, or closed, or killed), says so, once.
+window_ended() {
+  local status=0
+  [ -n "$window_pid" ] && ! still_running "$window_pid" || return 0
+  wait_kolory "$window_pid" || status=$?
+  window_pid=
+  window_id=
+  kolory_end_said "$status" ||
+    say "the window was closed (Escape ends kolory); the next save opens a new one"
+}
+
 # rerun DIR ACTION...: ACTION when both files are there; otherwise says once what is gone.
 rerun() {
   local dir=$1 missing=() f
@@ -129,6 +140,7 @@ follow_inotify() {
     until IFS= read -r -t 1 -u "$watch_fd" part; do
       [ $? -gt 128 ] || return 1
       line+=$part
+      window_ended
     done
     line+=$part
     save=

@@ -1,6 +1,11 @@
 // kolory-check as a process on real shader pairs, with no X server and DISPLAY unset.
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +24,8 @@ const int deadlineMs = 120000;
    has a directory, or one of these. */
 const char* const emptyFile = "<empty>";
 const char* const directory = "<directory>";
+// A fragment shader whose one expression has 30,000 terms, on which Mesa's compiler crashes.
+const char* const deepExpression = "<deep expression>";
 
 struct File {
     const char* path;  // in the working directory
@@ -37,6 +44,15 @@ struct Pairs {
 
 void PrintTo(const Pairs& c, std::ostream* os) { *os << c.name; }
 
+void writeDeepExpression(const fs::path& to)
+{
+    std::ofstream out(to, std::ios::binary);
+    out << "void main()\n{\n    float x = 1.0";
+    for (int i = 1; i < 30000; ++i)
+        out << " + 1.0";
+    out << ";\n    gl_FragColor = vec4(x);\n}\n";
+}
+
 class CheckTest : public HeadlessTest {
 protected:
     void place(const File& file)
@@ -48,6 +64,8 @@ protected:
             fs::create_directory(to);
         else if (content == emptyFile)
             std::ofstream created(to, std::ios::binary);
+        else if (content == deepExpression)
+            writeDeepExpression(to);
         else if (content.find('/') != std::string::npos)
             fs::copy_file(fs::path(FIXTURES_DIR) / content, to);
         else
@@ -171,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
               "    gl_FrontColor = vertexTypo;\n"
               "                    ^\n"
               "kolor.frag:1:1: error: cannot read: missing (in @DIR@)\n",
+              1},
+        Pairs{"ControlCharactersInDirectoryNames",
+              {{"esc\x1b[31m/kolor.vert", "passthrough.vert"}, {"esc\x1b[31m/kolor.frag", "typo.frag"}},
+              {"esc\x1b[31m", "gone\x1b[0m"},
+              "esc<U+001B>\\[31m/kolor.frag:4:20: error: *fragmentTypo*\n"
+              "    gl_FragColor = fragmentTypo;\n"
+              "                   ^\n"
+              "gone<U+001B>\\[0m/kolor.vert:1:1: error: cannot read: missing (in @DIR@/gone<U+001B>\\[0m)\n"
+              "gone<U+001B>\\[0m/kolor.frag:1:1: error: cannot read: missing (in @DIR@/gone<U+001B>\\[0m)\n"
+              "kolory-check: 2 of 2 pairs would not build: esc<U+001B>\\[31m, gone<U+001B>\\[0m\n",
               1},
         Pairs{"SeveralDirsOneFailing",
               {{"good/kolor.vert", "passthrough.vert"}, {"good/kolor.frag", "passthrough.frag"},
@@ -414,6 +442,10 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.vert:10:1: note: write 'gl_Position = ftransform();' in kolor.vert's main\n"
               "}\n"
               "^\n"},
+        Mistake{"LineDirective", "", "line-directive.frag",
+              "pair/kolor.frag:5:20: error: *\n"
+              "    gl_FragColor = typo;\n"
+              "                   ^\n"},
         Mistake{"ControlCharacters", "", "control-characters.frag",
               "pair/kolor.frag:4:39: error: *\n"
               "    /\\* <U+001B>\\[31mred<U+001B>\\[0m \\*/ gl_FragColor = typo;\n"
@@ -508,6 +540,203 @@ TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
     out = check({"pair"}, {"MESA_GL_VERSION_OVERRIDE=1.5"});
     EXPECT_TRUE(matchesLines("kolory-check: cannot check: no OpenGL 2.0 *\n", out)) << out;
     EXPECT_EQ(child.status, 2);
+}
+
+/* The pairs of one call, in whatever the child that runs the driver makes of them. */
+struct Batch {
+    const char* name;
+    std::vector<File> files;
+    std::vector<std::string> dirs;
+};
+
+void PrintTo(const Batch& c, std::ostream* os) { *os << c.name; }
+
+class DriverCrashTest : public CheckTest, public ::testing::WithParamInterface<Batch> {};
+
+TEST_P(DriverCrashTest, IsReportedWithStatusTwoAndTheOtherPairsAreStillChecked)
+{
+    for (const File& file : GetParam().files)
+        place(file);
+    child = startChild(CHECK_EXE, dir, GetParam().dirs, {});
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "kolory-check did not end";
+    // A sanitized build reports the driver's stack overflow itself, on stderr and by status.
+    std::string expected;
+    std::vector<std::string> bad;
+    for (const std::string& pair : GetParam().dirs) {
+        if (pair.compare(0, 4, "deep") == 0) {
+            expected += pair + "/kolor.frag:1:1: error: cannot check: the OpenGL driver * while "
+                               "compiling this file, so nothing is known of it\n";
+        } else if (pair.compare(0, 3, "bad") == 0) {
+            expected += pair + "/kolor.frag:4:20: error: *fragmentTypo*\n*\n*^\n";
+            bad.push_back(pair);
+        }
+    }
+    auto listed = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& name : names)
+            out += (out.empty() ? "" : ", ") + name;
+        return out;
+    };
+    size_t crashes = 0;
+    std::vector<std::string> deep;
+    for (const std::string& pair : GetParam().dirs) {
+        if (pair.compare(0, 4, "deep") == 0)
+            deep.push_back(pair);
+    }
+    crashes = deep.size();
+    std::string total = std::to_string(GetParam().dirs.size());
+    if (!bad.empty())
+        expected += "kolory-check: " + std::to_string(bad.size()) + " of " + total +
+                    " pairs would not build: " + listed(bad) + "\n";
+    expected += "kolory-check: " + std::to_string(crashes) + " of " + total +
+                " pairs could not be checked: " + listed(deep) + "\n";
+    std::string out = childStdout(child);
+    EXPECT_TRUE(matchesLines(expected, out)) << "expected:\n" << expected << "observed:\n" << out;
+    EXPECT_EQ(child.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DriverCrashTest,
+    ::testing::Values(
+        Batch{"BetweenTwoPairs",
+              {{"good/kolor.vert", "passthrough.vert"}, {"good/kolor.frag", "passthrough.frag"},
+               {"deep/kolor.vert", "passthrough.vert"}, {"deep/kolor.frag", deepExpression},
+               {"bad/kolor.vert", "passthrough.vert"}, {"bad/kolor.frag", "typo.frag"}},
+              {"good", "deep", "bad"}},
+        Batch{"FirstAndTwiceInARow",
+              {{"deep1/kolor.vert", "passthrough.vert"}, {"deep1/kolor.frag", deepExpression},
+               {"deep2/kolor.vert", "passthrough.vert"}, {"deep2/kolor.frag", deepExpression},
+               {"bad/kolor.vert", "passthrough.vert"}, {"bad/kolor.frag", "typo.frag"},
+               {"good/kolor.vert", "passthrough.vert"}, {"good/kolor.frag", "passthrough.frag"}},
+              {"deep1", "deep2", "bad", "good"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/* The diagnostic lines of the default format, FILE:LINE:COLUMN: SEVERITY: MESSAGE, without the
+   source lines and carets that follow them. */
+std::vector<std::string> diagnosticLines(const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines(text)) {
+        if (fnmatch("*:[0-9]*:[0-9]*: error: *", line.c_str(), 0) == 0 ||
+            fnmatch("*:[0-9]*:[0-9]*: warning: *", line.c_str(), 0) == 0 ||
+            fnmatch("*:[0-9]*:[0-9]*: note: *", line.c_str(), 0) == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+// Each diagnostic and each of its notes as the default format writes its first line.
+const char* const jsonAsLines =
+    ".pairs[].diagnostics[] | \"\\(.file):\\(.line):\\(.column): \\(.severity): \\(.message)\","
+    " (.notes[] | \"\\(.file):\\(.line):\\(.column): note: \\(.message)\")";
+const char* const sarifAsLines =
+    ".runs[].results[] | (.locations[0].physicalLocation | \"\\(.artifactLocation.uri):"
+    "\\(.region.startLine):\\(.region.startColumn)\") + \": \\(.level): \\(.message.text)\","
+    " (.relatedLocations[]? | (.physicalLocation | \"\\(.artifactLocation.uri):"
+    "\\(.region.startLine):\\(.region.startColumn)\") + \": note: \\(.message.text)\")";
+
+class ToolFormatTest : public CheckTest, public ::testing::WithParamInterface<Batch> {
+protected:
+    /* The checker's report in FORMAT, kept in a file, and its status. */
+    std::string report(const std::string& format, int* status)
+    {
+        std::vector<std::string> args{"--format", format, "--"};
+        args.insert(args.end(), GetParam().dirs.begin(), GetParam().dirs.end());
+        std::string out = check(args);
+        *status = child.status;
+        std::ofstream(fs::path(dir) / ("report." + format), std::ios::binary) << out;
+        return "report." + format;
+    }
+
+    /* What jq makes of FILE with the FILTER, line by line. */
+    std::vector<std::string> jq(const std::string& filter, const std::string& file)
+    {
+        Child reader = startChild("/usr/bin/env", dir, {"jq", "-r", filter, file}, {});
+        EXPECT_TRUE(waitChild(reader, deadlineMs)) << "jq did not end";
+        EXPECT_EQ(reader.status, 0) << "jq cannot read " << file << ": " << childStderr(reader);
+        return lines(childStdout(reader));
+    }
+};
+
+TEST_P(ToolFormatTest, JsonAndSarifHoldEveryDiagnosticAtItsPlace)
+{
+    for (const File& file : GetParam().files)
+        place(file);
+    std::vector<std::string> args{"--"};
+    args.insert(args.end(), GetParam().dirs.begin(), GetParam().dirs.end());
+    std::string text = check(args);
+    int textStatus = child.status, jsonStatus = -1, sarifStatus = -1;
+    std::vector<std::string> expected = diagnosticLines(text);
+    ASSERT_FALSE(expected.empty()) << text;
+    EXPECT_EQ(jq(jsonAsLines, report("json", &jsonStatus)), expected) << text;
+    // SARIF names a file by a URI, in which a byte that is not a letter, a digit or one of
+    // "-._~/" is written %XX.
+    for (std::string& line : expected) {
+        std::string uri;
+        for (char c : line.substr(0, line.find(':'))) {
+            if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-._~/", c)) {
+                uri += c;
+            } else {
+                char escape[4];
+                std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+                uri += escape;
+            }
+        }
+        line = uri.append(line, line.find(':'), std::string::npos);
+    }
+    EXPECT_EQ(jq(sarifAsLines, report("sarif", &sarifStatus)), expected) << text;
+    EXPECT_EQ(jsonStatus, textStatus);
+    EXPECT_EQ(sarifStatus, textStatus);
+}
+
+TEST_P(ToolFormatTest, SarifPassesTheValidatorOfTheEcosystem)
+{
+    for (const File& file : GetParam().files)
+        place(file);
+    int status = -1;
+    std::string sarif = report("sarif", &status);
+    // scripts/deps test installs it with npm, where npm's registry can be reached.
+    Child validator = startChild(
+        "/bin/sh", dir,
+        {"-c",
+         "command -v sarif-multitool >/dev/null || { echo 'sarif-multitool is not installed: "
+         "scripts/deps test installs it with npm, which could not reach its registry'; exit 3; }; "
+         "exec sarif-multitool validate --output validation.sarif \"$0\"",
+         sarif},
+        {});
+    ASSERT_TRUE(waitChild(validator, deadlineMs)) << "the validator did not end";
+    if (!fs::exists(fs::path(dir) / "validation.sarif"))
+        GTEST_SKIP() << "no SARIF validator here: " << childStdout(validator)
+                     << childStderr(validator);
+    std::vector<std::string> errors =
+        jq(".runs[].results[] | select(.level == \"error\") | .message.text",
+           "validation.sarif");
+    EXPECT_TRUE(errors.empty()) << childStdout(validator);
+    EXPECT_EQ(validator.status, 0) << childStdout(validator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ToolFormatTest,
+    ::testing::Values(
+        Batch{"NotesInBothFiles",
+              {{"typo/kolor.vert", "passthrough.vert"}, {"typo/kolor.frag", "mistakes/gl-colour.frag"},
+               {"link/kolor.vert", "mistakes/varying-normal.vert"},
+               {"link/kolor.frag", "mistakes/varying-normall.frag"},
+               {"good/kolor.vert", "passthrough.vert"}, {"good/kolor.frag", "passthrough.frag"}},
+              {"typo", "link", "good"}},
+        Batch{"UnreadableWarnedAndNonAscii",
+              {{"dir/kolor.vert", directory},
+               {"warn/kolor.vert", "passthrough.vert"}, {"warn/kolor.frag", "uninitialised.frag"},
+               {"zażółć gęślą/kolor.vert", "passthrough.vert"},
+               {"zażółć gęślą/kolor.frag", "mistakes/misspelt-local.frag"}},
+              {"dir", "warn", "zażółć gęślą"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CheckTest, SaysItsVersionFromTheProject)
+{
+    std::string out = check({"--version"});
+    EXPECT_EQ(out, std::string("kolory-check ") + KOLORY_VERSION + "\n");
+    EXPECT_EQ(child.status, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "output.h"
 #include "text.h"
 
 namespace {
@@ -232,5 +233,78 @@ TEST(LinkLogTest, PutsAMessageThatNamesNothingInThemOnceAtTheStartOfThePair)
               "^\n"
               "d/kolor.vert:1:1: note: not understood\n");
 }
+
+/* A note with a fix-it, as the remedies attach them, in each format for tools. */
+class ToolReportTest : public ::testing::Test {
+protected:
+    Source file = readSource("d/kolor.frag", "void main() { float x = 1; gl_FragColor = vec4(x); }\n",
+                             false);
+    std::vector<Diagnostic> diagnostics{Diagnostic{
+        &file, 1, 25, Severity::Error, "initializer of type int cannot be assigned to variable of type float",
+        {Note{&file, 1, 25, "write '1.0'", {Fix{1, 25, 26, "1.0"}}}}}};
+};
+
+TEST_F(ToolReportTest, JsonGivesEachFixAsTheRangeAndItsText)
+{
+    EXPECT_EQ(pairReport(Format::Json, "d", "fails", diagnostics, true),
+              "{\"directory\": \"d\", \"verdict\": \"fails\", \"diagnostics\": [\n"
+              "{\"file\": \"d/kolor.frag\", \"line\": 1, \"column\": 25, \"severity\": \"error\", "
+              "\"message\": \"initializer of type int cannot be assigned to variable of type float\", "
+              "\"notes\": [{\"file\": \"d/kolor.frag\", \"line\": 1, \"column\": 25, "
+              "\"message\": \"write '1.0'\", \"fixes\": [{\"line\": 1, \"column\": 25, "
+              "\"endColumn\": 26, \"text\": \"1.0\"}]}]}]}");
+}
+
+TEST_F(ToolReportTest, SarifGivesEachFixAsAReplacement)
+{
+    std::string out = pairReport(Format::Sarif, "d", "fails", diagnostics, false);
+    EXPECT_EQ(out.compare(0, 2, ",\n"), 0) << out;
+    EXPECT_NE(out.find("\"fixes\": [{\"description\": {\"text\": \"write '1.0'\"}, "
+                       "\"artifactChanges\": [{\"artifactLocation\": {\"uri\": \"d/kolor.frag\"}, "
+                       "\"replacements\": [{\"deletedRegion\": {\"startLine\": 1, "
+                       "\"startColumn\": 25, \"endLine\": 1, \"endColumn\": 26}, "
+                       "\"insertedContent\": {\"text\": \"1.0\"}}]}]}]"),
+              std::string::npos)
+        << out;
+}
+
+struct Escape {
+    const char* name;
+    const char* path;
+    const char* json;   // the path as a JSON string
+    const char* sarif;  // as SARIF's URI
+};
+
+void PrintTo(const Escape& c, std::ostream* os) { *os << c.name; }
+
+class ToolEscapeTest : public ::testing::TestWithParam<Escape> {};
+
+TEST_P(ToolEscapeTest, KeepsEveryReportValid)
+{
+    Source file = readSource(GetParam().path, "", false);
+    std::vector<Diagnostic> one{Diagnostic{&file, 1, 1, Severity::Error, "cannot read: missing", {}}};
+    std::string json = pairReport(Format::Json, "d", "fails", one, true);
+    std::string sarif = pairReport(Format::Sarif, "d", "fails", one, true);
+    EXPECT_NE(json.find(std::string("{\"file\": ") + GetParam().json + ","), std::string::npos)
+        << json;
+    EXPECT_NE(sarif.find(std::string("{\"uri\": \"") + GetParam().sarif + "\"}"),
+              std::string::npos)
+        << sarif;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ToolEscapeTest,
+    ::testing::Values(
+        Escape{"Plain", "d/kolor.frag", "\"d/kolor.frag\"", "d/kolor.frag"},
+        Escape{"QuoteAndBackslash", "a\"b\\c/kolor.frag", "\"a\\\"b\\\\c/kolor.frag\"",
+               "a%22b%5Cc/kolor.frag"},
+        Escape{"ControlCharacters", "e\x1b[1m\t/kolor.frag", "\"e\\u001b[1m\\t/kolor.frag\"",
+               "e%1B%5B1m%09/kolor.frag"},
+        Escape{"Utf8", "zaż/kolor.frag", "\"zaż/kolor.frag\"", "za%C5%BC/kolor.frag"},
+        Escape{"NotUtf8", "a\xff\xc5/kolor.frag", "\"a\\ufffd\\ufffd/kolor.frag\"",
+               "a%FF%C5/kolor.frag"},
+        Escape{"Absolute", "/tmp/d/kolor.frag", "\"/tmp/d/kolor.frag\"",
+               "file:///tmp/d/kolor.frag"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,57 @@ TEST_F(RunNewTest, NewMakesTheShippedPairAndSaysHowToWatchIt)
     EXPECT_NE(output().find("--watch " + made), std::string::npos) << output();
     runToEnd({"--out", picture, made});
     EXPECT_EQ(child.status, 0) << "the new pair does not run: " << output();
+}
+
+// The problem matcher applied to each line as VS Code applies it: the first pattern that
+// matches gives the file, the line, the column, the severity (its own, or the matcher's) and
+// the message.
+const char* const matched =
+    ".tasks[0].problemMatcher as $m | $out | split(\"\\n\")[] | select(length > 0) as $line"
+    " | [$m[] | . as $x | $line | match($x.pattern.regexp) | [.captures[].string] as $g"
+    " | \"\\($g[$x.pattern.file - 1]):\\($g[$x.pattern.line - 1]):\\($g[$x.pattern.column - 1]):"
+    " \\(if $x.pattern.severity then $g[$x.pattern.severity - 1] else $x.severity end):"
+    " \\($g[$x.pattern.message - 1])\"] | select(length > 0) | .[0]";
+
+TEST_F(RunNewTest, NewPutsAVsCodeTaskThatShowsErrorsWarningsAndNotes)
+{
+    const std::string made = work + "/mine";
+    runToEnd({"--new", made});
+    ASSERT_EQ(child.status, 0) << output();
+    EXPECT_NE(output().find("Terminal > Run Build Task"), std::string::npos) << output();
+    const std::string tasks = made + "/.vscode/tasks.json";
+    ASSERT_TRUE(fs::exists(tasks)) << output();
+    fs::copy_file(std::string(FIXTURES_DIR) + "/mistakes/gl-colour.frag", made + "/kolor.frag",
+                  fs::copy_options::overwrite_existing);
+
+    // The task's command as VS Code starts it, with no kolory-check on the PATH: the clone's.
+    Child task = startChild(
+        "/bin/sh", made,
+        {"-c", "exec \"$(jq -r '.tasks[0].command' \"$0\")\" \"$@\"", tasks, "-c",
+         "exec bash -c \"$(jq -r '.tasks[0].args[1]' \"$0\")\" \"$(jq -r '.tasks[0].args[2]' \"$0\")\"",
+         tasks},
+        {"PATH=/usr/bin:/bin"});
+    ASSERT_TRUE(waitChild(task, runDeadlineMs)) << "the task did not end";
+    std::string out = childStdout(task);
+    EXPECT_EQ(task.status, 1) << out << childStderr(task);
+    std::vector<std::string> expected;
+    for (const std::string& line : lines(out)) {
+        for (const char* severity : {"error", "warning", "note"}) {
+            size_t at = line.find(std::string(": ") + severity + ": ");
+            if (at != std::string::npos && line.compare(0, 11, "kolor.frag:") == 0)
+                expected.push_back(line.substr(0, at + 2) +
+                                   (std::string(severity) == "note" ? "info" : severity) +
+                                   line.substr(at + 2 + std::strlen(severity)));
+        }
+    }
+    ASSERT_GE(expected.size(), 2U) << "an error and its note:\n" << out;
+
+    std::ofstream(made + "/output.txt", std::ios::binary) << out;
+    Child reader = startChild("/usr/bin/env", made,
+                              {"jq", "-r", "--rawfile", "out", "output.txt", matched, tasks}, {});
+    ASSERT_TRUE(waitChild(reader, runDeadlineMs));
+    EXPECT_EQ(reader.status, 0) << childStderr(reader);
+    EXPECT_EQ(lines(childStdout(reader)), expected) << out;
 }
 
 /* A name that begins with a dash is suggested after "--", which ./run takes as the end of its
@@ -51,10 +104,10 @@ TEST_F(RunNewTest, NewLeavesAnExistingPairAlone)
 
 /* Each row: what --new is given, the status, and a line that its output must hold. */
 struct NewCase {
-    const char* name;
+    const char* name = "";
     std::vector<std::string> args;  // "@WORK@" stands for the working directory
-    int status;
-    const char* line;
+    int status = 0;
+    const char* line = "";
 };
 
 void PrintTo(const NewCase& c, std::ostream* os) { *os << c.name; }
