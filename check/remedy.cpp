@@ -282,6 +282,19 @@ std::string asFloat(const At& at, size_t from, size_t to)
     std::string text = sourceText(at.own, from, to);
     if (text.empty())
         return "";
+    // `1 / 2` as float(1 / 2) would still be 0: each literal of its own is made a float.
+    bool literals = true;
+    for (size_t i = from; i < to; ++i)
+        literals = literals && (isIntLiteral(t[i]) || (t[i].kind == TokenKind::Punctuation && t[i].text != "."));
+    if (literals) {
+        std::string written;
+        for (size_t i = from; i < to; ++i) {
+            if (i > from && t[i].column > t[i - 1].column + static_cast<int>(t[i - 1].text.size()))
+                written += " ";
+            written += t[i].text + (isIntLiteral(t[i]) ? ".0" : "");
+        }
+        return written;
+    }
     std::string type = typeOf(at.own, at.mine, from, to);
     return (type == "int" ? "float" : type.substr(1)) + "(" + text + ")";
 }
@@ -316,7 +329,18 @@ bool intWhereFloat(At& at)
         moveTo(at.d, first);
         noteHere(at.d, say(Say::IntToFloat, {written}), fix);
     } else if (best->builtinCall) {
-        noteAt(at.d, s, first, say(Say::IntToFloatInCall, {written, best->call, glslNumber(s)}), fix);
+        // Every int of the call at once: smoothstep(0, 1, x) gets '0.0' and '1.0'.
+        std::string all = "'" + written;
+        for (const IntCandidate& c : found) {
+            std::string other = &c == best || c.call != best->call || c.from < best->from ? "" : asFloat(at, c.from, c.to);
+            if (other.empty() || c.from == best->from)
+                continue;
+            all += "' and '" + other;
+            std::vector<Fix> more = replacing(s, c.from, c.to, other);
+            fix.insert(fix.end(), more.begin(), more.end());
+        }
+        all = all.substr(1);
+        noteAt(at.d, s, first, say(Say::IntToFloatInCall, {all, best->call, glslNumber(s)}), fix);
     } else {
         noteAt(at.d, s, first, say(Say::IntToFloatInOwnCall, {written, best->call, best->wanted}), fix);
     }
@@ -358,6 +382,17 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
     if (from == "int" && to == "bool" && end == begin + 1 && isIntLiteral(src.tokens[begin])) {
         std::string written = src.tokens[begin].text == "0" ? "false" : "true";
         noteHere(d, say(Say::IntToBool, {written}), replacing(src, begin, end, written));
+        return;
+    }
+    if (from == "float" && to == "int") {
+        std::string text = sourceText(src, begin, end);
+        const Variable* v = nullptr;
+        for (const Variable& var : at.mine.variables) {
+            if (var.token < begin && var.token + 3 >= begin)
+                v = &var;
+        }
+        if (!text.empty())
+            noteHere(d, say(Say::IntFromFloat, {text, v ? v->name : "it"}), replacing(src, begin, end, "int(" + text + ")"));
         return;
     }
     if (from == "int" && to == "float") {
@@ -431,6 +466,11 @@ bool wrongReturn(At& at)
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "return" || at.k + 1 >= t.size())
         return false;
+    if (has(at.d.message, "returning void")) {
+        size_t end = statementEnd(at.own, at.k);
+        noteHere(at.d, say(Say::ReturnNothing), replacing(at.own, at.k, end, "return"));
+        return true;
+    }
     if (intWhereFloat(at))
         return true;
     moveTo(at.d, t[at.k + 1]);
@@ -635,6 +675,11 @@ bool undeclared(At& at)
                      replacing(at.own, at.k, at.k + 1, lookup));
             return true;
         }
+    }
+    if (isBuiltin(name) && !builtinVariable(name) && !(at.k + 1 < t.size() && t[at.k + 1].text == "(") &&
+        stageHas(name, at.own.vertex)) {
+        noteHere(at.d, say(Say::CallIt, {name}), inserting(t[at.k].line, t[at.k].column + static_cast<int>(name.size()), "()"));
+        return true;
     }
     if (isGlsl120Function(name) && glslVersion(at.own) < 120) {
         size_t version = 0;
@@ -880,6 +925,13 @@ bool misspeltType(At& at)
     if (k == 0 || t[k].kind != TokenKind::Identifier || t[k - 1].kind != TokenKind::Identifier)
         return false;
     const std::string& typed = t[k - 1].text;
+    bool later = typed == "uint" || (typed.size() == 5 && typed.compare(0, 4, "uvec") == 0);
+    if (later && glslVersion(at.own) < 130 && statementStart(at.own, k - 1) == k - 1) {
+        moveTo(at.d, t[k - 1]);
+        at.d.message = say(Say::UnknownTypeName, {typed});
+        noteHere(at.d, say(Say::LaterKeyword, {typed, ", or write 'int'"}));
+        return true;
+    }
     if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
         isBuiltin(typed) || statementStart(at.own, k - 1) != k - 1)
         return false;
@@ -933,6 +985,10 @@ bool reservedWord(At& at)
         return false;
     functionInsideFunction(at);
     moveTo(at.d, t[at.k]);
+    if (word == "switch" || word == "case" || word == "default" || word == "uint") {
+        noteHere(at.d, say(Say::LaterKeyword, {word, word == "switch" ? ", or write if and else" : ""}));
+        return true;
+    }
     noteHere(at.d, say(Say::ReservedWord, {word}), replacing(at.own, at.k, at.k + 1, word + "_"));
     return true;
 }
@@ -1278,6 +1334,93 @@ bool glsl120(At& at)
     return true;
 }
 
+/* "(GLSL 1.30 or GLSL ES 3.00 required)": the #version that has it. */
+bool laterVersion(At& at)
+{
+    const std::string& m = at.d.message;
+    size_t named = m.find("(GLSL 1.");
+    if (named == std::string::npos || named + 10 > m.size() || glslVersion(at.own) >= 130)
+        return false;
+    std::string dotted = m.substr(named + 6, 4), number = "1" + m.substr(named + 8, 2);
+    const std::vector<Token>& t = at.t();
+    size_t version = 0;
+    while (version < t.size() && t[version].text != "#version")
+        ++version;
+    if (version < t.size())
+        noteAt(at.d, at.own, t[version], say(Say::VersionNeeded, {number, dotted}),
+               replacing(at.own, version, std::min(version + 2, t.size()), "#version " + number));
+    else
+        at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::VersionNeededFirst, {number, dotted}),
+                                  inserting(1, 1, "#version " + number + "\n")});
+    return true;
+}
+
+bool mainSignature(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t main = functionDefinition(at.own, "main");
+    if (main >= t.size() || main == 0)
+        return false;
+    size_t close = closingBracket(at.own, main + 1);
+    moveTo(at.d, t[main]);
+    noteHere(at.d, say(Say::MainSignature), replacing(at.own, main - 1, close + 1, "void main()"));
+    return true;
+}
+
+bool versionNotFirst(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t v = 0; v < t.size(); ++v) {
+        if (t[v].text != "#version" || t[v].line != at.d.line)
+            continue;
+        size_t end = v + 1;
+        while (end < t.size() && t[end].line == t[v].line)
+            ++end;
+        std::string line = sourceText(at.own, v, end);
+        std::vector<Fix> fix = replacing(at.own, v, end, "");
+        if (!line.empty())
+            fix.push_back(Fix{1, 1, 1, line + "\n"});
+        noteHere(at.d, say(Say::VersionFirstLine), fix);
+        return true;
+    }
+    return false;
+}
+
+/* `float a[3] = {1.0, 0.5, 0.2};`: the array constructor of GLSL 1.20. */
+bool listInitialiser(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t brace = at.k;
+    while (brace > 0 && t[brace].line == at.d.line && t[brace].text != "{")
+        --brace;
+    if (brace >= t.size() || t[brace].text != "{" || brace < 5 || t[brace - 1].text != "=")
+        return false;
+    size_t close = closingBracket(at.own, brace);
+    const Variable* v = nullptr;
+    for (const Variable& var : at.mine.variables) {
+        if (var.token < brace && var.token + 5 >= brace)
+            v = &var;
+    }
+    std::string inside = sourceText(at.own, brace + 1, close);
+    if (!v || inside.empty() || !v->array)
+        return false;
+    std::string size = sourceText(at.own, v->token + 2, brace - 2);
+    std::string written = v->type + "[" + size + "](" + inside + ")";
+    noteHere(at.d, say(Say::ListInitialiser, {written}), replacing(at.own, brace, close + 1, written));
+    return true;
+}
+
+bool constCall(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k);
+    if (start >= t.size() || t[start].text != "const")
+        return false;
+    moveTo(at.d, t[start]);
+    noteHere(at.d, say(Say::ConstCall), {Fix{t[start].line, t[start].column, t[start + 1].column, ""}});
+    return true;
+}
+
 bool noMatchingFunction(At& at)
 {
     return intWhereFloat(at);
@@ -1287,6 +1430,14 @@ bool usedUninitialised(At& at)
 {
     std::string name = quotedName(at.d.message);
     const Variable* v = variableAt(at.mine, name, at.k);
+    if (v && v->storage == Storage::Global) {
+        const Variable* there = anyVariable(at.theirs, name);
+        if (!there)
+            return false;
+        noteAt(at.d, at.own, at.t()[v->token], say(Say::GlobalNotVarying, {name, at.other.path, v->type}),
+               inserting(at.t()[v->token - 1].line, at.t()[v->token - 1].column, "varying "));
+        return true;
+    }
     if (!v || v->storage != Storage::Local || v->initialiser < at.t().size())
         return false;
     std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : v->type == "bool" ? "false"
@@ -1436,7 +1587,10 @@ bool varyingInFunction(At& at)
     }
     if (!v)
         return false;
-    noteHere(at.d, say(Say::VaryingAtGlobalScope, {v->type, name}));
+    if (has(at.d.message, "varying"))
+        noteHere(at.d, say(Say::VaryingAtGlobalScope, {v->type, name}));
+    else
+        noteHere(at.d, say(Say::AtGlobalScope, {at.d.message.substr(0, at.d.message.find(' ')), v->type, name}));
     return true;
 }
 
@@ -1480,8 +1634,13 @@ bool tooManyComponents(At& at)
         return false;
     rest = have - counts[0];
     int keep = need - rest;
-    if (keep < 1 || keep >= counts[0])
-        return false;
+    if (keep < 1 || keep >= counts[0]) {
+        // Scalars one too many: the last ones go.
+        moveTo(at.d, t[k]);
+        noteHere(at.d, say(Say::TooManyScalars, {type, std::to_string(need), std::to_string(have),
+                                                 std::to_string(have - need)}));
+        return true;
+    }
     std::string first = swizzled(at.own, arguments[0].first, arguments[0].second,
                                  keep == 3 ? ".rgb" : std::string(".xyzw").substr(0, static_cast<size_t>(keep) + 1));
     std::string all = sourceText(at.own, k, close + 1);
@@ -1681,6 +1840,11 @@ const Rule rules[] = {
     {"in-out-without-version", {"qualifier in declaration of", "only valid for function parameters"},
      true, inOutWithoutVersion},
     {"glsl-120", {"in GLSL 1.10 (GLSL 1.20"}, true, glsl120},
+    {"later-version", {"required)"}, true, laterVersion},
+    {"main-signature", {"main() must"}, false, mainSignature},
+    {"version-not-first", {"#version must"}, false, versionNotFirst},
+    {"list-initialiser", {"C-style initialization"}, true, listInitialiser},
+    {"const-call", {"must be a constant expression"}, true, constCall},
     {"undeclared", {"' undeclared"}, true, undeclared},
     {"undeclared", {"no function with name"}, true, undeclared},
     {"read-only", {"read-only"}, true, readOnly},

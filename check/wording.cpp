@@ -144,6 +144,26 @@ const Sentence sentences[] = {
     {Say::Layout, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: use "
                   "gl_Vertex, gl_Normal, gl_Color and gl_MultiTexCoord0"},
     {Say::MissingComma, "write ',' here, between the arguments"},
+    {Say::VersionNeeded, "write '#version %1' here: GLSL %2 has it"},
+    {Say::VersionNeededFirst, "put '#version %1' on the first line: GLSL %2 has it"},
+    {Say::LaterKeyword, "'%1' is GLSL 1.30's: put '#version 130' on the first line%2"},
+    {Say::CallIt, "%1 is a function: write '%1()'"},
+    {Say::MainSignature, "main takes nothing and returns nothing: write 'void main()'"},
+    {Say::ReturnNothing, "main returns nothing: write 'return;', or leave the line out"},
+    {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4"},
+    {Say::VersionFirstLine, "move it to the first line: only blanks and comments may stand "
+                            "before it"},
+    {Say::IntFromFloat, "write 'int(%1)' to drop the fraction, or declare '%2' a float"},
+    {Say::ListInitialiser, "GLSL 1.10 has no '{...}' lists: write '%1' and put '#version 120' "
+                           "on the first line"},
+    {Say::ConstCall, "in GLSL 1.10 a const takes no function's value: leave out 'const', or "
+                     "put '#version 120' on the first line"},
+    {Say::GlobalNotVarying, "'%1' is this file's own variable, and %2's is another one: write "
+                            "'varying %3 %1;' in both files to pass it"},
+    {Say::FragColorNeverWritten, "kolor.frag never writes gl_FragColor, so the teapot's colour "
+                                 "is undefined: it can differ on every run"},
+    {Say::FragColorNeverWrittenNote, "write 'gl_FragColor = ...;' in its main"},
+    {Say::AtGlobalScope, "declare it above main, as '%1 %2 %3;'"},
 };
 
 }  // namespace

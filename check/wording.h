@@ -99,6 +99,21 @@ enum class Say : std::uint8_t {
     ConstInitialise,
     Layout,
     MissingComma,
+    VersionNeeded,
+    VersionNeededFirst,
+    LaterKeyword,
+    CallIt,
+    MainSignature,
+    ReturnNothing,
+    TooManyScalars,
+    VersionFirstLine,
+    IntFromFloat,
+    ListInitialiser,
+    ConstCall,
+    GlobalNotVarying,
+    FragColorNeverWritten,
+    FragColorNeverWrittenNote,
+    AtGlobalScope,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
