@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include "builtins.h"
@@ -1857,9 +1858,9 @@ const Rule rules[] = {
 
 }  // namespace
 
-void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other)
+void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other, const Structure& mine,
+                    const Structure& theirs)
 {
-    Structure mine = readStructure(own), theirs = readStructure(other);
     size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : own.tokens.size();
     At at{d, own, other, mine, theirs, k};
     for (const Rule& rule : rules) {
@@ -2042,25 +2043,24 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
 
 }  // namespace
 
-void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
+void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Structure& mine)
 {
     const std::vector<Token>& t = own.tokens;
-    Structure mine = readStructure(own);
-    std::vector<size_t> statements;   // the statements that hold an error shown
-    std::vector<std::string> names;   // the names found undeclared
-    std::vector<std::string> spoilt;  // the names whose declaration was an error
+    std::set<size_t> statements;   // the statements that hold an error shown
+    std::set<std::string> names;   // the names found undeclared
+    std::set<std::string> spoilt;  // the names whose declaration was an error
     bool profile = coreProfile(own);
     auto statementOf = [&](const Diagnostic& d) {
         size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : t.size();
         return k < t.size() ? statementStart(own, k) : t.size();
     };
-    auto shown = [&](size_t statement) {
-        return statement < t.size() &&
-               std::find(statements.begin(), statements.end(), statement) != statements.end();
-    };
+    auto shown = [&](size_t statement) { return statement < t.size() && statements.count(statement) > 0; };
     auto mentionsSpoilt = [&](size_t statement) {
-        for (size_t k = statement; k < t.size() && k < statementEnd(own, statement); ++k) {
-            if (std::find(spoilt.begin(), spoilt.end(), t[k].text) != spoilt.end())
+        if (spoilt.empty())
+            return false;
+        size_t end = statementEnd(own, statement);
+        for (size_t k = statement; k < t.size() && k < end; ++k) {
+            if (spoilt.count(t[k].text) > 0)
                 return true;
         }
         return false;
@@ -2089,21 +2089,22 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
         bool undeclaredName = has(d.message, "' undeclared") || has(d.message, "no function with name");
         size_t statement = statementOf(d);
         if ((profile && undeclaredName && isBuiltin(name)) ||
-            (undeclaredName && std::find(names.begin(), names.end(), name) != names.end())) {
+            (undeclaredName && names.count(name) > 0)) {
             // Said at the #version line, or the same name again: one fault, and what follows
             // from it in its statement goes with it.
             d.folded = true;
-            statements.push_back(statement);
+            statements.insert(statement);
             continue;
         }
         if (undeclaredName)
-            names.push_back(name);
+            names.insert(name);
         if (has(d.message, "used uninitialized")) {
             // A variable whose declaration or whose last assignment was the error.
-            d.folded = std::find(spoilt.begin(), spoilt.end(), name) != spoilt.end();
+            d.folded = spoilt.count(name) > 0;
             for (size_t s : statements) {
-                for (size_t k = s; k < t.size() && k < statementEnd(own, s); ++k)
-                    d.folded = d.folded || (t[k].text == name && k + 1 < t.size() && t[k + 1].text == "=");
+                size_t end = statementEnd(own, s);
+                for (size_t k = s; k < t.size() && k < end && !d.folded; ++k)
+                    d.folded = t[k].text == name && k + 1 < t.size() && t[k + 1].text == "=";
             }
             continue;
         }
@@ -2111,13 +2112,16 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
             continue;
         if (shown(statement) || (statement < t.size() && mentionsSpoilt(statement))) {
             d.folded = true;
-            statements.push_back(statement);
+            statements.insert(statement);
             continue;
         }
-        statements.push_back(statement);
-        for (const Variable& v : mine.variables) {
-            if (statement < t.size() && v.token >= statement && v.token < statementEnd(own, statement))
-                spoilt.push_back(v.name);
+        statements.insert(statement);
+        if (statement < t.size()) {
+            size_t end = statementEnd(own, statement);
+            for (size_t k = statement; k < end; ++k) {
+                if (const Variable* v = variableAt(mine, t[k].text, k); v && v->token == k)
+                    spoilt.insert(v->name);
+            }
         }
     }
     for (auto& call : calls) {
