@@ -2,6 +2,7 @@
 // kolory never sets, and values that are undefined.
 #include <algorithm>
 
+#include "place.h"
 #include "remedy.h"
 #include "structure.h"
 #include "wording.h"
@@ -11,12 +12,6 @@ namespace {
 Diagnostic warningAt(const Source& file, const Token& token, const std::string& message)
 {
     return Diagnostic{&file, token.line, token.column, Severity::Warning, message, {}};
-}
-
-void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text,
-            std::vector<Fix> fixes = {})
-{
-    d.notes.push_back(Note{&file, token.line, token.column, text, std::move(fixes)});
 }
 
 /* The first token where NAME is read, past its declaration; tokens.size() when never. */
