@@ -128,7 +128,11 @@ TEST_F(RunNewTest, NewOnAFullDiskMakesNothing)
     EXPECT_EQ(child.status, 0) << childStderr(child);
     EXPECT_TRUE(readFile(full + "/mine/kolor.frag") ==
                 readFile(std::string(SHADERS_DIR) + "/kolor.frag"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(full + "/mine"), fs::directory_iterator()), 2);
+    std::vector<std::string> made;
+    for (const fs::directory_entry& e : fs::directory_iterator(full + "/mine"))
+        made.push_back(e.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{".vscode", "kolor.frag", "kolor.vert"}));
 }
 
 TEST_F(RunNewTest, NewLeavesAnExistingPairAlone)

@@ -133,6 +133,28 @@ INSTANTIATE_TEST_SUITE_P(Displays, BrokenPairTest, ::testing::Values(false, true
                              return std::string(info.param ? "OnADisplay" : "WithoutADisplay");
                          });
 
+/* A pair that builds but reads a uniform that nothing sets: the picture, and the checker's
+   warning before its path, the status kolory's own. */
+TEST_F(RunTest, WarnsOfAPairThatBuildsAndKeepsItsStatus)
+{
+    fs::create_directory(dir + "/pair");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.vert", dir + "/pair/kolor.vert");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/unset-uniform.frag", dir + "/pair/kolor.frag");
+    child = startChild(RUN_SCRIPT, dir, {"--out", "shot.png", "pair"}, {"KOLORY_PREBUILT=1"});
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
+    std::string out = childStdout(child);
+    EXPECT_TRUE(matchesLines("pair/kolor.frag:2:15: warning: kolory sets no uniform of its own, so 'time' is always 0\n"
+                             "uniform float time;\n"
+                             "              ^\n"
+                             "pair/kolor.frag:2:15: note: *\n"
+                             "*/shot.png\n",
+                             out))
+        << out << childStderr(child);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_TRUE(fs::exists(dir + "/shot.png"));
+}
+
 struct Start {
     const char* name;
     const char* arg;
