@@ -249,12 +249,17 @@ std::string builtinReturnType(const std::string& name, const std::vector<std::st
         int n = width(arguments[0]);
         return n > 1 ? "mat" + std::to_string(n) : "";
     }
-    // The rest return their widest argument's type: mix(vec3, vec3, float) is a vec3.
+    // The rest return their widest argument's type: mix(vec3, vec3, float) is a vec3; in
+    // GLSL 1.10 they take and return floats only.
     std::string widest = arguments[0];
     for (const std::string& a : arguments) {
         if (width(a) > width(widest) || (width(widest) > 0 && a.compare(0, 3, "mat") == 0))
             widest = a;
     }
+    if (widest == "int")
+        return "float";
+    if (widest.size() == 5 && widest.compare(0, 4, "ivec") == 0)
+        return widest.substr(1);
     return widest;
 }
 

@@ -316,6 +316,8 @@ std::vector<Diagnostic> compileDiagnostics(const Source& own, const Source& pair
 {
     std::vector<Diagnostic> entries;
     const std::vector<Renumbering> renumbered = renumberings(own);
+    // What each file declares, read once: a log may hold thousands of diagnostics.
+    const Structure mine = readStructure(own), theirs = readStructure(pair);
     for (const std::string& text : splitLines(log)) {
         if (text.empty())
             continue;
@@ -331,7 +333,7 @@ std::vector<Diagnostic> compileDiagnostics(const Source& own, const Source& pair
                 d.column = sourceColumn(own.lines[d.line - 1], d.column);
         }
         if (entry.understood)
-            placeAndAdvise(d, own, pair);
+            placeAndAdvise(d, own, pair, mine, theirs);
         // The notes come after the candidates of a call, which Mesa lists indented at its place.
         if (!entries.empty() && d.message.compare(0, 1, " ") == 0 && entry.understood &&
             entries.back().line == d.line && entries.back().column == d.column)
@@ -339,7 +341,7 @@ std::vector<Diagnostic> compileDiagnostics(const Source& own, const Source& pair
         entries.push_back(d);
     }
     if (!everyLine)
-        foldFollowers(entries, own);
+        foldFollowers(entries, own, mine);
     std::vector<Diagnostic> all = profileDiagnostic(entries, own);
     for (const Diagnostic& d : entries) {
         if (!d.folded)

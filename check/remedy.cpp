@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builtins.h"
+#include "place.h"
 #include "spelling.h"
 #include "structure.h"
 #include "wording.h"
@@ -26,34 +27,6 @@ const char* severityWord(Severity severity)
 
 namespace {
 
-bool has(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-/* The first name quoted in a message, `so' or 'so'; empty when there is none. */
-std::string quotedName(const std::string& message, size_t from = 0)
-{
-    size_t open = message.find_first_of("`'", from);
-    if (open == std::string::npos)
-        return "";
-    size_t close = message.find('\'', open + 1);
-    return close == std::string::npos ? "" : message.substr(open + 1, close - open - 1);
-}
-
-/* The word after PREFIX in the message, as "vec3" after "of type ". */
-std::string wordAfter(const std::string& message, const std::string& prefix)
-{
-    size_t at = message.find(prefix);
-    if (at == std::string::npos)
-        return "";
-    at += prefix.size();
-    if (at < message.size() && message[at] == '`')
-        ++at;
-    size_t end = message.find_first_of(" ,'`", at);
-    return message.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
 /* What a rule is given: the diagnostic, both files with what they declare, and the token at
    the diagnostic's place (tokens.size() when there is none). */
 struct At {
@@ -66,133 +39,6 @@ struct At {
 
     const std::vector<Token>& t() const { return own.tokens; }
 };
-
-void moveTo(Diagnostic& d, const Token& token)
-{
-    d.line = token.line;
-    d.column = token.column;
-}
-
-void noteHere(Diagnostic& d, const std::string& text, std::vector<Fix> fixes = {})
-{
-    d.notes.push_back(Note{d.file, d.line, d.column, text, std::move(fixes)});
-}
-
-void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text,
-            std::vector<Fix> fixes = {})
-{
-    d.notes.push_back(Note{&file, token.line, token.column, text, std::move(fixes)});
-}
-
-/* The fix that writes TEXT in place of tokens [FROM, TO), which stand on one line. */
-std::vector<Fix> replacing(const Source& src, size_t from, size_t to, const std::string& text)
-{
-    const std::vector<Token>& t = src.tokens;
-    if (from >= to || to > t.size() || t[from].line != t[to - 1].line)
-        return {};
-    return {Fix{t[from].line, t[from].column,
-                t[to - 1].column + static_cast<int>(t[to - 1].text.size()), text}};
-}
-
-std::vector<Fix> inserting(int line, int column, const std::string& text)
-{
-    return {Fix{line, column, column, text}};
-}
-
-/* The text of tokens [FROM, TO) as written, when they stand on one short line. */
-std::string sourceText(const Source& src, size_t from, size_t to)
-{
-    const std::vector<Token>& t = src.tokens;
-    if (from >= to || to > t.size() || t[from].line != t[to - 1].line)
-        return "";
-    const std::string& line = src.lines[t[from].line - 1];
-    size_t begin = t[from].column - 1;
-    size_t end = t[to - 1].column - 1 + t[to - 1].text.size();
-    return end - begin > 60 ? "" : line.substr(begin, end - begin);
-}
-
-/* The bracket that opens the one that closes at CLOSE. */
-size_t openingBracket(const Source& src, size_t close)
-{
-    const std::vector<Token>& t = src.tokens;
-    for (size_t i = close; i-- > 0;) {
-        if (t[i].depth == t[close].depth && (t[i].text == "(" || t[i].text == "["))
-            return i;
-    }
-    return t.size();
-}
-
-/* The first token of the operand that ends just before token P: a name, a number, a call or a
-   bracket, with its swizzles and indices. */
-size_t operandBefore(const Source& src, size_t p)
-{
-    const std::vector<Token>& t = src.tokens;
-    size_t start = p;
-    while (start > 0) {
-        const Token& last = t[start - 1];
-        if (last.kind == TokenKind::Identifier || last.kind == TokenKind::Number) {
-            --start;
-        } else if (last.text == ")" || last.text == "]") {
-            size_t open = openingBracket(src, start - 1);
-            if (open >= t.size())
-                return p;
-            start = open;
-            if (start > 0 && t[start - 1].kind == TokenKind::Identifier &&
-                t[start - 1].text != "return")
-                --start;
-        } else {
-            break;
-        }
-        // Only a swizzle's or a member's owner lies further to the left.
-        if (start == 0 || t[start - 1].text != ".")
-            break;
-        --start;
-    }
-    return start;
-}
-
-/* The token past the operand that begins just after token P. */
-size_t operandAfter(const Source& src, size_t p)
-{
-    const std::vector<Token>& t = src.tokens;
-    size_t i = p + 1;
-    while (i < t.size() && (t[i].text == "-" || t[i].text == "+" || t[i].text == "!"))
-        ++i;
-    if (i >= t.size())
-        return i;
-    if (t[i].kind == TokenKind::Identifier) {
-        ++i;
-        if (i < t.size() && t[i].text == "(")
-            i = closingBracket(src, i) + 1;
-    } else if (t[i].kind == TokenKind::Number) {
-        ++i;
-    } else if (t[i].text == "(") {
-        i = closingBracket(src, i) + 1;
-    } else {
-        return p + 1;
-    }
-    while (i < t.size() && (t[i].text == "." || t[i].text == "[")) {
-        i = t[i].text == "." ? i + 2 : closingBracket(src, i) + 1;
-    }
-    return std::min(i, t.size());
-}
-
-/* Where the expression that begins at FROM ends: the ',' ';' or closing bracket at its depth. */
-size_t expressionEnd(const Source& src, size_t from)
-{
-    const std::vector<Token>& t = src.tokens;
-    if (from >= t.size())
-        return from;
-    int depth = t[from].depth;
-    for (size_t i = from; i < t.size(); ++i) {
-        if (t[i].depth < depth)
-            return i;
-        if (t[i].depth == depth && (t[i].text == "," || t[i].text == ";" || t[i].text == ":" ||
-                                    t[i].text == "?" || t[i].text == "{" || t[i].text == "}"))
-            return i;
-    }
-    return t.size();
-}
 
 std::string glslNumber(const Source& src)
 {
@@ -282,6 +128,19 @@ std::string asFloat(const At& at, size_t from, size_t to)
     std::string text = sourceText(at.own, from, to);
     if (text.empty())
         return "";
+    // `1 / 2` as float(1 / 2) would still be 0: each literal of its own is made a float.
+    bool literals = true;
+    for (size_t i = from; i < to; ++i)
+        literals = literals && (isIntLiteral(t[i]) || (t[i].kind == TokenKind::Punctuation && t[i].text != "."));
+    if (literals) {
+        std::string written;
+        for (size_t i = from; i < to; ++i) {
+            if (i > from && t[i].column > t[i - 1].column + static_cast<int>(t[i - 1].text.size()))
+                written += " ";
+            written += t[i].text + (isIntLiteral(t[i]) ? ".0" : "");
+        }
+        return written;
+    }
     std::string type = typeOf(at.own, at.mine, from, to);
     return (type == "int" ? "float" : type.substr(1)) + "(" + text + ")";
 }
@@ -316,7 +175,18 @@ bool intWhereFloat(At& at)
         moveTo(at.d, first);
         noteHere(at.d, say(Say::IntToFloat, {written}), fix);
     } else if (best->builtinCall) {
-        noteAt(at.d, s, first, say(Say::IntToFloatInCall, {written, best->call, glslNumber(s)}), fix);
+        // Every int of the call at once: smoothstep(0, 1, x) gets '0.0' and '1.0'.
+        std::string all = "'" + written;
+        for (const IntCandidate& c : found) {
+            std::string other = &c == best || c.call != best->call || c.from < best->from ? "" : asFloat(at, c.from, c.to);
+            if (other.empty() || c.from == best->from)
+                continue;
+            all += "' and '" + other;
+            std::vector<Fix> more = replacing(s, c.from, c.to, other);
+            fix.insert(fix.end(), more.begin(), more.end());
+        }
+        all = all.substr(1);
+        noteAt(at.d, s, first, say(Say::IntToFloatInCall, {all, best->call, glslNumber(s)}), fix);
     } else {
         noteAt(at.d, s, first, say(Say::IntToFloatInOwnCall, {written, best->call, best->wanted}), fix);
     }
@@ -324,28 +194,6 @@ bool intWhereFloat(At& at)
 }
 
 /* ---- A vector of the wrong size. ---- */
-
-/* The value [FROM, TO) as an operand of a swizzle: in brackets unless it is one name or call. */
-std::string swizzled(const Source& src, size_t from, size_t to, const std::string& swizzle)
-{
-    std::string text = sourceText(src, from, to);
-    if (text.empty())
-        return "";
-    const std::vector<Token>& t = src.tokens;
-    bool single = to == from + 1 ||
-                  (t[from].kind == TokenKind::Identifier && t[from + 1].text == "(" &&
-                   closingBracket(src, from + 1) == to - 1);
-    return (single ? text : "(" + text + ")") + swizzle;
-}
-
-/* ", 0.0, 1.0": what makes N components of M, the last of a vec4 being its alpha. */
-std::string padding(int have, int need)
-{
-    std::string out;
-    for (int i = have; i < need; ++i)
-        out += i == 3 ? ", 1.0" : ", 0.0";
-    return out;
-}
 
 /* The remedy for a value of type FROM where TO is wanted, the value being tokens [begin, end). */
 void conversionNote(At& at, const std::string& from, const std::string& to, size_t begin,
@@ -355,6 +203,22 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
     Diagnostic& d = at.d;
     if (begin >= end)
         return;
+    if (from == "int" && to == "bool" && end == begin + 1 && isIntLiteral(src.tokens[begin])) {
+        std::string written = src.tokens[begin].text == "0" ? "false" : "true";
+        noteHere(d, say(Say::IntToBool, {written}), replacing(src, begin, end, written));
+        return;
+    }
+    if (from == "float" && to == "int") {
+        std::string text = sourceText(src, begin, end);
+        const Variable* v = nullptr;
+        for (const Variable& var : at.mine.variables) {
+            if (var.token < begin && var.token + 3 >= begin)
+                v = &var;
+        }
+        if (!text.empty())
+            noteHere(d, say(Say::IntFromFloat, {text, v ? v->name : "it"}), replacing(src, begin, end, "int(" + text + ")"));
+        return;
+    }
     if (from == "int" && to == "float") {
         std::string written = asFloat(at, begin, end);
         if (!written.empty())
@@ -426,6 +290,11 @@ bool wrongReturn(At& at)
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "return" || at.k + 1 >= t.size())
         return false;
+    if (has(at.d.message, "returning void")) {
+        size_t end = statementEnd(at.own, at.k);
+        noteHere(at.d, say(Say::ReturnNothing), replacing(at.own, at.k, end, "return"));
+        return true;
+    }
     if (intWhereFloat(at))
         return true;
     moveTo(at.d, t[at.k + 1]);
@@ -482,14 +351,6 @@ std::string textureFor(const std::string& samplerType)
             return lookup[1];
     }
     return "";
-}
-
-/* Whether the profile of the #version hides the compatibility built-ins. */
-bool coreProfile(const Source& src)
-{
-    std::string profile;
-    int version = glslVersion(src, &profile);
-    return version >= 150 && profile != "compatibility";
 }
 
 /* What stands in this stage for another stage's built-in: its name, or a varying to pass. */
@@ -594,6 +455,26 @@ bool declaredInOther(At& at, const std::string& name)
     return true;
 }
 
+/* A name declared in this file, but in a block that has ended, or further down. */
+bool outOfScope(At& at, const std::string& name)
+{
+    const Variable* v = anyVariable(at.mine, name);
+    const std::vector<Token>& t = at.t();
+    if (!v || v->storage == Storage::Parameter)
+        return false;
+    if (v->token < at.k && v->scopeEnd < at.k && v->scopeEnd < t.size()) {
+        noteHere(at.d, say(Say::DeclaredInBlock, {name, std::to_string(t[v->scopeEnd].line), v->type}));
+        noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+        return true;
+    }
+    if (v->token > at.k && enclosingFunction(at.mine, v->token) == enclosingFunction(at.mine, at.k)) {
+        noteHere(at.d, say(Say::DeclaredBelowUse, {name, v->type}));
+        noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+        return true;
+    }
+    return false;
+}
+
 bool undeclared(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -611,6 +492,11 @@ bool undeclared(At& at)
             return true;
         }
     }
+    if (isBuiltin(name) && !builtinVariable(name) && !(at.k + 1 < t.size() && t[at.k + 1].text == "(") &&
+        stageHas(name, at.own.vertex)) {
+        noteHere(at.d, say(Say::CallIt, {name}), inserting(t[at.k].line, t[at.k].column + static_cast<int>(name.size()), "()"));
+        return true;
+    }
     if (isGlsl120Function(name) && glslVersion(at.own) < 120) {
         size_t version = 0;
         while (version < t.size() && t[version].text != "#version")
@@ -622,7 +508,8 @@ bool undeclared(At& at)
             at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::Version120First), inserting(1, 1, "#version 120\n")});
         return true;
     }
-    if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name))
+    if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name) ||
+        outOfScope(at, name))
         return true;
     std::vector<std::string> candidates = builtinNames(at.own.vertex);
     std::vector<std::string> ownNames;
@@ -724,7 +611,8 @@ bool vectorComparison(At& at)
             std::string a = sourceText(at.own, left, p), b = sourceText(at.own, p + 1, right);
             if (a.empty() || b.empty())
                 return false;
-            std::string written = std::string("all(") + f[1] + "(" + a + ", " + b + "))";
+            std::string written = std::string("all(") + f[1];
+            written.append("(").append(a).append(", ").append(b).append("))");
             moveTo(at.d, t[p]);
             noteHere(at.d, say(Say::CompareVectors, {f[0], written}),
                      replacing(at.own, left, right, written));
@@ -853,6 +741,13 @@ bool misspeltType(At& at)
     if (k == 0 || t[k].kind != TokenKind::Identifier || t[k - 1].kind != TokenKind::Identifier)
         return false;
     const std::string& typed = t[k - 1].text;
+    bool later = typed == "uint" || (typed.size() == 5 && typed.compare(0, 4, "uvec") == 0);
+    if (later && glslVersion(at.own) < 130 && statementStart(at.own, k - 1) == k - 1) {
+        moveTo(at.d, t[k - 1]);
+        at.d.message = say(Say::UnknownTypeName, {typed});
+        noteHere(at.d, say(Say::LaterKeyword, {typed, ", or write 'int'"}));
+        return true;
+    }
     if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
         isBuiltin(typed) || statementStart(at.own, k - 1) != k - 1)
         return false;
@@ -906,6 +801,10 @@ bool reservedWord(At& at)
         return false;
     functionInsideFunction(at);
     moveTo(at.d, t[at.k]);
+    if (word == "switch" || word == "case" || word == "default" || word == "uint") {
+        noteHere(at.d, say(Say::LaterKeyword, {word, word == "switch" ? ", or write if and else" : ""}));
+        return true;
+    }
     noteHere(at.d, say(Say::ReservedWord, {word}), replacing(at.own, at.k, at.k + 1, word + "_"));
     return true;
 }
@@ -1208,7 +1107,7 @@ bool modulo(At& at)
             std::string a = sourceText(at.own, left, i), b = sourceText(at.own, i + 1, right);
             std::vector<Fix> fix;
             if (!a.empty() && !b.empty())
-                fix = replacing(at.own, left, right, "mod(" + a + ", " + b + ")");
+                fix = replacing(at.own, left, right, std::string("mod(").append(a).append(", ").append(b).append(")"));
             noteHere(at.d, say(Say::NoModulo), fix);
             break;
         }
@@ -1251,6 +1150,93 @@ bool glsl120(At& at)
     return true;
 }
 
+/* "(GLSL 1.30 or GLSL ES 3.00 required)": the #version that has it. */
+bool laterVersion(At& at)
+{
+    const std::string& m = at.d.message;
+    size_t named = m.find("(GLSL 1.");
+    if (named == std::string::npos || named + 10 > m.size() || glslVersion(at.own) >= 130)
+        return false;
+    std::string dotted = m.substr(named + 6, 4), number = "1" + m.substr(named + 8, 2);
+    const std::vector<Token>& t = at.t();
+    size_t version = 0;
+    while (version < t.size() && t[version].text != "#version")
+        ++version;
+    if (version < t.size())
+        noteAt(at.d, at.own, t[version], say(Say::VersionNeeded, {number, dotted}),
+               replacing(at.own, version, std::min(version + 2, t.size()), "#version " + number));
+    else
+        at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::VersionNeededFirst, {number, dotted}),
+                                  inserting(1, 1, "#version " + number + "\n")});
+    return true;
+}
+
+bool mainSignature(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t main = functionDefinition(at.own, "main");
+    if (main >= t.size() || main == 0)
+        return false;
+    size_t close = closingBracket(at.own, main + 1);
+    moveTo(at.d, t[main]);
+    noteHere(at.d, say(Say::MainSignature), replacing(at.own, main - 1, close + 1, "void main()"));
+    return true;
+}
+
+bool versionNotFirst(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t v = 0; v < t.size(); ++v) {
+        if (t[v].text != "#version" || t[v].line != at.d.line)
+            continue;
+        size_t end = v + 1;
+        while (end < t.size() && t[end].line == t[v].line)
+            ++end;
+        std::string line = sourceText(at.own, v, end);
+        std::vector<Fix> fix = replacing(at.own, v, end, "");
+        if (!line.empty())
+            fix.push_back(Fix{1, 1, 1, line + "\n"});
+        noteHere(at.d, say(Say::VersionFirstLine), fix);
+        return true;
+    }
+    return false;
+}
+
+/* `float a[3] = {1.0, 0.5, 0.2};`: the array constructor of GLSL 1.20. */
+bool listInitialiser(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t brace = at.k;
+    while (brace > 0 && t[brace].line == at.d.line && t[brace].text != "{")
+        --brace;
+    if (brace >= t.size() || t[brace].text != "{" || brace < 5 || t[brace - 1].text != "=")
+        return false;
+    size_t close = closingBracket(at.own, brace);
+    const Variable* v = nullptr;
+    for (const Variable& var : at.mine.variables) {
+        if (var.token < brace && var.token + 5 >= brace)
+            v = &var;
+    }
+    std::string inside = sourceText(at.own, brace + 1, close);
+    if (!v || inside.empty() || !v->array)
+        return false;
+    std::string size = sourceText(at.own, v->token + 2, brace - 2);
+    std::string written = v->type + "[" + size + "](" + inside + ")";
+    noteHere(at.d, say(Say::ListInitialiser, {written}), replacing(at.own, brace, close + 1, written));
+    return true;
+}
+
+bool constCall(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k);
+    if (start >= t.size() || t[start].text != "const")
+        return false;
+    moveTo(at.d, t[start]);
+    noteHere(at.d, say(Say::ConstCall), {Fix{t[start].line, t[start].column, t[start + 1].column, ""}});
+    return true;
+}
+
 bool noMatchingFunction(At& at)
 {
     return intWhereFloat(at);
@@ -1260,6 +1246,14 @@ bool usedUninitialised(At& at)
 {
     std::string name = quotedName(at.d.message);
     const Variable* v = variableAt(at.mine, name, at.k);
+    if (v && v->storage == Storage::Global) {
+        const Variable* there = anyVariable(at.theirs, name);
+        if (!there)
+            return false;
+        noteAt(at.d, at.own, at.t()[v->token], say(Say::GlobalNotVarying, {name, at.other.path, v->type}),
+               inserting(at.t()[v->token - 1].line, at.t()[v->token - 1].column, "varying "));
+        return true;
+    }
     if (!v || v->storage != Storage::Local || v->initialiser < at.t().size())
         return false;
     std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : v->type == "bool" ? "false"
@@ -1269,6 +1263,348 @@ bool usedUninitialised(At& at)
     const Token& token = at.t()[v->token];
     noteAt(at.d, at.own, token, say(Say::GiveItAValue, {name, v->type, zero}),
            inserting(token.line, token.column + static_cast<int>(name.size()), " = " + zero));
+    return true;
+}
+
+/* ---- More of what stands at the token. ---- */
+
+/* Operands of different sizes: the constructor that grows the smaller, or the swizzle that
+   takes what the statement's target holds from the bigger. */
+bool vectorSizes(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    std::string target;
+    for (size_t p = from; p < to; ++p) {
+        if (t[p].text == "=" && t[p].depth == t[from].depth) {
+            target = typeOf(s, at.mine, operandBefore(s, p), p);
+            break;
+        }
+    }
+    for (size_t p = from + 1; p < to; ++p) {
+        const std::string& op = t[p].text;
+        if (t[p].kind != TokenKind::Punctuation || !(op == "+" || op == "-" || op == "*" || op == "/"))
+            continue;
+        size_t left = operandBefore(s, p), right = operandAfter(s, p);
+        std::string a = typeOf(s, at.mine, left, p), b = typeOf(s, at.mine, p + 1, right);
+        int n = componentCount(a), m = componentCount(b);
+        bool matrix = a.compare(0, 3, "mat") == 0;
+        if (matrix)
+            n = a.size() == 4 ? a[3] - '0' : 0;
+        if (n < 2 || m < 2 || n == m || !isFloatType(a) || !isFloatType(b))
+            continue;
+        std::string pad = op == "+" || op == "-" ? ", 0.0" : ", 1.0";
+        bool shrink = !matrix && componentCount(target) == std::min(n, m);
+        size_t begin = shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
+        size_t end = begin == left ? p : right;
+        int size = std::min(n, m), grown = std::max(n, m);
+        std::string written;
+        if (shrink) {
+            written = swizzled(s, begin, end, std::string(".xyzw").substr(0, static_cast<size_t>(size) + 1));
+        } else {
+            std::string text = sourceText(s, begin, end);
+            if (!text.empty()) {
+                written = "vec" + std::to_string(grown) + "(" + text;
+                for (int i = size; i < grown; ++i)
+                    written += i == 3 ? pad : ", 0.0";
+                written += ")";
+            }
+        }
+        if (written.empty())
+            return false;
+        moveTo(at.d, t[begin]);
+        noteHere(at.d, say(Say::VectorSizes, {a, b, written}), replacing(s, begin, end, written));
+        return true;
+    }
+    return false;
+}
+
+bool redeclared(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k < t.size() && t[k].line == at.d.line && t[k].text != name)
+        ++k;
+    if (k >= t.size() || t[k].text != name)
+        return false;
+    const Variable* first = nullptr;
+    for (const Variable& v : at.mine.variables) {
+        if (v.name == name && v.token < k && k <= v.scopeEnd && !first)
+            first = &v;
+    }
+    if (!first)
+        return false;
+    moveTo(at.d, t[k]);
+    size_t end = expressionEnd(at.own, k);
+    std::string assignment = sourceText(at.own, k, end);
+    std::vector<Fix> fix;
+    if (k > 0 && isTypeName(t[k - 1].text))
+        fix = {Fix{t[k - 1].line, t[k - 1].column, t[k].column, ""}};
+    noteAt(at.d, at.own, t[first->token],
+           say(Say::Redeclared, {name, assignment.empty() ? name + " = ...;" : assignment + ";"}), fix);
+    return true;
+}
+
+/* A number where a condition's bool was meant: `if (x)`, `x && y`. */
+bool numberAsCondition(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    auto compared = [&](size_t a, size_t b) -> std::string {
+        std::string type = typeOf(s, at.mine, a, b), text = sourceText(s, a, b);
+        if (text.empty() || (type != "float" && type != "int"))
+            return "";
+        return text + (type == "float" ? " > 0.0" : " != 0");
+    };
+    for (size_t p = from; p < to; ++p) {
+        const std::string& op = t[p].text;
+        if (op == "&&" || op == "||") {
+            bool right = has(at.d.message, "RHS");
+            size_t a = right ? p + 1 : operandBefore(s, p), b = right ? operandAfter(s, p) : p;
+            std::string written = compared(a, b);
+            if (written.empty())
+                continue;
+            moveTo(at.d, t[a]);
+            noteHere(at.d, say(Say::NotBool, {written}), replacing(s, a, b, written));
+            return true;
+        }
+        if ((op == "if" || op == "while") && p + 1 < t.size() && t[p + 1].text == "(") {
+            size_t close = closingBracket(s, p + 1);
+            std::string written = compared(p + 2, close);
+            if (written.empty())
+                continue;
+            moveTo(at.d, t[p + 2]);
+            noteHere(at.d, say(Say::NotBool, {written}), replacing(s, p + 2, close, written));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool attributeInFragment(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "attribute")
+        return false;
+    noteHere(at.d, say(Say::AttributeInFragment), replacing(at.own, at.k, at.k + 1, "varying"));
+    return true;
+}
+
+bool varyingInFunction(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    const Variable* v = variableAt(at.mine, name, at.t().size() - 1);
+    for (const Variable& var : at.mine.variables) {
+        if (var.name == name)
+            v = &var;
+    }
+    if (!v)
+        return false;
+    if (has(at.d.message, "varying"))
+        noteHere(at.d, say(Say::VaryingAtGlobalScope, {v->type, name}));
+    else
+        noteHere(at.d, say(Say::AtGlobalScope, {at.d.message.substr(0, at.d.message.find(' ')), v->type, name}));
+    return true;
+}
+
+bool floatSuffix(At& at)
+{
+    const Token& number = at.t()[at.k];
+    if (number.kind != TokenKind::Number || (number.text.back() != 'f' && number.text.back() != 'F'))
+        return false;
+    std::string written = number.text.substr(0, number.text.size() - 1);
+    noteHere(at.d, say(Say::FloatSuffix, {written}), replacing(at.own, at.k, at.k + 1, written));
+    return true;
+}
+
+bool tooManyComponents(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    std::string type = quotedName(at.d.message);
+    size_t k = at.k;
+    while (k + 1 < t.size() && t[k].line == at.d.line && !(t[k].text == type && t[k + 1].text == "("))
+        ++k;
+    if (k + 1 >= t.size() || t[k].text != type)
+        return false;
+    size_t open = k + 1, close = closingBracket(at.own, open);
+    std::vector<std::pair<size_t, size_t>> arguments;
+    size_t a = open + 1;
+    for (size_t i = open + 1; i <= close && close < t.size(); ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        arguments.emplace_back(a, i);
+        a = i + 1;
+    }
+    int need = componentCount(type), have = 0, rest = 0;
+    std::vector<int> counts;
+    for (const auto& arg : arguments) {
+        counts.push_back(componentCount(typeOf(at.own, at.mine, arg.first, arg.second)));
+        if (counts.back() == 0)
+            return false;
+        have += counts.back();
+    }
+    if (arguments.empty() || have <= need)
+        return false;
+    rest = have - counts[0];
+    int keep = need - rest;
+    if (keep < 1 || keep >= counts[0]) {
+        // Scalars one too many: the last ones go.
+        moveTo(at.d, t[k]);
+        noteHere(at.d, say(Say::TooManyScalars, {type, std::to_string(need), std::to_string(have),
+                                                 std::to_string(have - need)}));
+        return true;
+    }
+    std::string first = swizzled(at.own, arguments[0].first, arguments[0].second,
+                                 keep == 3 ? ".rgb" : std::string(".xyzw").substr(0, static_cast<size_t>(keep) + 1));
+    std::string all = sourceText(at.own, k, close + 1);
+    std::string argument = sourceText(at.own, arguments[0].first, arguments[0].second);
+    if (first.empty() || all.empty() || argument.empty())
+        return false;
+    std::string written = all;
+    written.replace(all.find(argument), argument.size(), first);
+    moveTo(at.d, t[k]);
+    noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have), written}),
+             replacing(at.own, arguments[0].first, arguments[0].second, first));
+    return true;
+}
+
+/* `main()` with no type, `void main();` with a ';', a '}' too many, a missing ',' between
+   arguments, 'layout' before GLSL 3.30. */
+bool syntaxAtFileScope(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    const std::string& m = at.d.message;
+    if (t[k].text == "layout" && glslVersion(at.own) < 330) {
+        noteHere(at.d, say(Say::Layout));
+        return true;
+    }
+    if (t[k].kind == TokenKind::Identifier && t[k].depth == 0 && k + 1 < t.size() &&
+        t[k + 1].text == "(" && statementStart(at.own, k) == k) {
+        size_t close = closingBracket(at.own, k + 1);
+        if (close + 1 < t.size() && t[close + 1].text == "{") {
+            noteHere(at.d, say(Say::ReturnTypeMissing, {sourceText(at.own, k, close + 1)}),
+                     inserting(t[k].line, t[k].column, "void "));
+            return true;
+        }
+    }
+    if (t[k].text == "{" && t[k].depth == 0 && k >= 2 && t[k - 1].text == ";" && t[k - 2].text == ")") {
+        size_t open = openingBracket(at.own, k - 2);
+        std::string header = open > 0 && open < t.size() ? sourceText(at.own, open - 1, k - 1) : "";
+        moveTo(at.d, t[k - 1]);
+        if (open >= 2 && isTypeName(t[open - 2].text))
+            header = t[open - 2].text + " " + header;
+        noteHere(at.d, say(Say::PrototypeSemicolon, {header}), replacing(at.own, k - 1, k, ""));
+        return true;
+    }
+    if (t[k].text == "}" && t[k].depth == 0 && has(m, "end of file")) {
+        int open = 0;
+        for (size_t i = 0; i < k; ++i)
+            open += t[i].text == "{" ? 1 : t[i].text == "}" ? -1 : 0;
+        if (open <= 0) {
+            noteHere(at.d, say(Say::ClosesNothing), replacing(at.own, k, k + 1, ""));
+            return true;
+        }
+    }
+    if (has(m, "','") && has(m, "')'") && k > 0) {
+        const Token& last = t[k - 1];
+        bool ends = last.kind == TokenKind::Identifier || last.kind == TokenKind::Number ||
+                    last.text == ")" || last.text == "]";
+        bool begins = t[k].kind == TokenKind::Identifier || t[k].kind == TokenKind::Number || t[k].text == "(";
+        if (ends && begins && t[k].depth > 0) {
+            at.d.line = last.line;
+            at.d.column = last.column + static_cast<int>(last.text.size());
+            noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool discardInVertex(At& at)
+{
+    noteHere(at.d, say(Say::DiscardInVertex));
+    return true;
+}
+
+bool redefinedFunction(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    for (const Function& f : at.mine.functions) {
+        if (f.name == name && f.bodyOpen < at.t().size() && f.token < at.k) {
+            noteAt(at.d, at.own, at.t()[f.token], say(Say::DefinedBefore, {name}));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool floatIndex(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    for (size_t p = std::max(from, at.k > 0 ? at.k - 1 : 0); p < to; ++p) {
+        if (t[p].text != "[")
+            continue;
+        size_t close = closingBracket(s, p);
+        std::string type = typeOf(s, at.mine, p + 1, close), text = sourceText(s, p + 1, close);
+        if (type != "float" || text.empty())
+            continue;
+        std::string written = close == p + 2 && t[p + 1].kind == TokenKind::Number
+                                  ? t[p + 1].text.substr(0, t[p + 1].text.find('.'))
+                                  : "int(" + text + ")";
+        if (written.empty())
+            written = "0";
+        moveTo(at.d, t[p + 1]);
+        noteHere(at.d, say(Say::IntIndex, {written}), replacing(s, p + 1, close, written));
+        return true;
+    }
+    return false;
+}
+
+bool missingReturn(At& at)
+{
+    std::string name = wordAfter(at.d.message, "function `");
+    name = name.empty() ? quotedName(at.d.message) : name;
+    const Function* f = functionNamed(at.mine, name);
+    const std::vector<Token>& t = at.t();
+    if (!f || f->bodyClose >= t.size())
+        return false;
+    size_t last = f->bodyClose;
+    if (last > 0 && t[last - 1].text == ";") {
+        size_t start = statementStart(at.own, last - 1);
+        bool assigns = false;
+        for (size_t i = start; i + 1 < last; ++i)
+            assigns = assigns || isTypeName(t[i].text) ||
+                      (t[i].kind == TokenKind::Punctuation && t[i].text.back() == '=' &&
+                       t[i].text != "==" && t[i].text != "<=" && t[i].text != ">=" && t[i].text != "!=");
+        std::string text = sourceText(at.own, start, last - 1);
+        if (!assigns && !text.empty() && start > f->bodyOpen) {
+            noteAt(at.d, at.own, t[start], say(Say::MissingReturn, {text}),
+                   inserting(t[start].line, t[start].column, "return "));
+            return true;
+        }
+    }
+    noteAt(at.d, at.own, t[f->bodyClose], say(Say::EndWithReturn));
+    return true;
+}
+
+bool constWithoutValue(At& at)
+{
+    std::string name = quotedName(at.d.message);
+    const Variable* v = anyVariable(at.mine, name);
+    if (!v)
+        return false;
+    const Token& token = at.t()[v->token];
+    std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : "";
+    std::vector<Fix> fix;
+    if (!zero.empty())
+        fix = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + zero);
+    noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name}), fix);
     return true;
 }
 
@@ -1296,6 +1632,7 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
+    {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},
     {"missing-punctuation", {"syntax error, unexpected", "expecting"}, true, missingPunctuation},
     {"wrong-value", {"cannot be assigned to variable of type"}, true, wrongValue},
@@ -1304,14 +1641,31 @@ const Rule rules[] = {
     {"int-branch", {"operands of ?: operator must have matching types"}, true, intWhereFloat},
     {"int-argument", {"no matching function for call to"}, true, noMatchingFunction},
     {"too-few-components", {"too few components to construct"}, true, tooFewComponents},
+    {"too-many-components", {"too many parameters to"}, true, tooManyComponents},
+    {"vector-sizes", {"size mismatch for"}, true, vectorSizes},
+    {"redeclared", {"' redeclared"}, true, redeclared},
+    {"attribute-in-fragment", {"`attribute' variables may not be declared"}, true, attributeInFragment},
+    {"varying-in-function", {"must be declared at global scope"}, true, varyingInFunction},
+    {"float-suffix", {"loat suffix"}, true, floatSuffix},
+    {"discard-in-vertex", {"`discard' may only appear"}, true, discardInVertex},
+    {"redefined-function", {"' redefined"}, true, redefinedFunction},
+    {"float-index", {"index must be integer"}, true, floatIndex},
+    {"missing-return", {"but no return statement"}, false, missingReturn},
+    {"const-without-value", {"must be initialized"}, true, constWithoutValue},
     {"modulo", {"operator '%' is reserved"}, true, modulo},
     {"in-out-without-version", {"qualifier in declaration of", "only valid for function parameters"},
      true, inOutWithoutVersion},
     {"glsl-120", {"in GLSL 1.10 (GLSL 1.20"}, true, glsl120},
+    {"later-version", {"required)"}, true, laterVersion},
+    {"main-signature", {"main() must"}, false, mainSignature},
+    {"version-not-first", {"#version must"}, false, versionNotFirst},
+    {"list-initialiser", {"C-style initialization"}, true, listInitialiser},
+    {"const-call", {"must be a constant expression"}, true, constCall},
     {"undeclared", {"' undeclared"}, true, undeclared},
     {"undeclared", {"no function with name"}, true, undeclared},
     {"read-only", {"read-only"}, true, readOnly},
     {"assignment-in-condition", {"condition must be"}, true, assignmentInCondition},
+    {"number-as-condition", {"must be scalar boolean"}, true, numberAsCondition},
     {"vector-comparison", {"relational operators must be scalar"}, true, vectorComparison},
     {"swizzle", {"invalid swizzle"}, true, badSwizzle},
     {"uninitialised", {"used uninitialized"}, true, usedUninitialised},
@@ -1319,9 +1673,9 @@ const Rule rules[] = {
 
 }  // namespace
 
-void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other)
+void placeAndAdvise(Diagnostic& d, const Source& own, const Source& other, const Structure& mine,
+                    const Structure& theirs)
 {
-    Structure mine = readStructure(own), theirs = readStructure(other);
     size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : own.tokens.size();
     At at{d, own, other, mine, theirs, k};
     for (const Rule& rule : rules) {
@@ -1374,184 +1728,6 @@ std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, co
         fix = replacing(own, versionToken, at + 1, "#version " + std::to_string(version) + " compatibility");
     }
     noteHere(d, say(Say::CoreProfileRemedy, {std::to_string(version)}), fix);
-    out.push_back(d);
-    return out;
-}
-
-void foldFollowers(std::vector<Diagnostic>& log, const Source& own)
-{
-    const std::vector<Token>& t = own.tokens;
-    Structure mine = readStructure(own);
-    std::vector<size_t> statements;   // the statements that hold an error shown
-    std::vector<std::string> names;   // the names found undeclared
-    bool profile = coreProfile(own);
-    const Diagnostic* listed = nullptr;  // the call whose note lists the candidates
-    auto statementOf = [&](const Diagnostic& d) {
-        size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : t.size();
-        return k < t.size() ? statementStart(own, k) : t.size();
-    };
-    // The notes that were put after the candidates of a call go back to the call.
-    for (size_t i = 1; i < log.size(); ++i) {
-        if (log[i].message.compare(0, 1, " ") != 0 || log[i].notes.empty())
-            continue;
-        size_t call = i;
-        while (call > 0 && log[call].message.compare(0, 1, " ") == 0)
-            --call;
-        log[call].notes.insert(log[call].notes.end(), log[i].notes.begin(), log[i].notes.end());
-        log[i].notes.clear();
-    }
-    for (size_t i = 0; i < log.size(); ++i) {
-        Diagnostic& d = log[i];
-        if (d.severity == Severity::Note)
-            continue;
-        // A candidate of a call, which Mesa lists indented at the call's place.
-        if (d.message.compare(0, 1, " ") == 0 && i > 0) {
-            d.folded = true;
-            Diagnostic* call = nullptr;
-            for (size_t j = i; j-- > 0;) {
-                if (log[j].message.compare(0, 1, " ") != 0) {
-                    call = &log[j];
-                    break;
-                }
-            }
-            if (call && !call->folded) {
-                std::string candidate = d.message.substr(d.message.find_first_not_of(' '));
-                if (listed == call) {
-                    call->notes.back().text += "; " + candidate;
-                } else if (call->notes.empty()) {
-                    call->notes.push_back(Note{call->file, call->line, call->column,
-                                               say(Say::Candidates, {candidate}), {}});
-                    listed = call;
-                }
-            }
-            continue;
-        }
-        std::string name = quotedName(d.message);
-        bool undeclaredName = has(d.message, "' undeclared") || has(d.message, "no function with name");
-        if (profile && undeclaredName && isBuiltin(name)) {
-            // Said at the #version line; what follows from it in its statement goes too.
-            d.folded = true;
-            statements.push_back(statementOf(d));
-            continue;
-        }
-        if (undeclaredName && std::find(names.begin(), names.end(), name) != names.end()) {
-            d.folded = true;
-            continue;
-        }
-        if (undeclaredName)
-            names.push_back(name);
-        size_t statement = statementOf(d);
-        if (has(d.message, "used uninitialized")) {
-            // A variable whose declaration or whose last assignment was the error.
-            const Variable* v = anyVariable(mine, name);
-            size_t declared = v ? statementStart(own, v->token) : t.size();
-            d.folded = std::find(statements.begin(), statements.end(), declared) != statements.end();
-            for (size_t s : statements) {
-                for (size_t k = s; k < t.size() && k < statementEnd(own, s); ++k)
-                    d.folded = d.folded || (t[k].text == name && k + 1 < t.size() && t[k + 1].text == "=");
-            }
-            continue;
-        }
-        if (d.severity != Severity::Error)
-            continue;
-        if (statement < t.size() &&
-            std::find(statements.begin(), statements.end(), statement) != statements.end()) {
-            d.folded = true;
-            continue;
-        }
-        statements.push_back(statement);
-    }
-}
-
-namespace {
-
-Diagnostic linkError(const Source& file, const Token& token, const std::string& message)
-{
-    Diagnostic d{&file, 0, 0, Severity::Error, "cannot link: " + message, {}};
-    moveTo(d, token);
-    return d;
-}
-
-}  // namespace
-
-std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Source& vert,
-                                         const Source& frag)
-{
-    std::vector<Diagnostic> out;
-    if (has(message, "does not write to `gl_Position'")) {
-        size_t main = functionDefinition(vert, "main");
-        if (main < vert.tokens.size()) {
-            Diagnostic d = linkError(vert, vert.tokens[main], message);
-            size_t close = closingBracket(vert, closingBracket(vert, main + 1) + 1);
-            if (close < vert.tokens.size())
-                noteAt(d, vert, vert.tokens[close], say(Say::WriteItThere, {"gl_Position = ftransform();"}),
-                       inserting(vert.tokens[close].line, vert.tokens[close].column,
-                                 "gl_Position = ftransform();\n"));
-            out.push_back(d);
-        }
-        return out;
-    }
-    if (has(message, "lacks `main'")) {
-        const Source& file = has(message, "vertex shader") ? vert : frag;
-        size_t first = firstFunctionDefinition(file);
-        Diagnostic d{&file, 1, 1, Severity::Error, "cannot link: " + message, {}};
-        if (first < file.tokens.size()) {
-            moveTo(d, file.tokens[first]);
-            if (!nearestNames("main", {file.tokens[first].text}).empty())
-                noteHere(d, say(Say::NameItMain), replacing(file, first, first + 1, "main"));
-        }
-        out.push_back(d);
-        return out;
-    }
-    // A varying or uniform: the error where it is declared, the note in the other file.
-    std::string name;
-    if (has(message, "shader varying "))
-        name = wordAfter(message, "shader varying ");
-    else
-        name = quotedName(message);
-    if (name.empty())
-        return out;
-    bool fragmentFirst = !has(message, "uniform");
-    const Source& first = fragmentFirst ? frag : vert;
-    const Source& second = fragmentFirst ? vert : frag;
-    size_t here = declaration(first, name), there = declaration(second, name);
-    const Source* errorFile = &first;
-    const Source* noteFile = &second;
-    if (here == first.tokens.size()) {
-        std::swap(here, there);
-        std::swap(errorFile, noteFile);
-    }
-    if (here == errorFile->tokens.size())
-        return out;
-    Diagnostic d = linkError(*errorFile, errorFile->tokens[here], message);
-    const std::vector<Token>& t = noteFile->tokens;
-    if (there < t.size()) {
-        std::string text = say(Say::DeclaredAs, {name, t[there - 1].text});
-        if (has(message, "not written"))
-            text = say(Say::DeclaredNeverWritten, {name});
-        noteAt(d, *noteFile, t[there], text);
-    } else if (has(message, "not written")) {
-        Structure theirs = readStructure(*noteFile);
-        std::vector<std::string> varyings;
-        for (const Variable& v : theirs.variables) {
-            if (v.storage == Storage::Varying || v.storage == Storage::Out)
-                varyings.push_back(v.name);
-        }
-        std::vector<std::string> meant = nearestNames(name, varyings);
-        const std::string& type = errorFile->tokens[here - 1].text;
-        if (meant.size() == 1) {
-            size_t token = declaration(*noteFile, meant[0]);
-            noteAt(d, *noteFile, t[token],
-                   say(Say::MeantVarying, {meant[0], isAssigned(*noteFile, meant[0]) ? "written" : "declared"}));
-            noteAt(d, *errorFile, errorFile->tokens[here], say(Say::DidYouMean, {"'" + meant[0] + "'"}),
-                   replacing(*errorFile, here, here + 1, meant[0]));
-        } else {
-            size_t main = functionDefinition(*noteFile, "main");
-            if (main < t.size())
-                noteAt(d, *noteFile, t[main - 1], say(Say::WriteVaryingInVertex, {type, name}),
-                       inserting(t[main - 1].line, 1, "varying " + type + " " + name + ";\n"));
-        }
-    }
     out.push_back(d);
     return out;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "source.h"
+#include "structure.h"
 
 /* How bad a line is; a line of the driver's that was not understood is a note. */
 enum class Severity : std::uint8_t { Error, Warning, Note };
@@ -42,8 +43,9 @@ struct Diagnostic {
 
 /* Moves a compile diagnostic of OWN to the token it is about, says a parser's message in
    words, and adds the notes that its condition, checked in the sources, allows; OTHER is the
-   pair's other file. */
-void placeAndAdvise(Diagnostic& diagnostic, const Source& own, const Source& other);
+   pair's other file; MINE and THEIRS are what each declares, read once for a whole log. */
+void placeAndAdvise(Diagnostic& diagnostic, const Source& own, const Source& other,
+                    const Structure& mine, const Structure& theirs);
 
 /* When a core profile hides built-ins that the log finds undeclared, the diagnostic at the
    #version line that names them all; none otherwise. */
@@ -52,7 +54,7 @@ std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, co
 /* Marks the diagnostics of one file's log that follow from one before them: the others of
    its statement, the candidates of a call that a note mends, a warning about a variable
    whose declaration was the error, a name found undeclared again. */
-void foldFollowers(std::vector<Diagnostic>& log, const Source& own);
+void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Structure& mine);
 
 /* A link message at the declarations it names; none when it names nothing in the sources. */
 std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Source& vert,

@@ -162,6 +162,17 @@ Source readSource(const std::string& path, const std::string& text, bool vertex)
         source.tokens.push_back(token);
     }
     findDeclarations(source);
+    // The #version and its profile, asked for by many diagnostics.
+    const std::vector<Token>& tokens = source.tokens;
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].text != "#version" || tokens[i + 1].kind != TokenKind::Number)
+            continue;
+        if (i + 2 < tokens.size() && tokens[i + 2].line == tokens[i].line)
+            source.profile = tokens[i + 2].text;
+        const std::string& number = tokens[i + 1].text;
+        source.version = number.size() <= 4 ? std::atoi(number.c_str()) : 0;
+        break;
+    }
     return source;
 }
 
@@ -247,14 +258,7 @@ size_t firstFunctionDefinition(const Source& source)
 
 int glslVersion(const Source& source, std::string* profile)
 {
-    const std::vector<Token>& tokens = source.tokens;
-    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens[i].text != "#version" || tokens[i + 1].kind != TokenKind::Number)
-            continue;
-        if (profile && i + 2 < tokens.size() && tokens[i + 2].line == tokens[i].line)
-            *profile = tokens[i + 2].text;
-        const std::string& number = tokens[i + 1].text;
-        return number.size() <= 4 ? std::atoi(number.c_str()) : 0;
-    }
-    return 110;
+    if (profile)
+        *profile = source.profile;
+    return source.version;
 }

@@ -25,6 +25,8 @@ struct Source {
     // thousands of diagnostics.
     std::vector<std::string> declared;
     std::vector<std::string> varyings;
+    int version = 110;    // of its #version line; 0 for a number that is none
+    std::string profile;  // the word after the number, if any
 };
 
 /* The lines of TEXT without their line ends, LF or CR LF. */

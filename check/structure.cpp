@@ -116,10 +116,9 @@ size_t statementStart(const Source& src, size_t k)
         if (previous.text == ";" || previous.text == "{" || previous.text == "}")
             break;
         if (previous.depth < depth) {
-            // An if's or a loop's condition belongs to the statement that it opens.
-            if (previous.text == "(" && i >= 2 && oneOf(t[i - 2].text, {"if", "while", "for"}))
-                depth = previous.depth;
-            else if (previous.text != "(" && previous.text != "[")
+            // A bracket's inside belongs to the statement around it, an if's or a loop's
+            // condition too.
+            if (previous.text != "(" && previous.text != "[")
                 break;
             depth = previous.depth;
         }

@@ -2,6 +2,7 @@
 // kolory never sets, and values that are undefined.
 #include <algorithm>
 
+#include "place.h"
 #include "remedy.h"
 #include "structure.h"
 #include "wording.h"
@@ -11,12 +12,6 @@ namespace {
 Diagnostic warningAt(const Source& file, const Token& token, const std::string& message)
 {
     return Diagnostic{&file, token.line, token.column, Severity::Warning, message, {}};
-}
-
-void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text,
-            std::vector<Fix> fixes = {})
-{
-    d.notes.push_back(Note{&file, token.line, token.column, text, std::move(fixes)});
 }
 
 /* The first token where NAME is read, past its declaration; tokens.size() when never. */
@@ -127,6 +122,54 @@ void unsetValues(const Source& vert, const Structure& v, const Source& frag, con
     }
 }
 
+/* The first gl_TexCoord[N] that the fragment shader reads and the vertex shader never writes,
+   where N is a number; frag.tokens.size() when there is none. */
+size_t unwrittenTexCoord(const Source& vert, const Source& frag)
+{
+    const std::vector<Token>& v = vert.tokens;
+    const std::vector<Token>& f = frag.tokens;
+    bool anyIndex = false;
+    std::vector<std::string> written;
+    for (size_t i = 0; i + 3 < v.size(); ++i) {
+        if (v[i].text != "gl_TexCoord" || v[i + 1].text != "[")
+            continue;
+        size_t close = closingBracket(vert, i + 1), next = close + 1;
+        while (next + 1 < v.size() && v[next].text == ".")
+            next += 2;
+        if (next >= v.size() || v[next].text != "=")
+            continue;
+        if (close == i + 3 && v[i + 2].kind == TokenKind::Number)
+            written.push_back(v[i + 2].text);
+        else
+            anyIndex = true;
+    }
+    for (size_t i = 0; i + 3 < f.size(); ++i) {
+        if (f[i].text != "gl_TexCoord" || f[i + 1].text != "[" || anyIndex)
+            continue;
+        bool number = f[i + 3].text == "]" && f[i + 2].kind == TokenKind::Number;
+        if (!number && written.empty())
+            return i;
+        if (number && std::find(written.begin(), written.end(), f[i + 2].text) == written.end())
+            return i;
+    }
+    return f.size();
+}
+
+/* A fragment shader that never writes its colour. */
+void unwrittenColour(const Source& frag, std::vector<Diagnostic>& out)
+{
+    if (isAssigned(frag, "gl_FragColor") || isAssigned(frag, "gl_FragData") || glslVersion(frag) >= 130)
+        return;
+    size_t main = functionDefinition(frag, "main");
+    if (main >= frag.tokens.size())
+        return;
+    Diagnostic d = warningAt(frag, frag.tokens[main], say(Say::FragColorNeverWritten));
+    size_t end = endOfMain(frag);
+    if (end < frag.tokens.size())
+        noteAt(d, frag, frag.tokens[end], say(Say::FragColorNeverWrittenNote));
+    out.push_back(d);
+}
+
 /* What the fragment shader reads that the vertex shader never writes. */
 void unwrittenVaryings(const Source& vert, const Structure& v, const Source& frag,
                        const Structure& f, std::vector<Diagnostic>& out)
@@ -152,11 +195,31 @@ void unwrittenVaryings(const Source& vert, const Structure& v, const Source& fra
         {"gl_FogFragCoord", "gl_FogFragCoord", "gl_FogFragCoord = gl_FogCoord;"}};
     for (const auto& b : builtins) {
         size_t read = firstRead(frag, b[0]);
-        if (read >= frag.tokens.size() || isAssigned(vert, b[1]))
+        if (read >= frag.tokens.size())
             continue;
-        Diagnostic d = warningAt(frag, frag.tokens[read], say(Say::BuiltinVaryingNeverWritten, {b[1], b[0]}));
+        if (std::string(b[0]) == "gl_TexCoord") {
+            read = unwrittenTexCoord(vert, frag);
+            if (read >= frag.tokens.size())
+                continue;
+        } else if (isAssigned(vert, b[1])) {
+            continue;
+        }
+        // An array's element as it was read, as gl_TexCoord[0].
+        std::string named = b[0];
+        if (read + 3 < frag.tokens.size() && frag.tokens[read + 1].text == "[" &&
+            frag.tokens[read + 3].text == "]")
+            named += "[" + frag.tokens[read + 2].text + "]";
+        std::string writer = b[1], line = b[2];
+        if (named != b[0]) {
+            // gl_TexCoord[1] is written from gl_MultiTexCoord1.
+            std::string index = named.substr(named.find('[') + 1);
+            index.pop_back();
+            writer = named;
+            line = named + " = gl_MultiTexCoord" + index + ";";
+        }
+        Diagnostic d = warningAt(frag, frag.tokens[read], say(Say::BuiltinVaryingNeverWritten, {writer, named}));
         if (main < vert.tokens.size())
-            noteAt(d, vert, vert.tokens[main], say(Say::WriteItThere, {b[2]}), lineBefore(vert, main, b[2]));
+            noteAt(d, vert, vert.tokens[main], say(Say::WriteItThere, {line}), lineBefore(vert, main, line));
         out.push_back(d);
     }
 }
@@ -209,6 +272,7 @@ std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
     std::vector<Diagnostic> out;
     unsetValues(vert, v, frag, f, out);
     unwrittenVaryings(vert, v, frag, f, out);
+    unwrittenColour(frag, out);
     integerDivisions(vert, v, out);
     integerDivisions(frag, f, out);
     return out;

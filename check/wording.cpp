@@ -114,6 +114,56 @@ const Sentence sentences[] = {
     {Say::IntegerDivisionNote, "write '%1' to divide as floats"},
     {Say::GiveItAValue, "give '%1' a value where it is declared, as '%2 %1 = %3;'"},
     {Say::Candidates, "the driver's candidates: %1"},
+    {Say::WrongArgument, "write '%1': %2 takes a %3 there"},
+    {Say::ArgumentCount, "%1 takes %2 arguments here: %3"},
+    {Say::VectorSizes, "the operands are a %1 and a %2: write '%3'"},
+    {Say::DeclaredInBlock, "'%1' is declared inside the block that ends at line %2, and lives "
+                           "only there: declare it before the block, as '%3 %1;'"},
+    {Say::DeclaredBelowUse, "'%1' is declared below its first use: declare it before, as "
+                            "'%2 %1;'"},
+    {Say::Redeclared, "'%1' is declared here already: write '%2' to give it a new value"},
+    {Say::NotBool, "a condition is a bool, and GLSL does not take a number for one: write '%1'"},
+    {Say::AttributeInFragment, "the fragment shader takes its values in varyings: write "
+                               "'varying' here, and declare it so in kolor.vert too"},
+    {Say::VaryingAtGlobalScope, "declare it above main, as 'varying %1 %2;', in both files"},
+    {Say::FloatSuffix, "write '%1': GLSL 1.10 has no 'f' after a number (1.20 has)"},
+    {Say::VersionsDiffer, "%1 says '%2': write the same #version in both files"},
+    {Say::EsVersion, "'%1' is OpenGL ES's GLSL, and kolory's context is desktop OpenGL: write "
+                     "'#version 130' in both files, or leave the line out for GLSL 1.10"},
+    {Say::ReturnTypeMissing, "a function begins with the type it returns: write 'void %1'"},
+    {Say::PrototypeSemicolon, "the ';' after '%1' makes it a declaration with no body: leave "
+                              "the ';' out"},
+    {Say::ClosesNothing, "this '}' closes nothing: leave it out"},
+    {Say::IntToBool, "write '%1': GLSL does not turn an int into a bool"},
+    {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
+    {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
+    {Say::IntIndex, "write '%1': an index is an int"},
+    {Say::MissingReturn, "write 'return %1;' to return its value"},
+    {Say::EndWithReturn, "end it with 'return ...;', the value it gives"},
+    {Say::ConstInitialise, "give it its value where it is declared, as 'const %1 %2 = ...;'"},
+    {Say::Layout, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: use "
+                  "gl_Vertex, gl_Normal, gl_Color and gl_MultiTexCoord0"},
+    {Say::MissingComma, "write ',' here, between the arguments"},
+    {Say::VersionNeeded, "write '#version %1' here: GLSL %2 has it"},
+    {Say::VersionNeededFirst, "put '#version %1' on the first line: GLSL %2 has it"},
+    {Say::LaterKeyword, "'%1' is GLSL 1.30's: put '#version 130' on the first line%2"},
+    {Say::CallIt, "%1 is a function: write '%1()'"},
+    {Say::MainSignature, "main takes nothing and returns nothing: write 'void main()'"},
+    {Say::ReturnNothing, "main returns nothing: write 'return;', or leave the line out"},
+    {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4"},
+    {Say::VersionFirstLine, "move it to the first line: only blanks and comments may stand "
+                            "before it"},
+    {Say::IntFromFloat, "write 'int(%1)' to drop the fraction, or declare '%2' a float"},
+    {Say::ListInitialiser, "GLSL 1.10 has no '{...}' lists: write '%1' and put '#version 120' "
+                           "on the first line"},
+    {Say::ConstCall, "in GLSL 1.10 a const takes no function's value: leave out 'const', or "
+                     "put '#version 120' on the first line"},
+    {Say::GlobalNotVarying, "'%1' is this file's own variable, and %2's is another one: write "
+                            "'varying %3 %1;' in both files to pass it"},
+    {Say::FragColorNeverWritten, "kolor.frag never writes gl_FragColor, so the teapot's colour "
+                                 "is undefined: it can differ on every run"},
+    {Say::FragColorNeverWrittenNote, "write 'gl_FragColor = ...;' in its main"},
+    {Say::AtGlobalScope, "declare it above main, as '%1 %2 %3;'"},
 };
 
 }  // namespace

@@ -58,8 +58,9 @@ bool readRecords(const std::string& records, Grading& grading, std::string& why)
         std::snprintf(number, sizeof number, "/%06d", s.index);
         const std::string dir = records + number;
         s.state = firstLine(dir + "/state");
+        // A worker that stopped before it could say anything.
         if (s.state.empty())
-            s.state = "timeout";
+            s.state = "unfinished";
         s.why = firstLine(dir + "/why");
         std::string text;
         if (readFile(dir + "/check.txt", text))

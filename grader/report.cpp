@@ -112,6 +112,8 @@ std::string verdictOf(const Submission& s, size_t frameCount, long timeLimit)
         return "not graded: " + s.why;
     if (s.state == "too-large")
         return "not graded: " + s.why;
+    if (s.state == "unfinished")
+        return "not graded: the grader stopped on it";
     if (s.state == "timeout")
         return "ran out of time: ended after " + std::to_string(timeLimit) + " s";
     return std::to_string(s.score) + " of " + std::to_string(frameCount) + " frames the same";

@@ -15,7 +15,7 @@ struct FrameResult {
 struct Submission {
     int index = 0;          // its place on the command line, from 0
     std::string name;       // as given
-    std::string state;      // built, broken, missing, too-large or timeout
+    std::string state;      // built, broken, missing, too-large, timeout or unfinished
     std::string why;        // for all but built
     std::vector<std::string> check, kolory;  // the checker's lines, kolory's
     std::string checkJson;  // the checker's record of the pair in its JSON, or ""

@@ -3,14 +3,15 @@
 # Usage: grader/submission.sh RECORD SUBMISSION
 # Reads kolor.vert and kolor.frag of the directory SUBMISSION (copied first, never run, never
 # written), and writes into the new directory RECORD: state (built, broken, missing or
-# too-large; timeout until it is done), why (for all but built), check.txt (the checker's
-# lines), check.json (the checker's record of the pair, as its --format json writes it),
-# kolory.txt (kolory's lines, when the pair does not build), undefined (when the checker warns
-# of values left undefined), blank (when every picture shows only the background), and for
-# each frame FRAME.png, FRAME.diff.png and a line of frames: "FRAME VERDICT SHARE LARGEST X Y"
-# (kolory-compare --record). From the environment: GRADE_REFERENCE (a directory of FRAME.png),
-# GRADE_FRAMES (the frames, space-separated), GRADE_WRITE_LIMIT (bytes that it may write in
-# RECORD) and GRADE_TOLERANCE (kolory-compare's options, space-separated).
+# too-large; unfinished until it is done, and timeout when ./grade ended it), why (for all but
+# built), check.txt (the checker's lines), check.json (the checker's record of the pair, as
+# its --format json writes it), kolory.txt (kolory's lines, when the pair does not build),
+# undefined (when the checker warns of values left undefined), blank (when every picture
+# shows only the background), and for each frame FRAME.png, FRAME.diff.png and a line of
+# frames: "FRAME VERDICT SHARE LARGEST X Y" (kolory-compare --record). From the environment:
+# GRADE_REFERENCE (a directory of FRAME.png), GRADE_FRAMES (the frames, space-separated),
+# GRADE_WRITE_LIMIT (bytes that it may write in RECORD) and GRADE_TOLERANCE (kolory-compare's
+# options, space-separated).
 set -euo pipefail
 root=$(cd -- "$(dirname -- "$0")/.." && pwd)
 # shellcheck source=runner/layout.sh
@@ -40,7 +41,7 @@ trap 'exit 129' HUP
 
 mkdir -- "$record"
 cd -- "$record"
-echo timeout >state
+echo unfinished >state
 # Nothing of another submission, nor of the grader's user, reaches this one's programs: its
 # own temporary directory, home and shader cache.
 mkdir tmp pair
@@ -85,7 +86,7 @@ for f in kolor.vert kolor.frag; do
   cp -- "$file" "pair/$f"
 done
 
-start_xvfb
+start_xvfb || finish broken "the grader's private Xvfb did not start"
 read -ra tolerance <<<"${GRADE_TOLERANCE:-}"
 read -ra frames <<<"$GRADE_FRAMES"
 
@@ -128,6 +129,8 @@ for frame in "${frames[@]}"; do
     check_done
     if [ "$status" -eq 1 ] && [ "$checked" -eq 1 ]; then
       finish broken "the pair does not build"
+    elif [ "$status" -eq $((128 + 25)) ]; then  # SIGXFSZ: a file beyond the bound
+      finish too-large "it made kolory write a file larger than the bound"
     fi
     finish broken "kolory ended with status $status"
   fi

@@ -544,7 +544,7 @@ TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
 
 /* The pairs of one call, in whatever the child that runs the driver makes of them. */
 struct Batch {
-    const char* name;
+    const char* name = "";
     std::vector<File> files;
     std::vector<std::string> dirs;
 };

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -129,11 +128,11 @@ TEST_F(RunNewTest, NewOnAFullDiskMakesNothing)
     EXPECT_EQ(child.status, 0) << childStderr(child);
     EXPECT_TRUE(readFile(full + "/mine/kolor.frag") ==
                 readFile(std::string(SHADERS_DIR) + "/kolor.frag"));
-    // The pair and its VS Code task, nothing else.
-    std::set<std::string> made;
-    for (const auto& e : fs::directory_iterator(full + "/mine"))
-        made.insert(e.path().filename().string());
-    EXPECT_EQ(made, (std::set<std::string>{".vscode", "kolor.frag", "kolor.vert"}));
+    std::vector<std::string> made;
+    for (const fs::directory_entry& e : fs::directory_iterator(full + "/mine"))
+        made.push_back(e.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{".vscode", "kolor.frag", "kolor.vert"}));
 }
 
 TEST_F(RunNewTest, NewLeavesAnExistingPairAlone)

@@ -114,6 +114,7 @@ struct Shows {
     const char* vert;  // fixtures, or a pair of shaders/examples when frag is null
     const char* frag;
     bool blank;
+    const char* warnings = "";  // the checker's, before the picture's lines; @PAIR@ the pair
 };
 
 void PrintTo(const Shows& c, std::ostream* os) { *os << c.name; }
@@ -143,8 +144,8 @@ TEST_P(BlankPictureTest, IsNamedWithItsUsualCauses)
     }
     runToEnd({"--out", picture, pair});
     EXPECT_EQ(child.status, 0) << output();
-    const std::string expected = c.blank ? blankLine() + "\n" + picture + "\n"
-                                         : picture + "\n";
+    const std::string expected = replaceAll(c.warnings, "@PAIR@", pair) +
+                                 (c.blank ? blankLine() + "\n" + picture + "\n" : picture + "\n");
     EXPECT_EQ(output(), expected);
     EXPECT_EQ(foreground(loadPng(picture), white, 0).count == 0, c.blank) << "the picture itself";
 }
@@ -155,7 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Shows{"PositionAtOnePoint", "zero.vert", "passthrough.frag", true},
                       Shows{"PositionNotTransformed", "untransformed.vert", "passthrough.frag",
                             true},
-                      Shows{"ValuesNeverSet", "unset.vert", "passthrough.frag", true},
+                      Shows{"ValuesNeverSet", "unset.vert", "passthrough.frag", true,
+                            "@PAIR@/kolor.vert:3:14: warning: kolory sets no uniform of its own, so the matrices 'projection' and 'modelView' are all zero and every vertex lands on one point: the picture stays white\n"
+                            "uniform mat4 projection;\n"
+                            "             ^\n"
+                            "@PAIR@/kolor.vert:3:14: note: use the matrices that kolory sets: 'gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;' (or 'ftransform()'), gl_ModelViewMatrix, gl_ProjectionMatrix, gl_NormalMatrix\n"
+                            "@PAIR@/kolor.vert:5:16: note: kolory feeds no attribute of its own, so 'position' is always 0\n"
+                            "attribute vec3 position;\n"
+                            "               ^\n"},
                       Shows{"PaleColour", "passthrough.vert", "pale.frag", false},
                       Shows{"FlatSilhouette", "current-colour", nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });

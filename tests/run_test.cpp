@@ -114,6 +114,25 @@ INSTANTIATE_TEST_SUITE_P(Displays, BrokenPairTest, ::testing::Values(false, true
                              return std::string(info.param ? "OnADisplay" : "WithoutADisplay");
                          });
 
+/* A pair that builds but reads a uniform that nothing sets: the picture, and the checker's
+   warning before its path, the status kolory's own. */
+TEST_F(RunTest, WarnsOfAPairThatBuildsAndKeepsItsStatus)
+{
+    save("kolor.frag", "unset-uniform.frag");
+    start({"--out", "shot.png", "pair"});
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
+    std::string out = output();
+    EXPECT_TRUE(matchesLines("pair/kolor.frag:2:15: warning: kolory sets no uniform of its own, so 'time' is always 0\n"
+                             "uniform float time;\n"
+                             "              ^\n"
+                             "pair/kolor.frag:2:15: note: *\n"
+                             "*/shot.png\n",
+                             out))
+        << out << childStderr(child);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_TRUE(fs::exists(work + "/shot.png"));
+}
+
 struct Start {
     const char* name;
     const char* arg;

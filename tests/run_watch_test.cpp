@@ -368,6 +368,15 @@ TEST_F(RunWatchTest, BlankWindowIsNamed)
     EXPECT_TRUE(childRunning(child));
 }
 
+TEST_F(RunWatchTest, WindowOfAPairThatBuildsShowsTheCheckersWarnings)
+{
+    save("kolor.frag", "unset-uniform.frag");
+    startDisplay();
+    start({"--watch", pair}, server.display);
+    waitForOutput(pair + "/kolor.frag:2:15: warning: kolory sets no uniform of its own, so 'time' is always 0\n");
+    EXPECT_TRUE(childRunning(child));
+}
+
 class WatchSigintTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WatchSigintTest, EndsItWithNothingLeftRunning)

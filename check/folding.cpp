@@ -1,0 +1,223 @@
+// Errors that follow from one already said, folded into it; a call's candidates read for the
+// argument that makes one of them fit.
+#include <algorithm>
+#include <set>
+
+#include "builtins.h"
+#include "place.h"
+#include "remedy.h"
+#include "wording.h"
+
+namespace {
+
+/* "vec4 texture2D(sampler2D, vec2)": the types of the parameters. */
+std::vector<std::string> parameterTypes(const std::string& signature)
+{
+    std::vector<std::string> types;
+    size_t open = signature.find('('), close = signature.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close <= open + 1)
+        return types;
+    std::string inside = signature.substr(open + 1, close - open - 1);
+    for (size_t from = 0; from <= inside.size();) {
+        size_t comma = inside.find(',', from);
+        std::string type = inside.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        type.erase(0, type.find_first_not_of(' '));
+        type.erase(type.find_last_not_of(' ') + 1);
+        types.push_back(type);
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    return types;
+}
+
+/* What turns an argument of type FROM, tokens [BEGIN, END), into a TO; empty when nothing
+   short does. */
+std::string convertedArgument(const Source& src, size_t begin, size_t end, const std::string& from,
+                              const std::string& to, bool coordinate)
+{
+    int have = componentCount(from), need = componentCount(to);
+    if (!isFloatType(to) || have == 0 || need == 0 || from.compare(0, 3, "mat") == 0)
+        return "";
+    std::string text = sourceText(src, begin, end);
+    if (text.empty())
+        return "";
+    if (from == "int")
+        return end == begin + 1 ? text + ".0" : "float(" + text + ")";
+    if (need < have)
+        return swizzled(src, begin, end, std::string(coordinate ? ".stpq" : ".xyzw").substr(0, static_cast<size_t>(need) + 1));
+    if (need > have && have > 1)
+        return to + "(" + text + padding(have, need) + ")";
+    return "";
+}
+
+/* A call that no candidate of the driver's takes: the argument changed that makes one fit, or
+   the candidates with as many arguments as were given when none does. */
+void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own)
+{
+    const std::vector<Token>& t = own.tokens;
+    std::string called = quotedName(call.message);
+    std::string name = called.substr(0, called.find('('));
+    size_t k = call.line >= 1 ? tokenAt(own, call.line, call.column) : t.size();
+    while (k + 1 < t.size() && !(t[k].text == name && t[k + 1].text == "("))
+        ++k;
+    if (k + 1 >= t.size() || name.empty())
+        return;
+    std::vector<std::string> given = parameterTypes(called);
+    size_t open = k + 1, close = closingBracket(own, open);
+    std::vector<std::pair<size_t, size_t>> arguments;
+    size_t a = open + 1;
+    for (size_t i = open + 1; i <= close && close < t.size(); ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        arguments.emplace_back(a, i);
+        a = i + 1;
+    }
+    if (arguments.size() != given.size())
+        return;
+    // The candidate that the fewest changed arguments fit; a lookup's coordinates by .st.
+    bool lookup = name.compare(0, 7, "texture") == 0 || name.compare(0, 6, "shadow") == 0;
+    size_t best = 0, bestChanges = given.size() + 1;
+    std::vector<std::string> sameCount;
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        std::vector<std::string> wanted = parameterTypes(candidates[c]);
+        if (wanted.size() != given.size())
+            continue;
+        sameCount.push_back(candidates[c]);
+        size_t changes = 0;
+        for (size_t i = 0; i < given.size() && changes <= given.size(); ++i) {
+            if (given[i] == wanted[i])
+                continue;
+            bool fits = !convertedArgument(own, arguments[i].first, arguments[i].second, given[i],
+                                           wanted[i], lookup).empty();
+            changes += fits ? 1 : given.size() + 1;
+        }
+        if (changes < bestChanges) {
+            best = c;
+            bestChanges = changes;
+        }
+    }
+    if (bestChanges <= given.size()) {
+        std::vector<std::string> wanted = parameterTypes(candidates[best]);
+        for (size_t i = 0; i < given.size(); ++i) {
+            if (given[i] == wanted[i])
+                continue;
+            std::string written = convertedArgument(own, arguments[i].first, arguments[i].second,
+                                                    given[i], wanted[i], lookup);
+            const Token& first = t[arguments[i].first];
+            call.notes.push_back(Note{&own, first.line, first.column,
+                                      say(Say::WrongArgument, {written, name, wanted[i]}),
+                                      replacing(own, arguments[i].first, arguments[i].second, written)});
+            return;
+        }
+    }
+    // As many arguments as none of them takes: those that begin as this call does.
+    std::vector<std::string> near;
+    size_t count = 0;
+    for (const std::string& c : candidates) {
+        std::vector<std::string> wanted = parameterTypes(c);
+        if (!given.empty() && !wanted.empty() && wanted[0] == given[0]) {
+            near.push_back(c);
+            count = wanted.size();
+        }
+    }
+    if (sameCount.empty() && near.size() == 1) {
+        call.notes.push_back(Note{&own, call.line, call.column,
+                                  say(Say::ArgumentCount, {name, std::to_string(count), near[0]}), {}});
+        return;
+    }
+    std::string listed;
+    for (const std::string& c : sameCount.empty() ? candidates : sameCount)
+        listed += (listed.empty() ? "" : "; ") + c;
+    call.notes.push_back(Note{&own, call.line, call.column, say(Say::Candidates, {listed}), {}});
+}
+
+}  // namespace
+
+void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Structure& mine)
+{
+    const std::vector<Token>& t = own.tokens;
+    std::set<size_t> statements;   // the statements that hold an error shown
+    std::set<std::string> names;   // the names found undeclared
+    std::set<std::string> spoilt;  // the names whose declaration was an error
+    bool profile = coreProfile(own);
+    auto statementOf = [&](const Diagnostic& d) {
+        size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : t.size();
+        return k < t.size() ? statementStart(own, k) : t.size();
+    };
+    auto shown = [&](size_t statement) { return statement < t.size() && statements.count(statement) > 0; };
+    auto mentionsSpoilt = [&](size_t statement) {
+        if (spoilt.empty())
+            return false;
+        size_t end = statementEnd(own, statement);
+        for (size_t k = statement; k < t.size() && k < end; ++k) {
+            if (spoilt.count(t[k].text) > 0)
+                return true;
+        }
+        return false;
+    };
+    // The candidates of a call, which Mesa lists indented after it, and the notes that were
+    // put after them, go to the call.
+    std::vector<std::pair<size_t, std::vector<std::string>>> calls;
+    for (size_t i = 1; i < log.size(); ++i) {
+        if (log[i].message.compare(0, 1, " ") != 0 || log[i].severity == Severity::Note)
+            continue;
+        size_t call = i;
+        while (call > 0 && log[call].message.compare(0, 1, " ") == 0)
+            --call;
+        log[call].notes.insert(log[call].notes.end(), log[i].notes.begin(), log[i].notes.end());
+        log[i].notes.clear();
+        log[i].folded = true;
+        if (calls.empty() || calls.back().first != call)
+            calls.emplace_back(call, std::vector<std::string>{});
+        calls.back().second.push_back(log[i].message.substr(log[i].message.find_first_not_of(' ')));
+    }
+    for (size_t i = 0; i < log.size(); ++i) {
+        Diagnostic& d = log[i];
+        if (d.severity == Severity::Note || d.folded)
+            continue;
+        std::string name = quotedName(d.message);
+        bool undeclaredName = has(d.message, "' undeclared") || has(d.message, "no function with name");
+        size_t statement = statementOf(d);
+        if ((profile && undeclaredName && isBuiltin(name)) ||
+            (undeclaredName && names.count(name) > 0)) {
+            // Said at the #version line, or the same name again: one fault, and what follows
+            // from it in its statement goes with it.
+            d.folded = true;
+            statements.insert(statement);
+            continue;
+        }
+        if (undeclaredName)
+            names.insert(name);
+        if (has(d.message, "used uninitialized")) {
+            // A variable whose declaration or whose last assignment was the error.
+            d.folded = spoilt.count(name) > 0;
+            for (size_t s : statements) {
+                size_t end = statementEnd(own, s);
+                for (size_t k = s; k < t.size() && k < end && !d.folded; ++k)
+                    d.folded = t[k].text == name && k + 1 < t.size() && t[k + 1].text == "=";
+            }
+            continue;
+        }
+        if (d.severity != Severity::Error)
+            continue;
+        if (shown(statement) || (statement < t.size() && mentionsSpoilt(statement))) {
+            d.folded = true;
+            statements.insert(statement);
+            continue;
+        }
+        statements.insert(statement);
+        if (statement < t.size()) {
+            size_t end = statementEnd(own, statement);
+            for (size_t k = statement; k < end; ++k) {
+                if (const Variable* v = variableAt(mine, t[k].text, k); v && v->token == k)
+                    spoilt.insert(v->name);
+            }
+        }
+    }
+    for (auto& call : calls) {
+        Diagnostic& d = log[call.first];
+        if (!d.folded && d.notes.empty())
+            adviseCall(d, call.second, own);
+    }
+}

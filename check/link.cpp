@@ -1,0 +1,129 @@
+// A link message at the declarations it names, with the note in the other file.
+#include "place.h"
+#include "remedy.h"
+#include "spelling.h"
+#include "wording.h"
+
+namespace {
+
+Diagnostic linkError(const Source& file, const Token& token, const std::string& message)
+{
+    Diagnostic d{&file, 0, 0, Severity::Error, "cannot link: " + message, {}};
+    moveTo(d, token);
+    return d;
+}
+
+}  // namespace
+
+std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Source& vert,
+                                         const Source& frag)
+{
+    std::vector<Diagnostic> out;
+    if (has(message, "does not write to `gl_Position'")) {
+        size_t main = functionDefinition(vert, "main");
+        if (main < vert.tokens.size()) {
+            Diagnostic d = linkError(vert, vert.tokens[main], message);
+            size_t close = closingBracket(vert, closingBracket(vert, main + 1) + 1);
+            if (close < vert.tokens.size())
+                noteAt(d, vert, vert.tokens[close], say(Say::WriteItThere, {"gl_Position = ftransform();"}),
+                       inserting(vert.tokens[close].line, vert.tokens[close].column,
+                                 "gl_Position = ftransform();\n"));
+            out.push_back(d);
+        }
+        return out;
+    }
+    if (has(message, "lacks `main'")) {
+        const Source& file = has(message, "vertex shader") ? vert : frag;
+        size_t first = firstFunctionDefinition(file);
+        Diagnostic d{&file, 1, 1, Severity::Error, "cannot link: " + message, {}};
+        if (first < file.tokens.size()) {
+            moveTo(d, file.tokens[first]);
+            if (!nearestNames("main", {file.tokens[first].text}).empty())
+                noteHere(d, say(Say::NameItMain), replacing(file, first, first + 1, "main"));
+        }
+        out.push_back(d);
+        return out;
+    }
+    if (has(message, "same shading language version")) {
+        // The file with a #version of its own, or the ES one, is where the fault is said.
+        const Source* files[] = {&frag, &vert};
+        for (const Source* file : files) {
+            const Source& other = file == &frag ? vert : frag;
+            const std::vector<Token>& t = file->tokens;
+            size_t v = 0;
+            while (v < t.size() && t[v].text != "#version")
+                ++v;
+            if (v + 1 >= t.size())
+                continue;
+            size_t end = v + 1;
+            while (end < t.size() && t[end].line == t[v].line)
+                ++end;
+            std::string line = sourceText(*file, v, end);
+            Diagnostic d = linkError(*file, t[v], message);
+            if (line.find(" es") != std::string::npos) {
+                noteHere(d, say(Say::EsVersion, {line}), replacing(*file, v, end, "#version 130"));
+            } else {
+                std::string otherLine = "no #version, so 1.10";
+                for (size_t o = 0; o + 1 < other.tokens.size(); ++o) {
+                    if (other.tokens[o].text == "#version")
+                        otherLine = sourceText(other, o, o + 2);
+                }
+                noteHere(d, say(Say::VersionsDiffer, {other.path, otherLine}));
+            }
+            out.push_back(d);
+            return out;
+        }
+        return out;
+    }
+    // A varying or uniform: the error where it is declared, the note in the other file.
+    std::string name;
+    if (has(message, "shader varying "))
+        name = wordAfter(message, "shader varying ");
+    else
+        name = quotedName(message);
+    if (name.empty())
+        return out;
+    bool fragmentFirst = !has(message, "uniform");
+    const Source& first = fragmentFirst ? frag : vert;
+    const Source& second = fragmentFirst ? vert : frag;
+    size_t here = declaration(first, name), there = declaration(second, name);
+    const Source* errorFile = &first;
+    const Source* noteFile = &second;
+    if (here == first.tokens.size()) {
+        std::swap(here, there);
+        std::swap(errorFile, noteFile);
+    }
+    if (here == errorFile->tokens.size())
+        return out;
+    Diagnostic d = linkError(*errorFile, errorFile->tokens[here], message);
+    const std::vector<Token>& t = noteFile->tokens;
+    if (there < t.size()) {
+        std::string text = say(Say::DeclaredAs, {name, t[there - 1].text});
+        if (has(message, "not written"))
+            text = say(Say::DeclaredNeverWritten, {name});
+        noteAt(d, *noteFile, t[there], text);
+    } else if (has(message, "not written")) {
+        Structure theirs = readStructure(*noteFile);
+        std::vector<std::string> varyings;
+        for (const Variable& v : theirs.variables) {
+            if (v.storage == Storage::Varying || v.storage == Storage::Out)
+                varyings.push_back(v.name);
+        }
+        std::vector<std::string> meant = nearestNames(name, varyings);
+        const std::string& type = errorFile->tokens[here - 1].text;
+        if (meant.size() == 1) {
+            size_t token = declaration(*noteFile, meant[0]);
+            noteAt(d, *noteFile, t[token],
+                   say(Say::MeantVarying, {meant[0], isAssigned(*noteFile, meant[0]) ? "written" : "declared"}));
+            noteAt(d, *errorFile, errorFile->tokens[here], say(Say::DidYouMean, {"'" + meant[0] + "'"}),
+                   replacing(*errorFile, here, here + 1, meant[0]));
+        } else {
+            size_t main = functionDefinition(*noteFile, "main");
+            if (main < t.size())
+                noteAt(d, *noteFile, t[main - 1], say(Say::WriteVaryingInVertex, {type, name}),
+                       inserting(t[main - 1].line, 1, "varying " + type + " " + name + ";\n"));
+        }
+    }
+    out.push_back(d);
+    return out;
+}

@@ -1,0 +1,177 @@
+// What the rules use to read a source's tokens and to put notes and fix-its at them.
+#include "place.h"
+
+#include <algorithm>
+
+bool has(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string quotedName(const std::string& message, size_t from)
+{
+    size_t open = message.find_first_of("`'", from);
+    if (open == std::string::npos)
+        return "";
+    size_t close = message.find('\'', open + 1);
+    return close == std::string::npos ? "" : message.substr(open + 1, close - open - 1);
+}
+
+std::string wordAfter(const std::string& message, const std::string& prefix)
+{
+    size_t at = message.find(prefix);
+    if (at == std::string::npos)
+        return "";
+    at += prefix.size();
+    if (at < message.size() && message[at] == '`')
+        ++at;
+    size_t end = message.find_first_of(" ,'`", at);
+    return message.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+void moveTo(Diagnostic& d, const Token& token)
+{
+    d.line = token.line;
+    d.column = token.column;
+}
+
+void noteHere(Diagnostic& d, const std::string& text, std::vector<Fix> fixes)
+{
+    d.notes.push_back(Note{d.file, d.line, d.column, text, std::move(fixes)});
+}
+
+void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text,
+            std::vector<Fix> fixes)
+{
+    d.notes.push_back(Note{&file, token.line, token.column, text, std::move(fixes)});
+}
+
+std::vector<Fix> replacing(const Source& src, size_t from, size_t to, const std::string& text)
+{
+    const std::vector<Token>& t = src.tokens;
+    if (from >= to || to > t.size() || t[from].line != t[to - 1].line)
+        return {};
+    return {Fix{t[from].line, t[from].column,
+                t[to - 1].column + static_cast<int>(t[to - 1].text.size()), text}};
+}
+
+std::vector<Fix> inserting(int line, int column, const std::string& text)
+{
+    return {Fix{line, column, column, text}};
+}
+
+std::string sourceText(const Source& src, size_t from, size_t to)
+{
+    const std::vector<Token>& t = src.tokens;
+    if (from >= to || to > t.size() || t[from].line != t[to - 1].line)
+        return "";
+    const std::string& line = src.lines[t[from].line - 1];
+    size_t begin = t[from].column - 1;
+    size_t end = t[to - 1].column - 1 + t[to - 1].text.size();
+    return end - begin > 60 ? "" : line.substr(begin, end - begin);
+}
+
+size_t openingBracket(const Source& src, size_t close)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = close; i-- > 0;) {
+        if (t[i].depth == t[close].depth && (t[i].text == "(" || t[i].text == "["))
+            return i;
+    }
+    return t.size();
+}
+
+size_t operandBefore(const Source& src, size_t p)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t start = p;
+    while (start > 0) {
+        const Token& last = t[start - 1];
+        if (last.kind == TokenKind::Identifier || last.kind == TokenKind::Number) {
+            --start;
+        } else if (last.text == ")" || last.text == "]") {
+            size_t open = openingBracket(src, start - 1);
+            if (open >= t.size())
+                return p;
+            start = open;
+            if (start > 0 && t[start - 1].kind == TokenKind::Identifier &&
+                t[start - 1].text != "return")
+                --start;
+        } else {
+            break;
+        }
+        // Only a swizzle's or a member's owner lies further to the left.
+        if (start == 0 || t[start - 1].text != ".")
+            break;
+        --start;
+    }
+    return start;
+}
+
+size_t operandAfter(const Source& src, size_t p)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t i = p + 1;
+    while (i < t.size() && (t[i].text == "-" || t[i].text == "+" || t[i].text == "!"))
+        ++i;
+    if (i >= t.size())
+        return i;
+    if (t[i].kind == TokenKind::Identifier) {
+        ++i;
+        if (i < t.size() && t[i].text == "(")
+            i = closingBracket(src, i) + 1;
+    } else if (t[i].kind == TokenKind::Number) {
+        ++i;
+    } else if (t[i].text == "(") {
+        i = closingBracket(src, i) + 1;
+    } else {
+        return p + 1;
+    }
+    while (i < t.size() && (t[i].text == "." || t[i].text == "[")) {
+        i = t[i].text == "." ? i + 2 : closingBracket(src, i) + 1;
+    }
+    return std::min(i, t.size());
+}
+
+size_t expressionEnd(const Source& src, size_t from)
+{
+    const std::vector<Token>& t = src.tokens;
+    if (from >= t.size())
+        return from;
+    int depth = t[from].depth;
+    for (size_t i = from; i < t.size(); ++i) {
+        if (t[i].depth < depth)
+            return i;
+        if (t[i].depth == depth && (t[i].text == "," || t[i].text == ";" || t[i].text == ":" ||
+                                    t[i].text == "?" || t[i].text == "{" || t[i].text == "}"))
+            return i;
+    }
+    return t.size();
+}
+
+std::string swizzled(const Source& src, size_t from, size_t to, const std::string& swizzle)
+{
+    std::string text = sourceText(src, from, to);
+    if (text.empty())
+        return "";
+    const std::vector<Token>& t = src.tokens;
+    // A name, a call, or either with its indices and fields, takes a swizzle as it is.
+    bool single = to == from + 1 || (from > 0 && t[from].kind == TokenKind::Identifier &&
+                                     operandAfter(src, from - 1) == to);
+    return (single ? text : "(" + text + ")") + swizzle;
+}
+
+std::string padding(int have, int need)
+{
+    std::string out;
+    for (int i = have; i < need; ++i)
+        out += i == 3 ? ", 1.0" : ", 0.0";
+    return out;
+}
+
+bool coreProfile(const Source& src)
+{
+    std::string profile;
+    int version = glslVersion(src, &profile);
+    return version >= 150 && profile != "compatibility";
+}

@@ -1,0 +1,54 @@
+// What the rules use to read a source's tokens and to put notes and fix-its at them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "remedy.h"
+#include "source.h"
+
+/* Whether TEXT holds PART. */
+bool has(const std::string& text, const char* part);
+
+/* The first name quoted in a message, `so' or 'so'; empty when there is none. */
+std::string quotedName(const std::string& message, size_t from = 0);
+
+/* The word after PREFIX in the message, as "vec3" after "of type ". */
+std::string wordAfter(const std::string& message, const std::string& prefix);
+
+void moveTo(Diagnostic& d, const Token& token);
+
+/* A note at the diagnostic's own place, or at TOKEN of FILE. */
+void noteHere(Diagnostic& d, const std::string& text, std::vector<Fix> fixes = {});
+void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text,
+            std::vector<Fix> fixes = {});
+
+/* The fix that writes TEXT in place of tokens [FROM, TO), which stand on one line; none when
+   they do not. */
+std::vector<Fix> replacing(const Source& src, size_t from, size_t to, const std::string& text);
+std::vector<Fix> inserting(int line, int column, const std::string& text);
+
+/* The text of tokens [FROM, TO) as written, when they stand on one short line; else empty. */
+std::string sourceText(const Source& src, size_t from, size_t to);
+
+/* The bracket that opens the one that closes at CLOSE. */
+size_t openingBracket(const Source& src, size_t close);
+
+/* The first token of the operand that ends just before token P: a name, a number, a call or a
+   bracket, with its swizzles and indices. */
+size_t operandBefore(const Source& src, size_t p);
+
+/* The token past the operand that begins just after token P. */
+size_t operandAfter(const Source& src, size_t p);
+
+/* Where the expression that begins at FROM ends: the ',' ';' or closing bracket at its depth. */
+size_t expressionEnd(const Source& src, size_t from);
+
+/* The value [FROM, TO) with SWIZZLE: in brackets unless it is one name or call. */
+std::string swizzled(const Source& src, size_t from, size_t to, const std::string& swizzle);
+
+/* ", 0.0, 1.0": what makes NEED components of HAVE, the last of a vec4 being its alpha. */
+std::string padding(int have, int need);
+
+/* Whether the profile of the #version hides the compatibility built-ins. */
+bool coreProfile(const Source& src);
