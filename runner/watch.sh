@@ -22,6 +22,7 @@ window_id=
 window_file=
 geometry=
 gone=
+watching=
 
 # watch_state STATE: a line for whoever drives the loop, when it asked for them; only ever
 # added to a regular file, or to a new one, never to a device or a FIFO that would block.
@@ -47,7 +48,8 @@ stop_watch() {
   window_pid=
   [ -z "$window_file" ] || rm -f -- "$window_file"
   window_file=
-  watch_state "done"
+  [ -z "$watching" ] || watch_state "done"
+  watching=
 }
 
 # libkolory-frame, asked for no frame, only names the window once the first frame is drawn;
@@ -174,6 +176,7 @@ follow_inotify() {
 watch_loop() {
   local dir=$1 status
   shift
+  watching=1
   while start_inotify "$dir"; do
     say "watching $dir: every save of kolor.vert or kolor.frag runs it again; Ctrl-C ends."
     rerun "$dir" "$@"
