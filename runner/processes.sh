@@ -33,14 +33,19 @@ in_background() {
 
 # Whether PID is a living, unwaited child of this shell. Bash reaps its children by itself and
 # keeps their status for wait, so a PID of a child already gone may belong to another process.
+# A zombie with threads still ending counts as living: a process with threads (kolory, with
+# Mesa's) shows its first thread as a zombie while the others end, and is gone only after them.
 still_running() {
-  local stat state ppid
+  local stat state ppid tasks
   read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   stat=${stat##*) }
   state=${stat%% *}
   ppid=${stat#* }
   ppid=${ppid%% *}
-  [ "$state" != Z ] && [ "$ppid" = "$$" ]
+  [ "$ppid" = "$$" ] || return 1
+  [ "$state" = Z ] || return 0
+  tasks=("/proc/$1/task/"*)
+  [ ${#tasks[@]} -gt 1 ]
 }
 
 # It never waits with bash's wait: once a wait that a signal interrupted has reaped the child,
