@@ -511,18 +511,20 @@ bool undeclared(At& at)
     if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name) ||
         outOfScope(at, name))
         return true;
-    std::vector<std::string> candidates = builtinNames(at.own.vertex);
-    std::vector<std::string> ownNames;
-    for (const Variable& v : at.mine.variables) {
-        if (v.token < at.k || v.storage != Storage::Local)
-            ownNames.push_back(v.name);
+    const std::vector<std::string>& ownNames = at.mine.names;
+    const std::vector<std::string>& varyings = at.other.varyings;
+    // A log of hundreds of names unknown is no typo: past them, the names are not looked for.
+    const size_t searchesAtMost = 256;
+    auto known = at.mine.nearest.find(name);
+    if (known == at.mine.nearest.end()) {
+        if (at.mine.searches >= searchesAtMost)
+            return true;
+        ++at.mine.searches;
+        known = at.mine.nearest
+                    .emplace(name, nearestNames(name, {&builtinNames(at.own.vertex), &ownNames, &varyings}))
+                    .first;
     }
-    for (const Function& f : at.mine.functions)
-        ownNames.push_back(f.name);
-    std::vector<std::string> varyings = declaredNames(at.other, true);
-    candidates.insert(candidates.end(), ownNames.begin(), ownNames.end());
-    candidates.insert(candidates.end(), varyings.begin(), varyings.end());
-    std::vector<std::string> meant = nearestNames(name, candidates);
+    const std::vector<std::string>& meant = known->second;
     if (meant.empty())
         return true;
     std::vector<Fix> fix;

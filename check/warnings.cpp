@@ -215,7 +215,8 @@ void unwrittenVaryings(const Source& vert, const Structure& v, const Source& fra
             std::string index = named.substr(named.find('[') + 1);
             index.pop_back();
             writer = named;
-            line = named + " = gl_MultiTexCoord" + index + ";";
+            line = named;
+            line.append(" = gl_MultiTexCoord").append(index).append(";");
         }
         Diagnostic d = warningAt(frag, frag.tokens[read], say(Say::BuiltinVaryingNeverWritten, {writer, named}));
         if (main < vert.tokens.size())
