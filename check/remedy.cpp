@@ -497,7 +497,7 @@ bool undeclared(At& at)
         noteHere(at.d, say(Say::CallIt, {name}), inserting(t[at.k].line, t[at.k].column + static_cast<int>(name.size()), "()"));
         return true;
     }
-    if (isGlsl120Function(name) && glslVersion(at.own) < 120) {
+    if (isGlsl120Builtin(name) && glslVersion(at.own) < 120) {
         size_t version = 0;
         while (version < t.size() && t[version].text != "#version")
             ++version;
@@ -743,12 +743,41 @@ bool misspeltType(At& at)
     if (k == 0 || t[k].kind != TokenKind::Identifier || t[k - 1].kind != TokenKind::Identifier)
         return false;
     const std::string& typed = t[k - 1].text;
+    if ((typed == "if" || typed == "while") && statementStart(at.own, k - 1) == k - 1) {
+        // `if gl_Color.r > 0.5`: the condition to the end of its line, in brackets.
+        size_t end = k;
+        while (end < t.size() && t[end].line == t[k].line && t[end].text != "{")
+            ++end;
+        std::string condition = sourceText(at.own, k, end);
+        if (condition.empty())
+            return false;
+        moveTo(at.d, t[k]);
+        std::vector<Fix> fix = inserting(t[k].line, t[k].column, "(");
+        const Token& last = t[end - 1];
+        fix.push_back(Fix{last.line, last.column + static_cast<int>(last.text.size()),
+                          last.column + static_cast<int>(last.text.size()), ")"});
+        noteHere(at.d, say(Say::ConditionInBrackets, {typed, typed + " (" + condition + ")"}), fix);
+        return true;
+    }
+    bool nonSquare = typed.size() == 6 && typed.compare(0, 3, "mat") == 0 && typed[4] == 'x';
+    if (nonSquare && glslVersion(at.own) < 120 && statementStart(at.own, k - 1) == k - 1) {
+        moveTo(at.d, t[k - 1]);
+        at.d.message = say(Say::UnknownTypeName, {typed});
+        noteHere(at.d, say(Say::Version120Type, {typed}));
+        return true;
+    }
     bool later = typed == "uint" || (typed.size() == 5 && typed.compare(0, 4, "uvec") == 0);
     if (later && glslVersion(at.own) < 130 && statementStart(at.own, k - 1) == k - 1) {
         moveTo(at.d, t[k - 1]);
         at.d.message = say(Say::UnknownTypeName, {typed});
         noteHere(at.d, say(Say::LaterKeyword, {typed, ", or write 'int'"}));
         return true;
+    }
+    static const char* const keywords[] = {"if", "else", "for", "while", "do", "return", "discard",
+                                           "break", "continue", "struct", "true", "false"};
+    for (const char* keyword : keywords) {
+        if (typed == keyword)
+            return false;
     }
     if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
         isBuiltin(typed) || statementStart(at.own, k - 1) != k - 1)
@@ -974,6 +1003,36 @@ bool macroWithSemicolon(At& at)
     return false;
 }
 
+/* `SQ(0.5, 1.0)` for `#define SQ(x)`: the definition, with the arguments it takes. */
+bool macroArguments(At& at)
+{
+    std::string name = wordAfter(at.d.message, "macro ");
+    size_t expected = at.d.message.find("(expected ");
+    if (name.empty() || expected == std::string::npos)
+        return false;
+    std::string count = at.d.message.substr(expected + 10);
+    count = count.substr(0, count.find(')'));
+    for (size_t n = 0; n < at.own.lines.size(); ++n) {
+        const std::string& line = at.own.lines[n];
+        size_t define = line.find("define");
+        size_t at2 = define == std::string::npos ? define : line.find(name, define);
+        if (line.find('#') == std::string::npos || at2 == std::string::npos)
+            continue;
+        at.d.notes.push_back(Note{&at.own, static_cast<int>(n) + 1, static_cast<int>(at2) + 1,
+                                  say(Say::MacroArguments, {name, count + (count == "1" ? " argument" : " arguments")}), {}});
+        return true;
+    }
+    return false;
+}
+
+bool unterminatedIf(At& at)
+{
+    int last = static_cast<int>(at.own.lines.size());
+    at.d.notes.push_back(Note{&at.own, at.d.line, at.d.column, say(Say::CloseIf),
+                              inserting(last + 1, 1, "#endif\n")});
+    return true;
+}
+
 /* ---- The rules kept from the driver's words alone. ---- */
 
 bool byteOrderMark(At& at)
@@ -1082,6 +1141,29 @@ bool missingPunctuation(At& at)
         return false;
     if (misspeltType(at) || functionInsideFunction(at))
         return true;
+    const Token& here = t[at.k];
+    if (here.kind == TokenKind::Other) {
+        moveTo(at.d, here);
+        noteHere(at.d, here.text == "\"" ? say(Say::NoStrings) : say(Say::InvalidCharacter, {here.text}),
+                 here.text == "\"" ? std::vector<Fix>{} : replacing(at.own, at.k, at.k + 1, ""));
+        return true;
+    }
+    size_t start = statementStart(at.own, at.k);
+    if (start < t.size() && (t[start].text == "elseif" || t[start].text == "elif" || t[start].text == "elsif")) {
+        moveTo(at.d, t[start]);
+        noteHere(at.d, say(Say::ElseIf), replacing(at.own, start, start + 1, "else if"));
+        return true;
+    }
+    if (isTypeName(t[at.k - 1].text) && here.text == "=") {
+        noteHere(at.d, say(Say::NameMissing, {t[at.k - 1].text}));
+        return true;
+    }
+    bool lastOnLine = at.k + 1 >= t.size() || t[at.k + 1].line != here.line;
+    if (has(m, "';'") && lastOnLine && (here.text == ":" || here.text == "." || here.text == ",")) {
+        moveTo(at.d, here);
+        noteHere(at.d, say(Say::ColonForSemicolon, {here.text}), replacing(at.own, at.k, at.k + 1, ";"));
+        return true;
+    }
     const Token& previous = t[at.k - 1];
     at.d.line = previous.line;
     at.d.column = previous.column + static_cast<int>(previous.text.size());
@@ -1152,10 +1234,47 @@ bool glsl120(At& at)
     return true;
 }
 
+/* `x ^ 2.0`: a power written as in other languages. */
+bool caretForPower(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    for (size_t p = from + 1; p < to; ++p) {
+        if (t[p].text != "^")
+            continue;
+        size_t left = operandBefore(s, p), right = operandAfter(s, p);
+        std::string a = sourceText(s, left, p), b = sourceText(s, p + 1, right);
+        if (a.empty() || b.empty() || !isFloatType(typeOf(s, at.mine, left, p)))
+            return false;
+        std::string written = "pow(" + a;
+        written.append(", ").append(b).append(")");
+        moveTo(at.d, t[p]);
+        noteHere(at.d, say(Say::NoPowerOperator, {written}), replacing(s, left, right, written));
+        return true;
+    }
+    return false;
+}
+
+bool invalidCharacter(At& at)
+{
+    const Token& here = at.t()[at.k];
+    if (here.kind != TokenKind::Other)
+        return false;
+    moveTo(at.d, here);
+    if (here.text == "\"")
+        noteHere(at.d, say(Say::NoStrings));
+    else
+        noteHere(at.d, say(Say::InvalidCharacter, {here.text}), replacing(at.own, at.k, at.k + 1, ""));
+    return true;
+}
+
 /* "(GLSL 1.30 or GLSL ES 3.00 required)": the #version that has it. */
 bool laterVersion(At& at)
 {
     const std::string& m = at.d.message;
+    if (has(m, "bit-wise") && caretForPower(at))
+        return true;
     size_t named = m.find("(GLSL 1.");
     if (named == std::string::npos || named + 10 > m.size() || glslVersion(at.own) >= 130)
         return false;
@@ -1625,6 +1744,8 @@ const Rule rules[] = {
     {"recursion", {"has static recursion"}, false, recursion},
     {"unclosed-comment", {"nterminated comment"}, false, unclosedComment},
     {"include", {"include"}, false, include},
+    {"macro-arguments", {"macro ", "arguments (expected"}, false, macroArguments},
+    {"unterminated-if", {"nterminated #if"}, false, unterminatedIf},
     {"dotted-version", {"syntax error"}, false, dottedVersion},
     {"end-of-file", {"unexpected end of file"}, false, endOfFile},
     {"non-ascii", {"syntax error"}, false, nonAsciiName},
@@ -1633,6 +1754,7 @@ const Rule rules[] = {
     {"precision", {"unexpected NEW_IDENTIFIER"}, true, precision},
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
+    {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},

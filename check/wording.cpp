@@ -164,6 +164,16 @@ const Sentence sentences[] = {
                                  "is undefined: it can differ on every run"},
     {Say::FragColorNeverWrittenNote, "write 'gl_FragColor = ...;' in its main"},
     {Say::AtGlobalScope, "declare it above main, as '%1 %2 %3;'"},
+    {Say::InvalidCharacter, "'%1' is no character of GLSL: leave it out"},
+    {Say::NoStrings, "GLSL has no strings: a colour is a vec4, as 'vec4(1.0, 0.0, 0.0, 1.0)'"},
+    {Say::ColonForSemicolon, "write ';' in place of '%1'"},
+    {Say::NameMissing, "a declaration names what it declares: write '%1 x = ...;'"},
+    {Say::MacroArguments, "'%1' is defined here with %2"},
+    {Say::ElseIf, "write 'else if'"},
+    {Say::ConditionInBrackets, "the condition of '%1' stands in brackets: write '%2'"},
+    {Say::CloseIf, "end it with '#endif'"},
+    {Say::NoPowerOperator, "'^' is no power in GLSL: write '%1'"},
+    {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
 };
 
 }  // namespace

@@ -114,6 +114,16 @@ enum class Say : std::uint8_t {
     FragColorNeverWritten,
     FragColorNeverWrittenNote,
     AtGlobalScope,
+    InvalidCharacter,
+    NoStrings,
+    ColonForSemicolon,
+    NameMissing,
+    MacroArguments,
+    ElseIf,
+    ConditionInBrackets,
+    CloseIf,
+    Version120Type,
+    NoPowerOperator,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */

@@ -275,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"UnterminatedIf", "", "unterminated-if.frag",
               "pair/kolor.frag:2:1: error: *\n"
               "#ifdef FOO\n"
-              "^\n"},
+              "^\n"
+              "pair/kolor.frag:2:1: note: end it with '#endif'\n"},
         Mistake{"IntInitialiser", "", "int-initialiser.frag",
               "pair/kolor.frag:4:15: error: *\n"
               "    float x = 1;\n"
