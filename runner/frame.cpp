@@ -1,4 +1,5 @@
-// libkolory-frame: preloaded into kolory, saves the frames asked for as PNGs (see frame.h).
+// libkolory-frame: preloaded into kolory, saves the frames asked for as a PNG or an animated GIF,
+// says what they show, and maps the window only once the pair has built (see frame.h).
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,22 @@ void noteFindings(long swap, const Pixels& px)
     }
 }
 
+/* A frame that could not be written, with the reason when the system gave one: in the findings
+   file, for ./run to say it of the picture's own name, or else on stderr. */
+void noteUnwritten(const std::string& out, long swap, int error)
+{
+    const char* reason = error ? std::strerror(error) : "the frame could not be encoded";
+    const char* path = std::getenv(findingsFileVar);
+    if (path) {
+        if (std::FILE* f = std::fopen(path, "a")) {
+            std::fprintf(f, "%ld unwritten %s\n", swap, reason);
+            std::fclose(f);
+            return;
+        }
+    }
+    std::fprintf(stderr, "libkolory-frame: cannot write %s: %s\n", out.c_str(), reason);
+}
+
 void noteWindow(GLXDrawable drawable)
 {
     const char* path = std::getenv(windowFileVar);
@@ -133,6 +151,22 @@ void noteWindow(GLXDrawable drawable)
 }
 
 long swaps = 0;  // buffer swaps so far: swap N ends the Nth frame drawn
+
+/* The program's window, kept unmapped until its first frame is drawn: a pair that does not
+   build never shows a window, and one that does shows a frame from the start. */
+Display* heldDisplay = nullptr;
+Window heldWindow = 0;
+bool held = false;
+
+void mapHeldWindow()
+{
+    using MapFn = int (*)(Display*, Window);
+    static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (held) {
+        held = false;
+        real(heldDisplay, heldWindow);
+    }
+}
 
 /* The index of the frame that swap `swap` ends among those to save, or -1. */
 long savedIndex(const Plan& plan, long swap)
@@ -176,6 +210,40 @@ extern "C" void glutSolidTeapot(double size)
         real(size);
 }
 
+/* The toolkit maps its window as it makes it, long before the pair is built. */
+extern "C" int XMapWindow(Display* dpy, Window win)
+{
+    using MapFn = int (*)(Display*, Window);
+    static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (heldWindow)
+        return real(dpy, win);
+    heldDisplay = dpy;
+    heldWindow = win;
+    held = true;
+    return 1;
+}
+
+/* The toolkit then waits for the window's MapNotify, and only draws into a window that it has
+   seen mapped: while the map is held, the wait gets a MapNotify of its own, which also goes
+   back on the queue for the toolkit's event loop. */
+extern "C" int XPeekIfEvent(Display* dpy, XEvent* event,
+                            Bool (*predicate)(Display*, XEvent*, XPointer), XPointer arg)
+{
+    using PeekFn = int (*)(Display*, XEvent*, Bool (*)(Display*, XEvent*, XPointer), XPointer);
+    static PeekFn real = reinterpret_cast<PeekFn>(dlsym(RTLD_NEXT, "XPeekIfEvent"));
+    if (!held || dpy != heldDisplay)
+        return real(dpy, event, predicate, arg);
+    XEvent mapped = {};
+    mapped.xmap.type = MapNotify;
+    mapped.xmap.send_event = True;
+    mapped.xmap.display = dpy;
+    mapped.xmap.event = heldWindow;
+    mapped.xmap.window = heldWindow;
+    XPutBackEvent(dpy, &mapped);
+    *event = mapped;
+    return 1;
+}
+
 extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
 {
     using SwapFn = void (*)(Display*, GLXDrawable);
@@ -188,15 +256,19 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     if (index >= 0 || (plan().first < 1 && swaps == 1)) {
         Pixels px;
         const bool read = readBackBuffer(dpy, drawable, px);
+        errno = 0;
         if (index >= 0 && !(read && savePixels(plan(), index, px))) {
-            std::fprintf(stderr, "libkolory-frame: cannot write %s\n", plan().out.c_str());
+            noteUnwritten(plan().out, swaps, errno);
             _exit(frameWriteFailed);
         }
         if (read)
             noteFindings(swaps, px);
     }
-    if (drawn)
+    // Mapped as its first frame goes to the screen, never before.
+    if (drawn) {
+        mapHeldWindow();
         real(dpy, drawable);
+    }
     if (swaps == 1)
         noteWindow(drawable);
     if (index == plan().count - 1)

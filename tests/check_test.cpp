@@ -537,6 +537,17 @@ TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
     EXPECT_TRUE(matchesLines("kolory-check: cannot check: *\n", out)) << out;
     EXPECT_EQ(child.status, 2);
 
+    // A report for tools is not begun, so that no tool reads half a document: the line that
+    // says why goes to stderr.
+    for (const char* format : {"json", "sarif"}) {
+        child = startChild(CHECK_EXE, dir, {"--format", format, "pair"},
+                           {"__EGL_VENDOR_LIBRARY_FILENAMES=" + dir + "/none.json"});
+        ASSERT_TRUE(waitChild(child, deadlineMs));
+        EXPECT_EQ(childStdout(child), "") << format;
+        EXPECT_TRUE(matchesLines("kolory-check: cannot check: *\n", childStderr(child))) << format;
+        EXPECT_EQ(child.status, 2) << format;
+    }
+
     // A driver that gives less than OpenGL 2.0, where kolory would refuse to start.
     out = check({"pair"}, {"MESA_GL_VERSION_OVERRIDE=1.5"});
     EXPECT_TRUE(matchesLines("kolory-check: cannot check: no OpenGL 2.0 *\n", out)) << out;
@@ -545,7 +556,7 @@ TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
 
 /* The pairs of one call, in whatever the child that runs the driver makes of them. */
 struct Batch {
-    const char* name;
+    const char* name = "";
     std::vector<File> files;
     std::vector<std::string> dirs;
 };

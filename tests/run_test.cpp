@@ -44,7 +44,8 @@ TEST_F(RunTest, RunsAtOnceBuildOneAfterAnother)
     const std::string bin = dir + "/bin";
     fs::create_directory(bin);
     ASSERT_EQ(mkfifo((dir + "/release").c_str(), 0600), 0);
-    const std::string path = std::getenv("PATH");
+    const char* inherited = std::getenv("PATH");
+    const std::string path = inherited ? inherited : "/usr/bin:/bin";
     for (const char* tool : {"cmake", "ninja"}) {
         std::ofstream(bin + "/" + tool)
             << "#!/bin/sh\n"
@@ -59,10 +60,11 @@ TEST_F(RunTest, RunsAtOnceBuildOneAfterAnother)
     fs::create_directory(dir + "/pair");
     fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.vert", dir + "/pair/kolor.vert");
     fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.frag", dir + "/pair/kolor.frag");
+    const std::string stoodIn = "PATH=" + bin + ":" + path;
     std::vector<Child> runs;
     for (int n = 0; n < 6; ++n) {
         runs.push_back(startChild(RUN_SCRIPT, dir, {"--out", std::to_string(n) + ".png", "pair"},
-                                  {"PATH=" + bin + ":" + path}));
+                                  {stoodIn}));
         ASSERT_GT(runs.back().pid, 0);
     }
     auto waiting = [&] {
