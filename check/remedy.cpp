@@ -1011,7 +1011,7 @@ bool macroArguments(At& at)
     if (name.empty() || expected == std::string::npos)
         return false;
     std::string count = at.d.message.substr(expected + 10);
-    count = count.substr(0, count.find(')'));
+    count.resize(std::min(count.size(), count.find(')')));
     for (size_t n = 0; n < at.own.lines.size(); ++n) {
         const std::string& line = at.own.lines[n];
         size_t define = line.find("define");
