@@ -453,6 +453,31 @@ INSTANTIATE_TEST_SUITE_P(
               "                                                    ^\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/* One typo gives one error; --all shows every line the driver wrote, those that follow from
+   it too, with the same first error and note. */
+TEST_F(CheckTest, AllShowsTheErrorsThatFollowFromOne)
+{
+    place({"pair/kolor.vert", "rules/folding/typo-in-a-call.vert"});
+    place({"pair/kolor.frag", "rules/folding/typo-in-a-call.frag"});
+    auto errors = [](const std::string& out) {
+        std::vector<std::string> found;
+        for (const std::string& line : lines(out)) {
+            if (line.find(": error: ") != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    };
+    std::string folded = check({"pair"});
+    EXPECT_EQ(child.status, 1);
+    std::string all = check({"--all", "pair"});
+    EXPECT_EQ(child.status, 1);
+    std::vector<std::string> one = errors(folded), every = errors(all);
+    ASSERT_EQ(one.size(), 1U) << folded;
+    EXPECT_GT(every.size(), 2U) << all;
+    EXPECT_EQ(every.front(), one.front()) << all;
+    EXPECT_NE(all.find("note: did you mean 'gl_Normal'?"), std::string::npos) << all;
+}
+
 TEST_F(CheckTest, KeepsEveryLineOfAPairWithAHugeLine)
 {
     for (const File& file : validPair)
