@@ -80,6 +80,17 @@ void intCandidates(const At& at, size_t from, size_t to, std::vector<IntCandidat
             if (!binary)
                 continue;
             size_t left = operandBefore(s, p), right = operandAfter(s, p);
+            // A sum's operands reach over the products beside it, a comparison's over both.
+            bool sum = op == "+" || op == "-";
+            bool comparison = op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
+            auto binds = [&](const std::string& x) {
+                return x == "*" || x == "/" || (comparison && (x == "+" || x == "-"));
+            };
+            while ((sum || comparison) && left > from + 1 && binds(t[left - 1].text) &&
+                   t[left - 1].depth == t[p].depth)
+                left = operandBefore(s, left - 1);
+            while ((sum || comparison) && right < to && binds(t[right].text) && t[right].depth == t[p].depth)
+                right = operandAfter(s, right);
             add(left, p, type(p + 1, right));
             add(p + 1, right, type(left, p));
         } else if (op == "=" && p > from) {
@@ -171,24 +182,28 @@ bool intWhereFloat(At& at)
         return false;
     std::vector<Fix> fix = replacing(s, best->from, best->to, written);
     const Token& first = s.tokens[best->from];
+    // Every int of the same kind at once, each of its own: smoothstep(0, 1, x) gets '0.0' and
+    // '1.0', `x * 2 + 1` gets '2.0' and '1.0'.
+    std::string all = written;
+    size_t covered = best->to;
+    for (const IntCandidate& c : found) {
+        if (&c == best || c.call != best->call || c.from < covered)
+            continue;
+        std::string other = asFloat(at, c.from, c.to);
+        if (other.empty())
+            continue;
+        all += "' and '" + other;
+        std::vector<Fix> more = replacing(s, c.from, c.to, other);
+        fix.insert(fix.end(), more.begin(), more.end());
+        covered = c.to;
+    }
     if (best->call.empty()) {
         moveTo(at.d, first);
-        noteHere(at.d, say(Say::IntToFloat, {written}), fix);
+        noteHere(at.d, say(Say::IntToFloat, {all}), fix);
     } else if (best->builtinCall) {
-        // Every int of the call at once: smoothstep(0, 1, x) gets '0.0' and '1.0'.
-        std::string all = "'" + written;
-        for (const IntCandidate& c : found) {
-            std::string other = &c == best || c.call != best->call || c.from < best->from ? "" : asFloat(at, c.from, c.to);
-            if (other.empty() || c.from == best->from)
-                continue;
-            all += "' and '" + other;
-            std::vector<Fix> more = replacing(s, c.from, c.to, other);
-            fix.insert(fix.end(), more.begin(), more.end());
-        }
-        all = all.substr(1);
         noteAt(at.d, s, first, say(Say::IntToFloatInCall, {all, best->call, glslNumber(s)}), fix);
     } else {
-        noteAt(at.d, s, first, say(Say::IntToFloatInOwnCall, {written, best->call, best->wanted}), fix);
+        noteAt(at.d, s, first, say(Say::IntToFloatInOwnCall, {all, best->call, best->wanted}), fix);
     }
     return true;
 }
@@ -1415,6 +1430,13 @@ bool vectorSizes(At& at)
             n = a.size() == 4 ? a[3] - '0' : 0;
         if (n < 2 || m < 2 || n == m || !isFloatType(a) || !isFloatType(b))
             continue;
+        // A normal turned by the modelview matrix: gl_NormalMatrix is the one for normals.
+        if (matrix && a == "mat4" && sourceText(s, left, p) == "gl_ModelViewMatrix" &&
+            sourceText(s, p + 1, right) == "gl_Normal" && componentCount(target) != 4) {
+            moveTo(at.d, t[left]);
+            noteHere(at.d, say(Say::NormalMatrix), replacing(s, left, p, "gl_NormalMatrix"));
+            return true;
+        }
         std::string pad = op == "+" || op == "-" ? ", 0.0" : ", 1.0";
         bool shrink = !matrix && componentCount(target) == std::min(n, m);
         size_t begin = shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);

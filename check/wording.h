@@ -124,6 +124,7 @@ enum class Say : std::uint8_t {
     CloseIf,
     Version120Type,
     NoPowerOperator,
+    NormalMatrix,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
