@@ -158,6 +158,9 @@ Structure readStructure(const Source& s)
             structs.push_back(t[i + 1].text);
         size_t j = i;
         std::string qualifier;
+        // layout(location = 0) stands before the qualifiers of GLSL 3.30.
+        if (t[j].text == "layout" && j + 1 < t.size() && t[j + 1].text == "(")
+            j = closingBracket(s, j + 1) + 1;
         while (j < t.size() && isQualifier(t[j].text))
             qualifier = t[j++].text;
         if (j + 1 >= t.size())

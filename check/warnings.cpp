@@ -94,10 +94,15 @@ void unsetValues(const Source& vert, const Structure& v, const Source& frag, con
                                                " compatibility'"
                                          : ""}),
                                {}});
+        // The rest of what such a pair reads is said with it, as notes of the one warning.
         for (const auto& a : attributes)
             noteAt(d, *a.first, a.first->tokens[a.second->token], say(Say::AttributeNeverFed, {a.second->name}));
+        for (const auto& u : others)
+            noteAt(d, *u.first, u.first->tokens[u.second->token],
+                   say(isSampler(u.second->type) ? Say::SamplerUnbound : Say::UniformNeverSet, {u.second->name}));
         out.push_back(d);
         attributes.clear();
+        others.clear();
     }
     for (const auto& u : others) {
         const Source& file = *u.first;

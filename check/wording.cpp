@@ -91,9 +91,9 @@ const Sentence sentences[] = {
     {Say::UniformNeverSetNote, "use a constant instead, as 'const %1 %2 = ...;', or the "
                                "built-in state that kolory sets (gl_ModelViewMatrix, "
                                "gl_LightSource[0], gl_FrontMaterial, ...)"},
-    {Say::MatricesAsUniforms, "kolory sets no uniform of its own, so the matrices %1 are all "
-                              "zero and every vertex lands on one point: the picture stays "
-                              "white"},
+    {Say::MatricesAsUniforms, "the matrices are uniforms here, as the modern tutorials have "
+                              "them, and kolory sets no uniform of its own: %1 are all zero, "
+                              "so every vertex lands on one point and the picture stays white"},
     {Say::MatricesAsUniformsNote, "use the matrices that kolory sets: 'gl_Position = "
                                   "gl_ModelViewProjectionMatrix * gl_Vertex;' (or "
                                   "'ftransform()'), gl_ModelViewMatrix, gl_ProjectionMatrix, "

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shows{"PositionNotTransformed", "untransformed.vert", "passthrough.frag",
                             true},
                       Shows{"ValuesNeverSet", "unset.vert", "passthrough.frag", true,
-                            "@PAIR@/kolor.vert:3:14: warning: kolory sets no uniform of its own, so the matrices 'projection' and 'modelView' are all zero and every vertex lands on one point: the picture stays white\n"
+                            "@PAIR@/kolor.vert:3:14: warning: the matrices are uniforms here, as the modern tutorials have them, and kolory sets no uniform of its own: 'projection' and 'modelView' are all zero, so every vertex lands on one point and the picture stays white\n"
                             "uniform mat4 projection;\n"
                             "             ^\n"
                             "@PAIR@/kolor.vert:3:14: note: use the matrices that kolory sets: 'gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;' (or 'ftransform()'), gl_ModelViewMatrix, gl_ProjectionMatrix, gl_NormalMatrix\n"
