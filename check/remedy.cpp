@@ -628,6 +628,12 @@ bool vectorComparison(At& at)
             std::string a = sourceText(at.own, left, p), b = sourceText(at.own, p + 1, right);
             if (a.empty() || b.empty())
                 return false;
+            // A vector against a number: the number made the vector's size.
+            std::string ta = typeOf(at.own, at.mine, left, p), tb = typeOf(at.own, at.mine, p + 1, right);
+            if (componentCount(ta) > 1 && componentCount(tb) == 1)
+                b = ta + "(" + b + ")";
+            else if (componentCount(tb) > 1 && componentCount(ta) == 1)
+                a = tb + "(" + a + ")";
             std::string written = std::string("all(") + f[1];
             written.append("(").append(a).append(", ").append(b).append("))");
             moveTo(at.d, t[p]);
