@@ -45,6 +45,30 @@ std::string glslNumber(const Source& src)
     return glslVersion(src) >= 120 ? "1.20" : "1.10";
 }
 
+/* The fixes that write WRITTEN in place of every name NAME of SRC. */
+std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written)
+{
+    std::vector<Fix> fixes;
+    for (size_t i = 0; i < src.tokens.size(); ++i) {
+        if (src.tokens[i].kind == TokenKind::Identifier && src.tokens[i].text == name) {
+            std::vector<Fix> one = replacing(src, i, i + 1, written);
+            fixes.insert(fixes.end(), one.begin(), one.end());
+        }
+    }
+    return fixes;
+}
+
+/* The fix that makes the #version line say VERSION, or puts one on the first line. */
+std::vector<Fix> versionFix(const Source& src, const std::string& version)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t v = 0; v + 1 < t.size(); ++v) {
+        if (t[v].text == "#version")
+            return replacing(src, v, v + 2, "#version " + version);
+    }
+    return inserting(1, 1, "#version " + version + "\n");
+}
+
 /* ---- An int where a float is wanted: in any call, operator, initialiser or branch. ---- */
 
 struct IntCandidate {
@@ -399,11 +423,29 @@ bool otherStageBuiltin(At& at, const std::string& name)
         {"gl_Vertex", "vec4", "position", "gl_ModelViewMatrix * gl_Vertex"},
         {"gl_FogCoord", "float", "fog", "gl_FogCoord"}};
     for (const auto& p : passed) {
-        if (!vertex && name == p[0]) {
-            noteHere(at.d, say(Say::PassInVarying, {p[1], p[2], p[3]}),
-                     replacing(at.own, at.k, at.k + 1, p[2]));
-            return true;
+        if (vertex || name != p[0])
+            continue;
+        // Both files' lines as fix-its: the varying declared in each, written in kolor.vert.
+        std::string declaration = std::string("varying ") + p[1] + " " + p[2] + ";\n";
+        std::vector<Fix> here = replacing(at.own, at.k, at.k + 1, p[2]);
+        size_t first = firstFunctionDefinition(at.own);
+        if (first > 0 && first < t.size()) {
+            std::vector<Fix> declare = inserting(t[first - 1].line, 1, declaration);
+            here.insert(here.end(), declare.begin(), declare.end());
         }
+        noteHere(at.d, say(Say::PassInVarying, {p[1], p[2], p[3]}), here);
+        size_t main = functionDefinition(at.other, "main");
+        const std::vector<Token>& o = at.other.tokens;
+        if (main > 0 && main < o.size() && !anyVariable(at.theirs, p[2])) {
+            size_t end = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
+            if (end < o.size()) {
+                std::vector<Fix> there = inserting(o[main - 1].line, 1, declaration);
+                there.push_back(Fix{o[end].line, o[end].column, o[end].column,
+                                    std::string(p[2]) + " = " + p[3] + ";\n"});
+                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {std::string(p[2]) + " = " + p[3] + ";"}), there);
+            }
+        }
+        return true;
     }
     return true;
 }
@@ -857,7 +899,7 @@ bool reservedWord(At& at)
         noteHere(at.d, say(Say::LaterKeyword, {word, word == "switch" ? ", or write if and else" : ""}));
         return true;
     }
-    noteHere(at.d, say(Say::ReservedWord, {word}), replacing(at.own, at.k, at.k + 1, word + "_"));
+    noteHere(at.d, say(Say::ReservedWord, {word}), renamingAll(at.own, word, word + "_"));
     return true;
 }
 
@@ -1268,6 +1310,9 @@ bool caretForPower(At& at)
         std::string a = sourceText(s, left, p), b = sourceText(s, p + 1, right);
         if (a.empty() || b.empty() || !isFloatType(typeOf(s, at.mine, left, p)))
             return false;
+        std::string ta = typeOf(s, at.mine, left, p);
+        if (componentCount(ta) > 1 && componentCount(typeOf(s, at.mine, p + 1, right)) == 1)
+            b = ta + "(" + b + ")";
         std::string written = "pow(" + a;
         written.append(", ").append(b).append(")");
         moveTo(at.d, t[p]);
@@ -1279,12 +1324,19 @@ bool caretForPower(At& at)
 
 bool invalidCharacter(At& at)
 {
-    const Token& here = at.t()[at.k];
+    const std::vector<Token>& t = at.t();
+    const Token& here = t[at.k];
     if (here.kind != TokenKind::Other)
         return false;
     moveTo(at.d, here);
+    auto value = [&](size_t i) {
+        return i < t.size() && (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::Number ||
+                                t[i].text == ")" || t[i].text == "(");
+    };
     if (here.text == "\"")
         noteHere(at.d, say(Say::NoStrings));
+    else if (at.k > 0 && value(at.k - 1) && value(at.k + 1))
+        noteHere(at.d, say(Say::NoSuchOperator, {here.text}));
     else
         noteHere(at.d, say(Say::InvalidCharacter, {here.text}), replacing(at.own, at.k, at.k + 1, ""));
     return true;
@@ -1364,7 +1416,10 @@ bool listInitialiser(At& at)
         return false;
     std::string size = sourceText(at.own, v->token + 2, brace - 2);
     std::string written = v->type + "[" + size + "](" + inside + ")";
-    noteHere(at.d, say(Say::ListInitialiser, {written}), replacing(at.own, brace, close + 1, written));
+    std::vector<Fix> fix = replacing(at.own, brace, close + 1, written);
+    std::vector<Fix> version = versionFix(at.own, "120");
+    fix.insert(fix.end(), version.begin(), version.end());
+    noteHere(at.d, say(Say::ListInitialiser, {written}), fix);
     return true;
 }
 

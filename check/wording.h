@@ -125,6 +125,7 @@ enum class Say : std::uint8_t {
     Version120Type,
     NoPowerOperator,
     NormalMatrix,
+    NoSuchOperator,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
