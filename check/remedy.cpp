@@ -826,14 +826,14 @@ bool misspeltType(At& at)
     if (nonSquare && glslVersion(at.own) < 120 && statementStart(at.own, k - 1) == k - 1) {
         moveTo(at.d, t[k - 1]);
         at.d.message = say(Say::UnknownTypeName, {typed});
-        noteHere(at.d, say(Say::Version120Type, {typed}));
+        noteHere(at.d, say(Say::Version120Type, {typed}), versionFix(at.own, "120"));
         return true;
     }
     bool later = typed == "uint" || (typed.size() == 5 && typed.compare(0, 4, "uvec") == 0);
     if (later && glslVersion(at.own) < 130 && statementStart(at.own, k - 1) == k - 1) {
         moveTo(at.d, t[k - 1]);
         at.d.message = say(Say::UnknownTypeName, {typed});
-        noteHere(at.d, say(Say::LaterKeyword, {typed, ", or write 'int'"}));
+        noteHere(at.d, say(Say::LaterKeyword, {typed, ", or write 'int'"}), versionFix(at.own, "130"));
         return true;
     }
     static const char* const keywords[] = {"if", "else", "for", "while", "do", "return", "discard",
@@ -896,7 +896,8 @@ bool reservedWord(At& at)
     functionInsideFunction(at);
     moveTo(at.d, t[at.k]);
     if (word == "switch" || word == "case" || word == "default" || word == "uint") {
-        noteHere(at.d, say(Say::LaterKeyword, {word, word == "switch" ? ", or write if and else" : ""}));
+        noteHere(at.d, say(Say::LaterKeyword, {word, word == "switch" ? ", or write if and else" : ""}),
+                 versionFix(at.own, "130"));
         return true;
     }
     noteHere(at.d, say(Say::ReservedWord, {word}), renamingAll(at.own, word, word + "_"));
@@ -988,7 +989,9 @@ bool unclosedComment(At& at)
     size_t lineStart = text.rfind('\n', open);
     at.d.line = line;
     at.d.column = static_cast<int>(open - (lineStart == std::string::npos ? 0 : lineStart + 1)) + 1;
-    noteHere(at.d, say(Say::CommentNeverClosed));
+    // Closed where its own line ends, as a comment of one line most often is.
+    int end = static_cast<int>(at.own.lines[static_cast<size_t>(line) - 1].size()) + 1;
+    noteHere(at.d, say(Say::CommentNeverClosed), inserting(line, end, " */"));
     return true;
 }
 
@@ -1607,10 +1610,22 @@ bool varyingInFunction(At& at)
     }
     if (!v)
         return false;
-    if (has(at.d.message, "varying"))
+    if (has(at.d.message, "varying")) {
         noteHere(at.d, say(Say::VaryingAtGlobalScope, {v->type, name}));
-    else
-        noteHere(at.d, say(Say::AtGlobalScope, {at.d.message.substr(0, at.d.message.find(' ')), v->type, name}));
+        return true;
+    }
+    // The declaration moved above the function that holds it, when it stands alone on its line.
+    const std::vector<Token>& t = at.t();
+    std::string qualifier = at.d.message.substr(0, at.d.message.find(' '));
+    size_t start = statementStart(at.own, v->token), end = statementEnd(at.own, start);
+    const Function* f = enclosingFunction(at.mine, v->token);
+    std::vector<Fix> fix;
+    std::string declaration = sourceText(at.own, start, std::min(end + 1, t.size()));
+    if (f && !declaration.empty() && f->token > 0 && end < t.size() && t[end].text == ";") {
+        fix = replacing(at.own, start, end + 1, "");
+        fix.push_back(Fix{t[f->token - 1].line, 1, 1, declaration + "\n"});
+    }
+    noteHere(at.d, say(Say::AtGlobalScope, {qualifier, v->type, name}), fix);
     return true;
 }
 
@@ -1657,8 +1672,15 @@ bool tooManyComponents(At& at)
     if (keep < 1 || keep >= counts[0]) {
         // Scalars one too many: the last ones go.
         moveTo(at.d, t[k]);
+        std::vector<Fix> fix;
+        size_t kept = 0;
+        int count = 0;
+        while (kept < arguments.size() && count + counts[kept] <= need)
+            count += counts[kept++];
+        if (count == need && kept > 0 && kept < arguments.size())
+            fix = replacing(at.own, arguments[kept - 1].second, arguments.back().second, "");
         noteHere(at.d, say(Say::TooManyScalars, {type, std::to_string(need), std::to_string(have),
-                                                 std::to_string(have - need)}));
+                                                 std::to_string(have - need)}), fix);
         return true;
     }
     std::string first = swizzled(at.own, arguments[0].first, arguments[0].second,
