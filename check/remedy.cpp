@@ -45,6 +45,14 @@ std::string glslNumber(const Source& src)
     return glslVersion(src) >= 120 ? "1.20" : "1.10";
 }
 
+/* "F(ARGUMENT)". */
+std::string called(const std::string& function, const std::string& argument)
+{
+    std::string out = function;
+    out.append("(").append(argument).append(")");
+    return out;
+}
+
 /* The fixes that write WRITTEN in place of every name NAME of SRC. */
 std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written)
 {
@@ -673,9 +681,9 @@ bool vectorComparison(At& at)
             // A vector against a number: the number made the vector's size.
             std::string ta = typeOf(at.own, at.mine, left, p), tb = typeOf(at.own, at.mine, p + 1, right);
             if (componentCount(ta) > 1 && componentCount(tb) == 1)
-                b = ta + "(" + b + ")";
+                b = called(ta, b);
             else if (componentCount(tb) > 1 && componentCount(ta) == 1)
-                a = tb + "(" + a + ")";
+                a = called(tb, a);
             std::string written = std::string("all(") + f[1];
             written.append("(").append(a).append(", ").append(b).append("))");
             moveTo(at.d, t[p]);
@@ -1315,7 +1323,7 @@ bool caretForPower(At& at)
             return false;
         std::string ta = typeOf(s, at.mine, left, p);
         if (componentCount(ta) > 1 && componentCount(typeOf(s, at.mine, p + 1, right)) == 1)
-            b = ta + "(" + b + ")";
+            b = called(ta, b);
         std::string written = "pow(" + a;
         written.append(", ").append(b).append(")");
         moveTo(at.d, t[p]);
