@@ -401,12 +401,28 @@ std::string textureFor(const std::string& samplerType)
 }
 
 /* What stands in this stage for another stage's built-in: its name, or a varying to pass. */
+/* Whether SRC names a built-in that only the other kind of shader has. */
+bool namesOtherStage(const Source& src)
+{
+    for (const Token& token : src.tokens) {
+        if (token.kind == TokenKind::Identifier && token.text.compare(0, 3, "gl_") == 0 &&
+            !stageHas(token.text, src.vertex) && stageHas(token.text, !src.vertex))
+            return true;
+    }
+    return false;
+}
+
 bool otherStageBuiltin(At& at, const std::string& name)
 {
     bool vertex = at.own.vertex;
     if (stageHas(name, vertex) || !stageHas(name, !vertex))
         return false;
     const std::vector<Token>& t = at.t();
+    // Each file written for the other's stage: the two were swapped.
+    if (namesOtherStage(at.other)) {
+        noteHere(at.d, say(Say::FilesSwapped, {at.own.path, vertex ? "fragment" : "vertex", at.other.path}));
+        return true;
+    }
     bool written = at.k + 1 < t.size() && t[at.k + 1].text == "=";
     noteHere(at.d, say(Say::OtherStageBuiltin, {name, vertex ? "fragment" : "vertex",
                                                 vertex ? "vertex" : "fragment"}));

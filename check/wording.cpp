@@ -175,6 +175,7 @@ const Sentence sentences[] = {
     {Say::NoPowerOperator, "'^' is no power in GLSL: write '%1'"},
     {Say::NormalMatrix, "a normal is turned by gl_NormalMatrix, a mat3: write 'gl_NormalMatrix * gl_Normal'"},
     {Say::NoSuchOperator, "'%1' is no operator of GLSL: write '+', '-', '*' or '/'"},
+    {Say::FilesSwapped, "%1 holds a %2 shader, and %3 the other: swap the two files' texts"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
 };
 

@@ -126,6 +126,7 @@ enum class Say : std::uint8_t {
     NoPowerOperator,
     NormalMatrix,
     NoSuchOperator,
+    FilesSwapped,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
