@@ -127,6 +127,11 @@ enum class Say : std::uint8_t {
     NormalMatrix,
     NoSuchOperator,
     FilesSwapped,
+    EqualsToAssign,
+    ForParts,
+    OperatorMissing,
+    OperandMissing,
+    ParameterType,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
