@@ -142,6 +142,10 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
     std::map<std::string, size_t> names;  // the names found undeclared, and where first
     std::set<std::string> spoilt;  // the names whose declaration was an error
     bool profile = coreProfile(own);
+    bool swapped = false;  // a note said that the two files are each other's
+    // That note's words after the files' names, which tell it from any other.
+    const std::string sentence = say(Say::FilesSwapped, {"", "", ""});
+    const std::string swappedTail = sentence.substr(sentence.rfind(" the other"));
     auto statementOf = [&](const Diagnostic& d) {
         size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : t.size();
         return k < t.size() ? statementStart(own, k) : t.size();
@@ -198,8 +202,16 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
             }
             continue;
         }
+        if (undeclaredName && swapped && isBuiltin(name)) {
+            // Files swapped, said once: the other built-ins of the other stage follow from it.
+            d.folded = true;
+            statements.insert(statement);
+            continue;
+        }
         if (undeclaredName)
             names.emplace(name, i);
+        for (const Note& note : d.notes)
+            swapped = swapped || note.text.find(swappedTail) != std::string::npos;
         if (has(d.message, "used uninitialized")) {
             // A variable whose declaration or whose last assignment was the error.
             d.folded = spoilt.count(name) > 0;

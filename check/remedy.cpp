@@ -45,6 +45,14 @@ std::string glslNumber(const Source& src)
     return glslVersion(src) >= 120 ? "1.20" : "1.10";
 }
 
+/* "F(ARGUMENT)". */
+std::string called(const std::string& function, const std::string& argument)
+{
+    std::string out = function;
+    out.append("(").append(argument).append(")");
+    return out;
+}
+
 /* The fixes that write WRITTEN in place of every name NAME of SRC. */
 std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written)
 {
@@ -393,12 +401,28 @@ std::string textureFor(const std::string& samplerType)
 }
 
 /* What stands in this stage for another stage's built-in: its name, or a varying to pass. */
+/* Whether SRC names a built-in that only the other kind of shader has. */
+bool namesOtherStage(const Source& src)
+{
+    for (const Token& token : src.tokens) {
+        if (token.kind == TokenKind::Identifier && token.text.compare(0, 3, "gl_") == 0 &&
+            !stageHas(token.text, src.vertex) && stageHas(token.text, !src.vertex))
+            return true;
+    }
+    return false;
+}
+
 bool otherStageBuiltin(At& at, const std::string& name)
 {
     bool vertex = at.own.vertex;
     if (stageHas(name, vertex) || !stageHas(name, !vertex))
         return false;
     const std::vector<Token>& t = at.t();
+    // Each file written for the other's stage: the two were swapped.
+    if (namesOtherStage(at.other)) {
+        noteHere(at.d, say(Say::FilesSwapped, {at.own.path, vertex ? "fragment" : "vertex", at.other.path}));
+        return true;
+    }
     bool written = at.k + 1 < t.size() && t[at.k + 1].text == "=";
     noteHere(at.d, say(Say::OtherStageBuiltin, {name, vertex ? "fragment" : "vertex",
                                                 vertex ? "vertex" : "fragment"}));
@@ -570,6 +594,11 @@ bool undeclared(At& at)
         return true;
     const std::vector<std::string>& ownNames = at.mine.names;
     const std::vector<std::string>& varyings = at.other.varyings;
+    static const std::vector<std::string> constructors = {"float", "int", "bool", "vec2", "vec3", "vec4",
+                                                          "ivec2", "ivec3", "ivec4", "bvec2", "bvec3", "bvec4",
+                                                          "mat2", "mat3", "mat4"};
+    static const std::vector<std::string> none;
+    bool called = at.k + 1 < t.size() && t[at.k + 1].text == "(";
     // A log of hundreds of names unknown is no typo: past them, the names are not looked for.
     const size_t searchesAtMost = 256;
     auto known = at.mine.nearest.find(name);
@@ -578,10 +607,27 @@ bool undeclared(At& at)
             return true;
         ++at.mine.searches;
         known = at.mine.nearest
-                    .emplace(name, nearestNames(name, {&builtinNames(at.own.vertex), &ownNames, &varyings}))
+                    .emplace(name, nearestNames(name, {&builtinNames(at.own.vertex), &ownNames, &varyings,
+                                                       called ? &constructors : &none}))
                     .first;
     }
-    const std::vector<std::string>& meant = known->second;
+    std::vector<std::string> meant = known->second;
+    // `vec(1.0, 0.0, 0.0, 1.0)`: of the vectors meant, the one of as many components.
+    if (called && meant.size() > 1) {
+        size_t close = closingBracket(at.own, at.k + 1);
+        int count = 0;
+        size_t a = at.k + 2;
+        for (size_t i = at.k + 2; i <= close && close < t.size() && count >= 0; ++i) {
+            if (i != close && !(t[i].text == "," && t[i].depth == t[at.k + 1].depth + 1))
+                continue;
+            int n = componentCount(typeOf(at.own, at.mine, a, i));
+            count = n == 0 ? -1 : count + n;
+            a = i + 1;
+        }
+        std::string sized = "vec" + std::to_string(count);
+        if (std::find(meant.begin(), meant.end(), sized) != meant.end())
+            meant = {sized};
+    }
     if (meant.empty())
         return true;
     std::vector<Fix> fix;
@@ -673,9 +719,9 @@ bool vectorComparison(At& at)
             // A vector against a number: the number made the vector's size.
             std::string ta = typeOf(at.own, at.mine, left, p), tb = typeOf(at.own, at.mine, p + 1, right);
             if (componentCount(ta) > 1 && componentCount(tb) == 1)
-                b = ta + "(" + b + ")";
+                b = called(ta, b);
             else if (componentCount(tb) > 1 && componentCount(ta) == 1)
-                a = tb + "(" + a + ")";
+                a = called(tb, a);
             std::string written = std::string("all(") + f[1];
             written.append("(").append(a).append(", ").append(b).append("))");
             moveTo(at.d, t[p]);
@@ -776,6 +822,14 @@ std::string inWords(const std::string& message, const Token* token)
         }
         std::string name = message.substr(i, end - i);
         std::string word;
+        // An operator's token, as EQ_OP or ADD_ASSIGN: the operator as written, when it stands here.
+        bool operatorName = (name.size() > 3 && name.compare(name.size() - 3, 3, "_OP") == 0) ||
+                            (name.size() > 7 && name.compare(name.size() - 7, 7, "_ASSIGN") == 0);
+        if (operatorName && token && token->kind == TokenKind::Punctuation) {
+            out += "'" + token->text + "'";
+            i = end;
+            continue;
+        }
         for (const auto& w : words) {
             if (name == w[0])
                 word = w[1];
@@ -1224,6 +1278,41 @@ bool missingPunctuation(At& at)
         noteHere(at.d, say(Say::NameMissing, {t[at.k - 1].text}));
         return true;
     }
+    // What the parser met, and what it wanted there.
+    size_t expecting = m.find(", expecting");
+    std::string wantedPart = expecting == std::string::npos ? "" : m.substr(expecting);
+    size_t start2 = statementStart(at.own, at.k);
+    if (here.text == "==" && at.k >= 2 && isTypeName(t[at.k - 2].text)) {
+        moveTo(at.d, here);
+        noteHere(at.d, say(Say::EqualsToAssign), replacing(at.own, at.k, at.k + 1, "="));
+        return true;
+    }
+    if ((here.text == ")" || here.text == "]") && wantedPart.find("')'") == std::string::npos) {
+        bool open = false;
+        for (size_t j = at.k; j-- > start2 && !open;)
+            open = (t[j].text == "(" || t[j].text == "[") && closingBracket(at.own, j) >= at.k;
+        if (!open) {
+            moveTo(at.d, here);
+            noteHere(at.d, say(Say::ClosesNothing, {here.text}), replacing(at.own, at.k, at.k + 1, ""));
+            return true;
+        }
+    }
+    // `for (int i = 0, i < 3, i++)`: its parts parted by ','.
+    for (size_t j = at.k; j-- > 0 && t[j].line == here.line;) {
+        if (t[j].text != "(" || j == 0 || t[j - 1].text != "for")
+            continue;
+        size_t close = closingBracket(at.own, j);
+        std::vector<Fix> fix;
+        for (size_t i = j + 1; i < close && close < t.size(); ++i) {
+            if (t[i].text == "," && t[i].depth == t[j].depth + 1)
+                fix.push_back(replacing(at.own, i, i + 1, ";").front());
+        }
+        if (fix.empty())
+            break;
+        moveTo(at.d, t[j]);
+        noteHere(at.d, say(Say::ForParts), fix);
+        return true;
+    }
     bool lastOnLine = at.k + 1 >= t.size() || t[at.k + 1].line != here.line;
     if (has(m, "';'") && lastOnLine && (here.text == ":" || here.text == "." || here.text == ",")) {
         moveTo(at.d, here);
@@ -1231,9 +1320,19 @@ bool missingPunctuation(At& at)
         return true;
     }
     const Token& previous = t[at.k - 1];
+    bool valueBefore = previous.kind == TokenKind::Identifier || previous.kind == TokenKind::Number ||
+                       previous.text == ")" || previous.text == "]";
+    bool valueHere = here.kind == TokenKind::Identifier || here.kind == TokenKind::Number || here.text == "(";
+    if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
+        !isTypeName(previous.text) && statementStart(at.own, at.k - 1) != at.k - 1) {
+        // `gl_Color 0.5`: two values side by side on a line, an operator left out between them.
+        moveTo(at.d, here);
+        noteHere(at.d, say(Say::OperatorMissing, {previous.text, here.text}));
+        return true;
+    }
     at.d.line = previous.line;
     at.d.column = previous.column + static_cast<int>(previous.text.size());
-    std::string wanted = has(m, "';'") && !has(m, "')'") ? ";" : ")";
+    std::string wanted = wantedPart.find("';'") != std::string::npos && wantedPart.find("')'") == std::string::npos ? ";" : ")";
     if (wanted == ";") {
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
@@ -1315,12 +1414,41 @@ bool caretForPower(At& at)
             return false;
         std::string ta = typeOf(s, at.mine, left, p);
         if (componentCount(ta) > 1 && componentCount(typeOf(s, at.mine, p + 1, right)) == 1)
-            b = ta + "(" + b + ")";
+            b = called(ta, b);
         std::string written = "pow(" + a;
         written.append(", ").append(b).append(")");
         moveTo(at.d, t[p]);
         noteHere(at.d, say(Say::NoPowerOperator, {written}), replacing(s, left, right, written));
         return true;
+    }
+    return false;
+}
+
+/* `0.5 * ;` an operator with no value after it; `float shade(x)` a parameter without a type. */
+bool missingPart(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k == 0)
+        return false;
+    const std::string& last = t[k - 1].text;
+    if (t[k - 1].kind == TokenKind::Punctuation && (last == "*" || last == "/" || last == "+" || last == "-") &&
+        (t[k].text == ";" || t[k].text == ")" || t[k].text == ",")) {
+        moveTo(at.d, t[k - 1]);
+        noteHere(at.d, say(Say::OperandMissing, {last}));
+        return true;
+    }
+    if (t[k].kind == TokenKind::Identifier && (last == "(" || last == ",") && t[k].depth == 1 &&
+        k + 1 < t.size() && (t[k + 1].text == ")" || t[k + 1].text == ",")) {
+        size_t open = k - 1;
+        while (open > 0 && t[open].text != "(")
+            --open;
+        if (open >= 2 && t[open - 1].kind == TokenKind::Identifier && isTypeName(t[open - 2].text) &&
+            t[open].depth == 0) {
+            moveTo(at.d, t[k]);
+            noteHere(at.d, say(Say::ParameterType, {t[k].text}), inserting(t[k].line, t[k].column, "float "));
+            return true;
+        }
     }
     return false;
 }
@@ -1731,7 +1859,7 @@ bool syntaxAtFileScope(At& at)
         for (size_t i = 0; i < k; ++i)
             open += t[i].text == "{" ? 1 : t[i].text == "}" ? -1 : 0;
         if (open <= 0) {
-            noteHere(at.d, say(Say::ClosesNothing), replacing(at.own, k, k + 1, ""));
+            noteHere(at.d, say(Say::ClosesNothing, {"}"}), replacing(at.own, k, k + 1, ""));
             return true;
         }
     }
@@ -1860,6 +1988,7 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},

@@ -133,7 +133,7 @@ const Sentence sentences[] = {
     {Say::ReturnTypeMissing, "a function begins with the type it returns: write 'void %1'"},
     {Say::PrototypeSemicolon, "the ';' after '%1' makes it a declaration with no body: leave "
                               "the ';' out"},
-    {Say::ClosesNothing, "this '}' closes nothing: leave it out"},
+    {Say::ClosesNothing, "this '%1' closes nothing: leave it out"},
     {Say::IntToBool, "write '%1': GLSL does not turn an int into a bool"},
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
@@ -175,6 +175,12 @@ const Sentence sentences[] = {
     {Say::NoPowerOperator, "'^' is no power in GLSL: write '%1'"},
     {Say::NormalMatrix, "a normal is turned by gl_NormalMatrix, a mat3: write 'gl_NormalMatrix * gl_Normal'"},
     {Say::NoSuchOperator, "'%1' is no operator of GLSL: write '+', '-', '*' or '/'"},
+    {Say::FilesSwapped, "%1 holds a %2 shader, and %3 the other: swap the two files' texts"},
+    {Say::EqualsToAssign, "'==' compares; a declaration gives its value with '=': write '='"},
+    {Say::ForParts, "a for's three parts are parted by ';': write ';' for each ','"},
+    {Say::OperatorMissing, "an operator is left out between '%1' and '%2': write one, as '*'"},
+    {Say::OperandMissing, "'%1' wants a value after it: write one, or leave the '%1' out"},
+    {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
 };
 

@@ -126,6 +126,12 @@ enum class Say : std::uint8_t {
     NoPowerOperator,
     NormalMatrix,
     NoSuchOperator,
+    FilesSwapped,
+    EqualsToAssign,
+    ForParts,
+    OperatorMissing,
+    OperandMissing,
+    ParameterType,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
