@@ -218,9 +218,9 @@ bool stageHas(const std::string& name, bool vertex)
     return std::find(all.begin(), all.end(), name) != all.end();
 }
 
-bool isGlsl120Function(const std::string& name)
+bool isGlsl120Builtin(const std::string& name)
 {
-    return oneOf(name, {"transpose", "outerProduct"});
+    return oneOf(name, {"transpose", "outerProduct", "gl_PointCoord"});
 }
 
 std::string builtinReturnType(const std::string& name, const std::vector<std::string>& arguments)

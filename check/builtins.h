@@ -28,8 +28,8 @@ const BuiltinVariable* builtinVariable(const std::string& name);
 /* Whether a shader of the stage has the built-in NAME, variable or function. */
 bool stageHas(const std::string& name, bool vertex);
 
-/* A built-in function that GLSL 1.20 added, which 1.10 does not have. */
-bool isGlsl120Function(const std::string& name);
+/* A built-in function or variable that GLSL 1.20 added, which 1.10 does not have. */
+bool isGlsl120Builtin(const std::string& name);
 
 /* What the built-in function NAME returns for arguments of these types; empty when unknown. */
 std::string builtinReturnType(const std::string& name, const std::vector<std::string>& arguments);

@@ -26,6 +26,7 @@ namespace {
 const char compilingVertex = 'v', compilingFragment = 'f', linking = 'l';
 const char builds = '0', fails = '1';
 const char partWritten = 'w';  // before the verdict, when the report has a part of the pair
+const char reportStarted = 's';  // once the context is open and the report has begun
 
 int toParent = -1;
 bool everyLine = false;  // --all: the errors that follow from another one too
@@ -165,12 +166,17 @@ bool checkPair(const std::string& dir, Format format, bool* first)
 }
 
 /* Ends the process with status 2 when something written so far did not arrive. */
+/* The child's status when its report could not be written, told apart from a context that
+   could not be had (2); the process's own is 2 for both. */
+const int reportLost = 3;
+int lostStatus = 2;
+
 void flushOrFail()
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return;
     std::fprintf(stderr, "kolory-check: cannot write its report: %s\n", std::strerror(errno));
-    std::_Exit(2);
+    std::_Exit(lostStatus);
 }
 
 /* The child's work: the pairs from FROM on, each one's verdict told once its part is written.
@@ -183,7 +189,14 @@ void flushOrFail()
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent)
         std::_Exit(2);
-    openContext();
+    lostStatus = reportLost;
+    // A report for tools stays whole, or is not begun: the line that says why goes apart.
+    openContext(format == Format::Text ? stdout : stderr);
+    if (from == 0) {
+        std::fputs(reportStart(format).c_str(), stdout);
+        flushOrFail();
+        tell(reportStarted);
+    }
     for (size_t i = from; i < dirs.size(); ++i) {
         bool built = checkPair(dirs[i], format, &first);
         flushOrFail();
@@ -221,10 +234,8 @@ std::string crashReport(const std::string& dir, char stage, int status, Format f
 int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLines)
 {
     everyLine = allLines;
-    std::fputs(reportStart(format).c_str(), stdout);
-    flushOrFail();
     std::vector<char> verdicts;
-    bool unchecked = false, first = true;
+    bool unchecked = false, first = true, started = false;
     const pid_t parent = getpid();
     while (verdicts.size() < dirs.size()) {
         int pipeEnds[2];
@@ -257,6 +268,8 @@ int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLine
                 stage = 0;
             } else if (byte == partWritten) {
                 first = false;
+            } else if (byte == reportStarted) {
+                started = true;
             } else {
                 stage = byte;
             }
@@ -269,15 +282,23 @@ int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLine
         if (verdicts.size() == dirs.size())
             break;
         // A context that could not be had, or a report that could not be written, is the
-        // same for every pair: the child has said why (status 2). So is a reader of the
-        // report that went away.
-        bool wrote = WIFEXITED(status) && WEXITSTATUS(status) == 2;
+        // same for every pair: the child has said why. So is a reader of the report that
+        // went away.
+        bool lost = WIFEXITED(status) && WEXITSTATUS(status) == reportLost;
         bool readerGone = WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE;
         if (stage == 0 && WIFSIGNALED(status) && !readerGone)
-            std::printf("kolory-check: cannot check: the OpenGL driver crashed with SIG%s while "
-                        "opening its context\n", signalName(WTERMSIG(status)));
-        if (stage == 0 || wrote || readerGone)
+            std::fprintf(format == Format::Text ? stdout : stderr,
+                         "kolory-check: cannot check: the OpenGL driver crashed with SIG%s %s\n",
+                         signalName(WTERMSIG(status)),
+                         started ? "between two pairs" : "while opening its context");
+        if (stage == 0 || lost || readerGone) {
+            // What was checked before stays readable.
+            if (started && !lost && !readerGone) {
+                std::fputs(reportEnd(format).c_str(), stdout);
+                flushOrFail();
+            }
             return 2;
+        }
         std::string report = crashReport(dirs[verdicts.size()], stage, status, format, first);
         std::fputs(report.c_str(), stdout);
         flushOrFail();

@@ -1,6 +1,7 @@
 // kolory-check: shader pairs built on the driver that kolory uses, every fault reported.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,8 @@
 
 /* An OpenGL context made current: through GLX on the display when DISPLAY names one that
    answers, as kolory's own, else on Mesa's surfaceless EGL platform. When there is none, or
-   it is older than OpenGL 2.0, one line says why and the process ends with status 2. */
-void openContext();
+   it is older than OpenGL 2.0, one line on WHY says why and the process ends with status 2. */
+void openContext(FILE* why);
 
 /* The renderer, its version and how the context was reached, one line each. */
 std::string contextDescription();

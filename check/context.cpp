@@ -16,10 +16,11 @@
 namespace {
 
 std::string through;  // how the context was reached, for --renderer
+FILE* toldTo = stdout;  // where the line goes that says why there is none
 
 void cannotCheck(const std::string& why)
 {
-    std::printf("kolory-check: cannot check: %s\n", why.c_str());
+    std::fprintf(toldTo, "kolory-check: cannot check: %s\n", why.c_str());
     std::exit(2);
 }
 
@@ -114,8 +115,9 @@ void openEgl()
 
 }  // namespace
 
-void openContext()
+void openContext(FILE* why)
 {
+    toldTo = why;
     // A shader that Mesa finds in its cache is not compiled again and comes back without
     // its warnings, so every check compiles afresh.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);

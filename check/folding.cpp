@@ -1,6 +1,7 @@
 // Errors that follow from one already said, folded into it; a call's candidates read for the
 // argument that makes one of them fit.
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "builtins.h"
@@ -138,9 +139,13 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
 {
     const std::vector<Token>& t = own.tokens;
     std::set<size_t> statements;   // the statements that hold an error shown
-    std::set<std::string> names;   // the names found undeclared
+    std::map<std::string, size_t> names;  // the names found undeclared, and where first
     std::set<std::string> spoilt;  // the names whose declaration was an error
     bool profile = coreProfile(own);
+    bool swapped = false;  // a note said that the two files are each other's
+    // That note's words after the files' names, which tell it from any other.
+    const std::string sentence = say(Say::FilesSwapped, {"", "", ""});
+    const std::string swappedTail = sentence.substr(sentence.rfind(" the other"));
     auto statementOf = [&](const Diagnostic& d) {
         size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : t.size();
         return k < t.size() ? statementStart(own, k) : t.size();
@@ -179,16 +184,34 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
         std::string name = quotedName(d.message);
         bool undeclaredName = has(d.message, "' undeclared") || has(d.message, "no function with name");
         size_t statement = statementOf(d);
-        if ((profile && undeclaredName && isBuiltin(name)) ||
-            (undeclaredName && names.count(name) > 0)) {
+        auto first = undeclaredName ? names.find(name) : names.end();
+        if ((profile && undeclaredName && isBuiltin(name)) || first != names.end()) {
             // Said at the #version line, or the same name again: one fault, and what follows
-            // from it in its statement goes with it.
+            // from it in its statement goes with it. The name that was meant is written here
+            // too, by the first one's fix-it.
+            d.folded = true;
+            statements.insert(statement);
+            size_t k = d.line >= 1 ? tokenAt(own, d.line, d.column) : t.size();
+            Diagnostic& shown = log[first == names.end() ? i : first->second];
+            if (first != names.end() && k < t.size() && t[k].text == name && !shown.notes.empty() &&
+                shown.notes.front().fixes.size() == 1 && shown.notes.front().fixes[0].endColumn -
+                        shown.notes.front().fixes[0].column == static_cast<int>(name.size())) {
+                const Fix& fix = shown.notes.front().fixes[0];
+                shown.notes.front().fixes.push_back(
+                    Fix{t[k].line, t[k].column, t[k].column + static_cast<int>(name.size()), fix.text});
+            }
+            continue;
+        }
+        if (undeclaredName && swapped && isBuiltin(name)) {
+            // Files swapped, said once: the other built-ins of the other stage follow from it.
             d.folded = true;
             statements.insert(statement);
             continue;
         }
         if (undeclaredName)
-            names.insert(name);
+            names.emplace(name, i);
+        for (const Note& note : d.notes)
+            swapped = swapped || note.text.find(swappedTail) != std::string::npos;
         if (has(d.message, "used uninitialized")) {
             // A variable whose declaration or whose last assignment was the error.
             d.folded = spoilt.count(name) > 0;

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     }
 
     if (renderer) {
-        openContext();
+        openContext(stdout);
         std::fputs(contextDescription().c_str(), stdout);
         flushOrFail();
         return 0;

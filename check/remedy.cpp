@@ -45,6 +45,38 @@ std::string glslNumber(const Source& src)
     return glslVersion(src) >= 120 ? "1.20" : "1.10";
 }
 
+/* "F(ARGUMENT)". */
+std::string called(const std::string& function, const std::string& argument)
+{
+    std::string out = function;
+    out.append("(").append(argument).append(")");
+    return out;
+}
+
+/* The fixes that write WRITTEN in place of every name NAME of SRC. */
+std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written)
+{
+    std::vector<Fix> fixes;
+    for (size_t i = 0; i < src.tokens.size(); ++i) {
+        if (src.tokens[i].kind == TokenKind::Identifier && src.tokens[i].text == name) {
+            std::vector<Fix> one = replacing(src, i, i + 1, written);
+            fixes.insert(fixes.end(), one.begin(), one.end());
+        }
+    }
+    return fixes;
+}
+
+/* The fix that makes the #version line say VERSION, or puts one on the first line. */
+std::vector<Fix> versionFix(const Source& src, const std::string& version)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t v = 0; v + 1 < t.size(); ++v) {
+        if (t[v].text == "#version")
+            return replacing(src, v, v + 2, "#version " + version);
+    }
+    return inserting(1, 1, "#version " + version + "\n");
+}
+
 /* ---- An int where a float is wanted: in any call, operator, initialiser or branch. ---- */
 
 struct IntCandidate {
@@ -80,6 +112,17 @@ void intCandidates(const At& at, size_t from, size_t to, std::vector<IntCandidat
             if (!binary)
                 continue;
             size_t left = operandBefore(s, p), right = operandAfter(s, p);
+            // A sum's operands reach over the products beside it, a comparison's over both.
+            bool sum = op == "+" || op == "-";
+            bool comparison = op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
+            auto binds = [&](const std::string& x) {
+                return x == "*" || x == "/" || (comparison && (x == "+" || x == "-"));
+            };
+            while ((sum || comparison) && left > from + 1 && binds(t[left - 1].text) &&
+                   t[left - 1].depth == t[p].depth)
+                left = operandBefore(s, left - 1);
+            while ((sum || comparison) && right < to && binds(t[right].text) && t[right].depth == t[p].depth)
+                right = operandAfter(s, right);
             add(left, p, type(p + 1, right));
             add(p + 1, right, type(left, p));
         } else if (op == "=" && p > from) {
@@ -171,24 +214,28 @@ bool intWhereFloat(At& at)
         return false;
     std::vector<Fix> fix = replacing(s, best->from, best->to, written);
     const Token& first = s.tokens[best->from];
+    // Every int of the same kind at once, each of its own: smoothstep(0, 1, x) gets '0.0' and
+    // '1.0', `x * 2 + 1` gets '2.0' and '1.0'.
+    std::string all = written;
+    size_t covered = best->to;
+    for (const IntCandidate& c : found) {
+        if (&c == best || c.call != best->call || c.from < covered)
+            continue;
+        std::string other = asFloat(at, c.from, c.to);
+        if (other.empty())
+            continue;
+        all += "' and '" + other;
+        std::vector<Fix> more = replacing(s, c.from, c.to, other);
+        fix.insert(fix.end(), more.begin(), more.end());
+        covered = c.to;
+    }
     if (best->call.empty()) {
         moveTo(at.d, first);
-        noteHere(at.d, say(Say::IntToFloat, {written}), fix);
+        noteHere(at.d, say(Say::IntToFloat, {all}), fix);
     } else if (best->builtinCall) {
-        // Every int of the call at once: smoothstep(0, 1, x) gets '0.0' and '1.0'.
-        std::string all = "'" + written;
-        for (const IntCandidate& c : found) {
-            std::string other = &c == best || c.call != best->call || c.from < best->from ? "" : asFloat(at, c.from, c.to);
-            if (other.empty() || c.from == best->from)
-                continue;
-            all += "' and '" + other;
-            std::vector<Fix> more = replacing(s, c.from, c.to, other);
-            fix.insert(fix.end(), more.begin(), more.end());
-        }
-        all = all.substr(1);
         noteAt(at.d, s, first, say(Say::IntToFloatInCall, {all, best->call, glslNumber(s)}), fix);
     } else {
-        noteAt(at.d, s, first, say(Say::IntToFloatInOwnCall, {written, best->call, best->wanted}), fix);
+        noteAt(at.d, s, first, say(Say::IntToFloatInOwnCall, {all, best->call, best->wanted}), fix);
     }
     return true;
 }
@@ -354,12 +401,28 @@ std::string textureFor(const std::string& samplerType)
 }
 
 /* What stands in this stage for another stage's built-in: its name, or a varying to pass. */
+/* Whether SRC names a built-in that only the other kind of shader has. */
+bool namesOtherStage(const Source& src)
+{
+    for (const Token& token : src.tokens) {
+        if (token.kind == TokenKind::Identifier && token.text.compare(0, 3, "gl_") == 0 &&
+            !stageHas(token.text, src.vertex) && stageHas(token.text, !src.vertex))
+            return true;
+    }
+    return false;
+}
+
 bool otherStageBuiltin(At& at, const std::string& name)
 {
     bool vertex = at.own.vertex;
     if (stageHas(name, vertex) || !stageHas(name, !vertex))
         return false;
     const std::vector<Token>& t = at.t();
+    // Each file written for the other's stage: the two were swapped.
+    if (namesOtherStage(at.other)) {
+        noteHere(at.d, say(Say::FilesSwapped, {at.own.path, vertex ? "fragment" : "vertex", at.other.path}));
+        return true;
+    }
     bool written = at.k + 1 < t.size() && t[at.k + 1].text == "=";
     noteHere(at.d, say(Say::OtherStageBuiltin, {name, vertex ? "fragment" : "vertex",
                                                 vertex ? "vertex" : "fragment"}));
@@ -384,11 +447,29 @@ bool otherStageBuiltin(At& at, const std::string& name)
         {"gl_Vertex", "vec4", "position", "gl_ModelViewMatrix * gl_Vertex"},
         {"gl_FogCoord", "float", "fog", "gl_FogCoord"}};
     for (const auto& p : passed) {
-        if (!vertex && name == p[0]) {
-            noteHere(at.d, say(Say::PassInVarying, {p[1], p[2], p[3]}),
-                     replacing(at.own, at.k, at.k + 1, p[2]));
-            return true;
+        if (vertex || name != p[0])
+            continue;
+        // Both files' lines as fix-its: the varying declared in each, written in kolor.vert.
+        std::string declaration = std::string("varying ") + p[1] + " " + p[2] + ";\n";
+        std::vector<Fix> here = replacing(at.own, at.k, at.k + 1, p[2]);
+        size_t first = firstFunctionDefinition(at.own);
+        if (first > 0 && first < t.size()) {
+            std::vector<Fix> declare = inserting(t[first - 1].line, 1, declaration);
+            here.insert(here.end(), declare.begin(), declare.end());
         }
+        noteHere(at.d, say(Say::PassInVarying, {p[1], p[2], p[3]}), here);
+        size_t main = functionDefinition(at.other, "main");
+        const std::vector<Token>& o = at.other.tokens;
+        if (main > 0 && main < o.size() && !anyVariable(at.theirs, p[2])) {
+            size_t end = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
+            if (end < o.size()) {
+                std::vector<Fix> there = inserting(o[main - 1].line, 1, declaration);
+                there.push_back(Fix{o[end].line, o[end].column, o[end].column,
+                                    std::string(p[2]) + " = " + p[3] + ";\n"});
+                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {std::string(p[2]) + " = " + p[3] + ";"}), there);
+            }
+        }
+        return true;
     }
     return true;
 }
@@ -497,7 +578,7 @@ bool undeclared(At& at)
         noteHere(at.d, say(Say::CallIt, {name}), inserting(t[at.k].line, t[at.k].column + static_cast<int>(name.size()), "()"));
         return true;
     }
-    if (isGlsl120Function(name) && glslVersion(at.own) < 120) {
+    if (isGlsl120Builtin(name) && glslVersion(at.own) < 120) {
         size_t version = 0;
         while (version < t.size() && t[version].text != "#version")
             ++version;
@@ -511,18 +592,42 @@ bool undeclared(At& at)
     if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name) ||
         outOfScope(at, name))
         return true;
-    std::vector<std::string> candidates = builtinNames(at.own.vertex);
-    std::vector<std::string> ownNames;
-    for (const Variable& v : at.mine.variables) {
-        if (v.token < at.k || v.storage != Storage::Local)
-            ownNames.push_back(v.name);
+    const std::vector<std::string>& ownNames = at.mine.names;
+    const std::vector<std::string>& varyings = at.other.varyings;
+    static const std::vector<std::string> constructors = {"float", "int", "bool", "vec2", "vec3", "vec4",
+                                                          "ivec2", "ivec3", "ivec4", "bvec2", "bvec3", "bvec4",
+                                                          "mat2", "mat3", "mat4"};
+    static const std::vector<std::string> none;
+    bool called = at.k + 1 < t.size() && t[at.k + 1].text == "(";
+    // A log of hundreds of names unknown is no typo: past them, the names are not looked for.
+    const size_t searchesAtMost = 256;
+    auto known = at.mine.nearest.find(name);
+    if (known == at.mine.nearest.end()) {
+        if (at.mine.searches >= searchesAtMost)
+            return true;
+        ++at.mine.searches;
+        known = at.mine.nearest
+                    .emplace(name, nearestNames(name, {&builtinNames(at.own.vertex), &ownNames, &varyings,
+                                                       called ? &constructors : &none}))
+                    .first;
     }
-    for (const Function& f : at.mine.functions)
-        ownNames.push_back(f.name);
-    std::vector<std::string> varyings = declaredNames(at.other, true);
-    candidates.insert(candidates.end(), ownNames.begin(), ownNames.end());
-    candidates.insert(candidates.end(), varyings.begin(), varyings.end());
-    std::vector<std::string> meant = nearestNames(name, candidates);
+    std::vector<std::string> meant = known->second;
+    // `vec(1.0, 0.0, 0.0, 1.0)`: of the vectors meant, the one of as many components.
+    if (called && meant.size() > 1) {
+        size_t close = closingBracket(at.own, at.k + 1);
+        int count = 0;
+        size_t a = at.k + 2;
+        for (size_t i = at.k + 2; i <= close && close < t.size() && count >= 0; ++i) {
+            if (i != close && !(t[i].text == "," && t[i].depth == t[at.k + 1].depth + 1))
+                continue;
+            int n = componentCount(typeOf(at.own, at.mine, a, i));
+            count = n == 0 ? -1 : count + n;
+            a = i + 1;
+        }
+        std::string sized = "vec" + std::to_string(count);
+        if (std::find(meant.begin(), meant.end(), sized) != meant.end())
+            meant = {sized};
+    }
     if (meant.empty())
         return true;
     std::vector<Fix> fix;
@@ -611,6 +716,12 @@ bool vectorComparison(At& at)
             std::string a = sourceText(at.own, left, p), b = sourceText(at.own, p + 1, right);
             if (a.empty() || b.empty())
                 return false;
+            // A vector against a number: the number made the vector's size.
+            std::string ta = typeOf(at.own, at.mine, left, p), tb = typeOf(at.own, at.mine, p + 1, right);
+            if (componentCount(ta) > 1 && componentCount(tb) == 1)
+                b = called(ta, b);
+            else if (componentCount(tb) > 1 && componentCount(ta) == 1)
+                a = called(tb, a);
             std::string written = std::string("all(") + f[1];
             written.append("(").append(a).append(", ").append(b).append("))");
             moveTo(at.d, t[p]);
@@ -711,6 +822,14 @@ std::string inWords(const std::string& message, const Token* token)
         }
         std::string name = message.substr(i, end - i);
         std::string word;
+        // An operator's token, as EQ_OP or ADD_ASSIGN: the operator as written, when it stands here.
+        bool operatorName = (name.size() > 3 && name.compare(name.size() - 3, 3, "_OP") == 0) ||
+                            (name.size() > 7 && name.compare(name.size() - 7, 7, "_ASSIGN") == 0);
+        if (operatorName && token && token->kind == TokenKind::Punctuation) {
+            out += "'" + token->text + "'";
+            i = end;
+            continue;
+        }
         for (const auto& w : words) {
             if (name == w[0])
                 word = w[1];
@@ -741,12 +860,41 @@ bool misspeltType(At& at)
     if (k == 0 || t[k].kind != TokenKind::Identifier || t[k - 1].kind != TokenKind::Identifier)
         return false;
     const std::string& typed = t[k - 1].text;
+    if ((typed == "if" || typed == "while") && statementStart(at.own, k - 1) == k - 1) {
+        // `if gl_Color.r > 0.5`: the condition to the end of its line, in brackets.
+        size_t end = k;
+        while (end < t.size() && t[end].line == t[k].line && t[end].text != "{")
+            ++end;
+        std::string condition = sourceText(at.own, k, end);
+        if (condition.empty())
+            return false;
+        moveTo(at.d, t[k]);
+        std::vector<Fix> fix = inserting(t[k].line, t[k].column, "(");
+        const Token& last = t[end - 1];
+        fix.push_back(Fix{last.line, last.column + static_cast<int>(last.text.size()),
+                          last.column + static_cast<int>(last.text.size()), ")"});
+        noteHere(at.d, say(Say::ConditionInBrackets, {typed, typed + " (" + condition + ")"}), fix);
+        return true;
+    }
+    bool nonSquare = typed.size() == 6 && typed.compare(0, 3, "mat") == 0 && typed[4] == 'x';
+    if (nonSquare && glslVersion(at.own) < 120 && statementStart(at.own, k - 1) == k - 1) {
+        moveTo(at.d, t[k - 1]);
+        at.d.message = say(Say::UnknownTypeName, {typed});
+        noteHere(at.d, say(Say::Version120Type, {typed}), versionFix(at.own, "120"));
+        return true;
+    }
     bool later = typed == "uint" || (typed.size() == 5 && typed.compare(0, 4, "uvec") == 0);
     if (later && glslVersion(at.own) < 130 && statementStart(at.own, k - 1) == k - 1) {
         moveTo(at.d, t[k - 1]);
         at.d.message = say(Say::UnknownTypeName, {typed});
-        noteHere(at.d, say(Say::LaterKeyword, {typed, ", or write 'int'"}));
+        noteHere(at.d, say(Say::LaterKeyword, {typed, ", or write 'int'"}), versionFix(at.own, "130"));
         return true;
+    }
+    static const char* const keywords[] = {"if", "else", "for", "while", "do", "return", "discard",
+                                           "break", "continue", "struct", "true", "false"};
+    for (const char* keyword : keywords) {
+        if (typed == keyword)
+            return false;
     }
     if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
         isBuiltin(typed) || statementStart(at.own, k - 1) != k - 1)
@@ -802,10 +950,11 @@ bool reservedWord(At& at)
     functionInsideFunction(at);
     moveTo(at.d, t[at.k]);
     if (word == "switch" || word == "case" || word == "default" || word == "uint") {
-        noteHere(at.d, say(Say::LaterKeyword, {word, word == "switch" ? ", or write if and else" : ""}));
+        noteHere(at.d, say(Say::LaterKeyword, {word, word == "switch" ? ", or write if and else" : ""}),
+                 versionFix(at.own, "130"));
         return true;
     }
-    noteHere(at.d, say(Say::ReservedWord, {word}), replacing(at.own, at.k, at.k + 1, word + "_"));
+    noteHere(at.d, say(Say::ReservedWord, {word}), renamingAll(at.own, word, word + "_"));
     return true;
 }
 
@@ -894,7 +1043,9 @@ bool unclosedComment(At& at)
     size_t lineStart = text.rfind('\n', open);
     at.d.line = line;
     at.d.column = static_cast<int>(open - (lineStart == std::string::npos ? 0 : lineStart + 1)) + 1;
-    noteHere(at.d, say(Say::CommentNeverClosed));
+    // Closed where its own line ends, as a comment of one line most often is.
+    int end = static_cast<int>(at.own.lines[static_cast<size_t>(line) - 1].size()) + 1;
+    noteHere(at.d, say(Say::CommentNeverClosed), inserting(line, end, " */"));
     return true;
 }
 
@@ -970,6 +1121,36 @@ bool macroWithSemicolon(At& at)
         }
     }
     return false;
+}
+
+/* `SQ(0.5, 1.0)` for `#define SQ(x)`: the definition, with the arguments it takes. */
+bool macroArguments(At& at)
+{
+    std::string name = wordAfter(at.d.message, "macro ");
+    size_t expected = at.d.message.find("(expected ");
+    if (name.empty() || expected == std::string::npos)
+        return false;
+    std::string count = at.d.message.substr(expected + 10);
+    count.resize(std::min(count.size(), count.find(')')));
+    for (size_t n = 0; n < at.own.lines.size(); ++n) {
+        const std::string& line = at.own.lines[n];
+        size_t define = line.find("define");
+        size_t at2 = define == std::string::npos ? define : line.find(name, define);
+        if (line.find('#') == std::string::npos || at2 == std::string::npos)
+            continue;
+        at.d.notes.push_back(Note{&at.own, static_cast<int>(n) + 1, static_cast<int>(at2) + 1,
+                                  say(Say::MacroArguments, {name, count + (count == "1" ? " argument" : " arguments")}), {}});
+        return true;
+    }
+    return false;
+}
+
+bool unterminatedIf(At& at)
+{
+    int last = static_cast<int>(at.own.lines.size());
+    at.d.notes.push_back(Note{&at.own, at.d.line, at.d.column, say(Say::CloseIf),
+                              inserting(last + 1, 1, "#endif\n")});
+    return true;
 }
 
 /* ---- The rules kept from the driver's words alone. ---- */
@@ -1080,10 +1261,78 @@ bool missingPunctuation(At& at)
         return false;
     if (misspeltType(at) || functionInsideFunction(at))
         return true;
+    const Token& here = t[at.k];
+    if (here.kind == TokenKind::Other) {
+        moveTo(at.d, here);
+        noteHere(at.d, here.text == "\"" ? say(Say::NoStrings) : say(Say::InvalidCharacter, {here.text}),
+                 here.text == "\"" ? std::vector<Fix>{} : replacing(at.own, at.k, at.k + 1, ""));
+        return true;
+    }
+    size_t start = statementStart(at.own, at.k);
+    if (start < t.size() && (t[start].text == "elseif" || t[start].text == "elif" || t[start].text == "elsif")) {
+        moveTo(at.d, t[start]);
+        noteHere(at.d, say(Say::ElseIf), replacing(at.own, start, start + 1, "else if"));
+        return true;
+    }
+    if (isTypeName(t[at.k - 1].text) && here.text == "=") {
+        noteHere(at.d, say(Say::NameMissing, {t[at.k - 1].text}));
+        return true;
+    }
+    // What the parser met, and what it wanted there.
+    size_t expecting = m.find(", expecting");
+    std::string wantedPart = expecting == std::string::npos ? "" : m.substr(expecting);
+    size_t start2 = statementStart(at.own, at.k);
+    if (here.text == "==" && at.k >= 2 && isTypeName(t[at.k - 2].text)) {
+        moveTo(at.d, here);
+        noteHere(at.d, say(Say::EqualsToAssign), replacing(at.own, at.k, at.k + 1, "="));
+        return true;
+    }
+    if ((here.text == ")" || here.text == "]") && wantedPart.find("')'") == std::string::npos) {
+        bool open = false;
+        for (size_t j = at.k; j-- > start2 && !open;)
+            open = (t[j].text == "(" || t[j].text == "[") && closingBracket(at.own, j) >= at.k;
+        if (!open) {
+            moveTo(at.d, here);
+            noteHere(at.d, say(Say::ClosesNothing, {here.text}), replacing(at.own, at.k, at.k + 1, ""));
+            return true;
+        }
+    }
+    // `for (int i = 0, i < 3, i++)`: its parts parted by ','.
+    for (size_t j = at.k; j-- > 0 && t[j].line == here.line;) {
+        if (t[j].text != "(" || j == 0 || t[j - 1].text != "for")
+            continue;
+        size_t close = closingBracket(at.own, j);
+        std::vector<Fix> fix;
+        for (size_t i = j + 1; i < close && close < t.size(); ++i) {
+            if (t[i].text == "," && t[i].depth == t[j].depth + 1)
+                fix.push_back(replacing(at.own, i, i + 1, ";").front());
+        }
+        if (fix.empty())
+            break;
+        moveTo(at.d, t[j]);
+        noteHere(at.d, say(Say::ForParts), fix);
+        return true;
+    }
+    bool lastOnLine = at.k + 1 >= t.size() || t[at.k + 1].line != here.line;
+    if (has(m, "';'") && lastOnLine && (here.text == ":" || here.text == "." || here.text == ",")) {
+        moveTo(at.d, here);
+        noteHere(at.d, say(Say::ColonForSemicolon, {here.text}), replacing(at.own, at.k, at.k + 1, ";"));
+        return true;
+    }
     const Token& previous = t[at.k - 1];
+    bool valueBefore = previous.kind == TokenKind::Identifier || previous.kind == TokenKind::Number ||
+                       previous.text == ")" || previous.text == "]";
+    bool valueHere = here.kind == TokenKind::Identifier || here.kind == TokenKind::Number || here.text == "(";
+    if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
+        !isTypeName(previous.text) && statementStart(at.own, at.k - 1) != at.k - 1) {
+        // `gl_Color 0.5`: two values side by side on a line, an operator left out between them.
+        moveTo(at.d, here);
+        noteHere(at.d, say(Say::OperatorMissing, {previous.text, here.text}));
+        return true;
+    }
     at.d.line = previous.line;
     at.d.column = previous.column + static_cast<int>(previous.text.size());
-    std::string wanted = has(m, "';'") && !has(m, "')'") ? ";" : ")";
+    std::string wanted = wantedPart.find("';'") != std::string::npos && wantedPart.find("')'") == std::string::npos ? ";" : ")";
     if (wanted == ";") {
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
@@ -1150,10 +1399,86 @@ bool glsl120(At& at)
     return true;
 }
 
+/* `x ^ 2.0`: a power written as in other languages. */
+bool caretForPower(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    for (size_t p = from + 1; p < to; ++p) {
+        if (t[p].text != "^")
+            continue;
+        size_t left = operandBefore(s, p), right = operandAfter(s, p);
+        std::string a = sourceText(s, left, p), b = sourceText(s, p + 1, right);
+        if (a.empty() || b.empty() || !isFloatType(typeOf(s, at.mine, left, p)))
+            return false;
+        std::string ta = typeOf(s, at.mine, left, p);
+        if (componentCount(ta) > 1 && componentCount(typeOf(s, at.mine, p + 1, right)) == 1)
+            b = called(ta, b);
+        std::string written = "pow(" + a;
+        written.append(", ").append(b).append(")");
+        moveTo(at.d, t[p]);
+        noteHere(at.d, say(Say::NoPowerOperator, {written}), replacing(s, left, right, written));
+        return true;
+    }
+    return false;
+}
+
+/* `0.5 * ;` an operator with no value after it; `float shade(x)` a parameter without a type. */
+bool missingPart(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k == 0)
+        return false;
+    const std::string& last = t[k - 1].text;
+    if (t[k - 1].kind == TokenKind::Punctuation && (last == "*" || last == "/" || last == "+" || last == "-") &&
+        (t[k].text == ";" || t[k].text == ")" || t[k].text == ",")) {
+        moveTo(at.d, t[k - 1]);
+        noteHere(at.d, say(Say::OperandMissing, {last}));
+        return true;
+    }
+    if (t[k].kind == TokenKind::Identifier && (last == "(" || last == ",") && t[k].depth == 1 &&
+        k + 1 < t.size() && (t[k + 1].text == ")" || t[k + 1].text == ",")) {
+        size_t open = k - 1;
+        while (open > 0 && t[open].text != "(")
+            --open;
+        if (open >= 2 && t[open - 1].kind == TokenKind::Identifier && isTypeName(t[open - 2].text) &&
+            t[open].depth == 0) {
+            moveTo(at.d, t[k]);
+            noteHere(at.d, say(Say::ParameterType, {t[k].text}), inserting(t[k].line, t[k].column, "float "));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool invalidCharacter(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    const Token& here = t[at.k];
+    if (here.kind != TokenKind::Other)
+        return false;
+    moveTo(at.d, here);
+    auto value = [&](size_t i) {
+        return i < t.size() && (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::Number ||
+                                t[i].text == ")" || t[i].text == "(");
+    };
+    if (here.text == "\"")
+        noteHere(at.d, say(Say::NoStrings));
+    else if (at.k > 0 && value(at.k - 1) && value(at.k + 1))
+        noteHere(at.d, say(Say::NoSuchOperator, {here.text}));
+    else
+        noteHere(at.d, say(Say::InvalidCharacter, {here.text}), replacing(at.own, at.k, at.k + 1, ""));
+    return true;
+}
+
 /* "(GLSL 1.30 or GLSL ES 3.00 required)": the #version that has it. */
 bool laterVersion(At& at)
 {
     const std::string& m = at.d.message;
+    if (has(m, "bit-wise") && caretForPower(at))
+        return true;
     size_t named = m.find("(GLSL 1.");
     if (named == std::string::npos || named + 10 > m.size() || glslVersion(at.own) >= 130)
         return false;
@@ -1222,7 +1547,10 @@ bool listInitialiser(At& at)
         return false;
     std::string size = sourceText(at.own, v->token + 2, brace - 2);
     std::string written = v->type + "[" + size + "](" + inside + ")";
-    noteHere(at.d, say(Say::ListInitialiser, {written}), replacing(at.own, brace, close + 1, written));
+    std::vector<Fix> fix = replacing(at.own, brace, close + 1, written);
+    std::vector<Fix> version = versionFix(at.own, "120");
+    fix.insert(fix.end(), version.begin(), version.end());
+    noteHere(at.d, say(Say::ListInitialiser, {written}), fix);
     return true;
 }
 
@@ -1294,6 +1622,13 @@ bool vectorSizes(At& at)
             n = a.size() == 4 ? a[3] - '0' : 0;
         if (n < 2 || m < 2 || n == m || !isFloatType(a) || !isFloatType(b))
             continue;
+        // A normal turned by the modelview matrix: gl_NormalMatrix is the one for normals.
+        if (matrix && a == "mat4" && sourceText(s, left, p) == "gl_ModelViewMatrix" &&
+            sourceText(s, p + 1, right) == "gl_Normal" && componentCount(target) != 4) {
+            moveTo(at.d, t[left]);
+            noteHere(at.d, say(Say::NormalMatrix), replacing(s, left, p, "gl_NormalMatrix"));
+            return true;
+        }
         std::string pad = op == "+" || op == "-" ? ", 0.0" : ", 1.0";
         bool shrink = !matrix && componentCount(target) == std::min(n, m);
         size_t begin = shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
@@ -1403,10 +1738,22 @@ bool varyingInFunction(At& at)
     }
     if (!v)
         return false;
-    if (has(at.d.message, "varying"))
+    if (has(at.d.message, "varying")) {
         noteHere(at.d, say(Say::VaryingAtGlobalScope, {v->type, name}));
-    else
-        noteHere(at.d, say(Say::AtGlobalScope, {at.d.message.substr(0, at.d.message.find(' ')), v->type, name}));
+        return true;
+    }
+    // The declaration moved above the function that holds it, when it stands alone on its line.
+    const std::vector<Token>& t = at.t();
+    std::string qualifier = at.d.message.substr(0, at.d.message.find(' '));
+    size_t start = statementStart(at.own, v->token), end = statementEnd(at.own, start);
+    const Function* f = enclosingFunction(at.mine, v->token);
+    std::vector<Fix> fix;
+    std::string declaration = sourceText(at.own, start, std::min(end + 1, t.size()));
+    if (f && !declaration.empty() && f->token > 0 && end < t.size() && t[end].text == ";") {
+        fix = replacing(at.own, start, end + 1, "");
+        fix.push_back(Fix{t[f->token - 1].line, 1, 1, declaration + "\n"});
+    }
+    noteHere(at.d, say(Say::AtGlobalScope, {qualifier, v->type, name}), fix);
     return true;
 }
 
@@ -1453,8 +1800,15 @@ bool tooManyComponents(At& at)
     if (keep < 1 || keep >= counts[0]) {
         // Scalars one too many: the last ones go.
         moveTo(at.d, t[k]);
+        std::vector<Fix> fix;
+        size_t kept = 0;
+        int count = 0;
+        while (kept < arguments.size() && count + counts[kept] <= need)
+            count += counts[kept++];
+        if (count == need && kept > 0 && kept < arguments.size())
+            fix = replacing(at.own, arguments[kept - 1].second, arguments.back().second, "");
         noteHere(at.d, say(Say::TooManyScalars, {type, std::to_string(need), std::to_string(have),
-                                                 std::to_string(have - need)}));
+                                                 std::to_string(have - need)}), fix);
         return true;
     }
     std::string first = swizzled(at.own, arguments[0].first, arguments[0].second,
@@ -1505,7 +1859,7 @@ bool syntaxAtFileScope(At& at)
         for (size_t i = 0; i < k; ++i)
             open += t[i].text == "{" ? 1 : t[i].text == "}" ? -1 : 0;
         if (open <= 0) {
-            noteHere(at.d, say(Say::ClosesNothing), replacing(at.own, k, k + 1, ""));
+            noteHere(at.d, say(Say::ClosesNothing, {"}"}), replacing(at.own, k, k + 1, ""));
             return true;
         }
     }
@@ -1623,6 +1977,8 @@ const Rule rules[] = {
     {"recursion", {"has static recursion"}, false, recursion},
     {"unclosed-comment", {"nterminated comment"}, false, unclosedComment},
     {"include", {"include"}, false, include},
+    {"macro-arguments", {"macro ", "arguments (expected"}, false, macroArguments},
+    {"unterminated-if", {"nterminated #if"}, false, unterminatedIf},
     {"dotted-version", {"syntax error"}, false, dottedVersion},
     {"end-of-file", {"unexpected end of file"}, false, endOfFile},
     {"non-ascii", {"syntax error"}, false, nonAsciiName},
@@ -1631,6 +1987,8 @@ const Rule rules[] = {
     {"precision", {"unexpected NEW_IDENTIFIER"}, true, precision},
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
+    {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},

@@ -2,6 +2,7 @@
 #include "spelling.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cctype>
 #include <unordered_map>
 
@@ -78,41 +79,53 @@ std::vector<std::string> unique(std::vector<std::string> names)
 std::vector<std::string> nearestNames(const std::string& typed,
                                       const std::vector<std::string>& candidates)
 {
+    return nearestNames(typed, {&candidates});
+}
+
+std::vector<std::string> nearestNames(const std::string& typed,
+                                      std::initializer_list<const std::vector<std::string>*> lists)
+{
     std::vector<std::string> found;
     if (typed.size() > longestName)
         return found;
-    // Duplicates are taken out of what is found, not of the candidates, which are many.
-    const std::vector<std::string>& names = candidates;
-    // The typed name's forms once: a log may ask for thousands of names.
+    // The lists are read where they are, never copied or sorted: a log may ask for thousands
+    // of names among thousands. Duplicates are taken out of what is found.
+    auto each = [&](auto&& look) {
+        for (const std::vector<std::string>* list : lists) {
+            for (const std::string& name : *list)
+                look(name);
+        }
+    };
     const std::string typedLowered = lowered(typed);
-    for (const std::string& name : names) {
+    each([&](const std::string& name) {
         if (name != typed && name.size() == typed.size() && lowered(name) == typedLowered)
             found.push_back(name);
-    }
+    });
     if (found.empty()) {
         const std::string typedAmerican = american(typed);
-        for (const std::string& name : names) {
+        each([&](const std::string& name) {
             if (name != typed && americanOnce(name) == typedAmerican)
                 found.push_back(name);
-        }
+        });
     }
     if (found.empty()) {
         const size_t limit = typed.size() / 3;
-        std::vector<size_t> distances;
         size_t best = limit + 1;
-        for (const std::string& name : names) {
+        each([&](const std::string& name) {
             size_t gap = name.size() > typed.size() ? name.size() - typed.size()
                                                     : typed.size() - name.size();
-            distances.push_back(gap > limit || name.size() > longestName
-                                    ? limit + 1
-                                    : editDistance(typed, name));
-            if (distances.back() > 0)
-                best = std::min(best, distances.back());
-        }
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (distances[i] == best && best <= limit)
-                found.push_back(names[i]);
-        }
+            if (gap > limit || gap > best || name.size() > longestName)
+                return;
+            size_t distance = editDistance(typed, name);
+            if (distance == 0 || distance > best)
+                return;
+            if (distance < best)
+                found.clear();
+            best = distance;
+            found.push_back(name);
+        });
+        if (best > limit)
+            found.clear();
     }
     found = unique(found);
     if (found.size() > 3)

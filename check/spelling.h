@@ -1,6 +1,7 @@
 // The names nearest by spelling to one that was not found, as clang's typo correction picks them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
    length. One name, or two or three when they tie; none when more tie or none is near. */
 std::vector<std::string> nearestNames(const std::string& typed,
                                       const std::vector<std::string>& candidates);
+
+/* The same among the names of all the LISTS, as if they were one. */
+std::vector<std::string> nearestNames(const std::string& typed,
+                                      std::initializer_list<const std::vector<std::string>*> lists);
 
 /* "'a'", "'a' or 'b'", "'a', 'b' or 'c'". */
 std::string quotedList(const std::vector<std::string>& names);

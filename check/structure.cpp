@@ -131,6 +131,20 @@ Structure readStructure(const Source& s)
 {
     Structure st;
     const std::vector<Token>& t = s.tokens;
+    // Each bracket's partner, found once: a file may declare thousands of locals in a block.
+    std::vector<size_t> closing(t.size(), t.size()), open;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const std::string& x = t[i].text;
+        if (t[i].kind != TokenKind::Punctuation)
+            continue;
+        if (x == "(" || x == "[" || x == "{") {
+            open.push_back(i);
+        } else if ((x == ")" || x == "]" || x == "}") && !open.empty()) {
+            closing[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    auto closingBracket = [&](const Source&, size_t at) { return at < closing.size() ? closing[at] : t.size(); };
     std::vector<size_t> braces;
     std::vector<std::string> structs;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -144,6 +158,9 @@ Structure readStructure(const Source& s)
             structs.push_back(t[i + 1].text);
         size_t j = i;
         std::string qualifier;
+        // layout(location = 0) stands before the qualifiers of GLSL 3.30.
+        if (t[j].text == "layout" && j + 1 < t.size() && t[j + 1].text == "(")
+            j = closingBracket(s, j + 1) + 1;
         while (j < t.size() && isQualifier(t[j].text))
             qualifier = t[j++].text;
         if (j + 1 >= t.size())
@@ -192,34 +209,33 @@ Structure readStructure(const Source& s)
             ++j;
         }
     }
+    for (size_t i = 0; i < st.variables.size(); ++i) {
+        st.names.push_back(st.variables[i].name);
+        st.byName[st.variables[i].name].push_back(i);
+    }
+    for (const Function& f : st.functions)
+        st.names.push_back(f.name);
     return st;
 }
 
 const Variable* variableAt(const Structure& st, const std::string& name, size_t at)
 {
+    auto named = st.byName.find(name);
+    if (named == st.byName.end())
+        return nullptr;
     const Variable* found = nullptr;
-    for (const Variable& v : st.variables) {
-        if (v.name == name && v.token <= at && at <= v.scopeEnd &&
-            (!found || v.token > found->token))
+    for (size_t index : named->second) {
+        const Variable& v = st.variables[index];
+        if (v.token <= at && at <= v.scopeEnd && (!found || v.token > found->token))
             found = &v;
     }
-    if (found)
-        return found;
-    // A parameter is in scope in its function's body, which comes after it.
-    for (const Variable& v : st.variables) {
-        if (v.name == name && v.storage == Storage::Parameter && at <= v.scopeEnd && v.token < at)
-            return &v;
-    }
-    return nullptr;
+    return found;
 }
 
 const Variable* anyVariable(const Structure& st, const std::string& name)
 {
-    for (const Variable& v : st.variables) {
-        if (v.name == name)
-            return &v;
-    }
-    return nullptr;
+    auto named = st.byName.find(name);
+    return named == st.byName.end() ? nullptr : &st.variables[named->second.front()];
 }
 
 const Function* functionNamed(const Structure& st, const std::string& name)

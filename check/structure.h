@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct Function {
 struct Structure {
     std::vector<Variable> variables;
     std::vector<Function> functions;
+    std::vector<std::string> names;  // of them all, for the names that were meant
+    std::map<std::string, std::vector<size_t>> byName;  // each name's variables, in order
+    // The names found near a misspelt one, kept for the log that asks again; and how many
+    // were looked for, since each look reads every name.
+    mutable std::map<std::string, std::vector<std::string>> nearest;
+    mutable size_t searches = 0;
 };
 
 Structure readStructure(const Source& source);

@@ -94,10 +94,15 @@ void unsetValues(const Source& vert, const Structure& v, const Source& frag, con
                                                " compatibility'"
                                          : ""}),
                                {}});
+        // The rest of what such a pair reads is said with it, as notes of the one warning.
         for (const auto& a : attributes)
             noteAt(d, *a.first, a.first->tokens[a.second->token], say(Say::AttributeNeverFed, {a.second->name}));
+        for (const auto& u : others)
+            noteAt(d, *u.first, u.first->tokens[u.second->token],
+                   say(isSampler(u.second->type) ? Say::SamplerUnbound : Say::UniformNeverSet, {u.second->name}));
         out.push_back(d);
         attributes.clear();
+        others.clear();
     }
     for (const auto& u : others) {
         const Source& file = *u.first;
@@ -215,7 +220,8 @@ void unwrittenVaryings(const Source& vert, const Structure& v, const Source& fra
             std::string index = named.substr(named.find('[') + 1);
             index.pop_back();
             writer = named;
-            line = named + " = gl_MultiTexCoord" + index + ";";
+            line = named;
+            line.append(" = gl_MultiTexCoord").append(index).append(";");
         }
         Diagnostic d = warningAt(frag, frag.tokens[read], say(Say::BuiltinVaryingNeverWritten, {writer, named}));
         if (main < vert.tokens.size())

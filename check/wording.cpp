@@ -91,9 +91,9 @@ const Sentence sentences[] = {
     {Say::UniformNeverSetNote, "use a constant instead, as 'const %1 %2 = ...;', or the "
                                "built-in state that kolory sets (gl_ModelViewMatrix, "
                                "gl_LightSource[0], gl_FrontMaterial, ...)"},
-    {Say::MatricesAsUniforms, "kolory sets no uniform of its own, so the matrices %1 are all "
-                              "zero and every vertex lands on one point: the picture stays "
-                              "white"},
+    {Say::MatricesAsUniforms, "the matrices are uniforms here, as the modern tutorials have "
+                              "them, and kolory sets no uniform of its own: %1 are all zero, "
+                              "so every vertex lands on one point and the picture stays white"},
     {Say::MatricesAsUniformsNote, "use the matrices that kolory sets: 'gl_Position = "
                                   "gl_ModelViewProjectionMatrix * gl_Vertex;' (or "
                                   "'ftransform()'), gl_ModelViewMatrix, gl_ProjectionMatrix, "
@@ -133,7 +133,7 @@ const Sentence sentences[] = {
     {Say::ReturnTypeMissing, "a function begins with the type it returns: write 'void %1'"},
     {Say::PrototypeSemicolon, "the ';' after '%1' makes it a declaration with no body: leave "
                               "the ';' out"},
-    {Say::ClosesNothing, "this '}' closes nothing: leave it out"},
+    {Say::ClosesNothing, "this '%1' closes nothing: leave it out"},
     {Say::IntToBool, "write '%1': GLSL does not turn an int into a bool"},
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
@@ -164,6 +164,24 @@ const Sentence sentences[] = {
                                  "is undefined: it can differ on every run"},
     {Say::FragColorNeverWrittenNote, "write 'gl_FragColor = ...;' in its main"},
     {Say::AtGlobalScope, "declare it above main, as '%1 %2 %3;'"},
+    {Say::InvalidCharacter, "'%1' is no character of GLSL: leave it out"},
+    {Say::NoStrings, "GLSL has no strings: a colour is a vec4, as 'vec4(1.0, 0.0, 0.0, 1.0)'"},
+    {Say::ColonForSemicolon, "write ';' in place of '%1'"},
+    {Say::NameMissing, "a declaration names what it declares: write '%1 x = ...;'"},
+    {Say::MacroArguments, "'%1' is defined here with %2"},
+    {Say::ElseIf, "write 'else if'"},
+    {Say::ConditionInBrackets, "the condition of '%1' stands in brackets: write '%2'"},
+    {Say::CloseIf, "end it with '#endif'"},
+    {Say::NoPowerOperator, "'^' is no power in GLSL: write '%1'"},
+    {Say::NormalMatrix, "a normal is turned by gl_NormalMatrix, a mat3: write 'gl_NormalMatrix * gl_Normal'"},
+    {Say::NoSuchOperator, "'%1' is no operator of GLSL: write '+', '-', '*' or '/'"},
+    {Say::FilesSwapped, "%1 holds a %2 shader, and %3 the other: swap the two files' texts"},
+    {Say::EqualsToAssign, "'==' compares; a declaration gives its value with '=': write '='"},
+    {Say::ForParts, "a for's three parts are parted by ';': write ';' for each ','"},
+    {Say::OperatorMissing, "an operator is left out between '%1' and '%2': write one, as '*'"},
+    {Say::OperandMissing, "'%1' wants a value after it: write one, or leave the '%1' out"},
+    {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
+    {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
 };
 
 }  // namespace

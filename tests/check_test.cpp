@@ -275,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"UnterminatedIf", "", "unterminated-if.frag",
               "pair/kolor.frag:2:1: error: *\n"
               "#ifdef FOO\n"
-              "^\n"},
+              "^\n"
+              "pair/kolor.frag:2:1: note: end it with '#endif'\n"},
         Mistake{"IntInitialiser", "", "int-initialiser.frag",
               "pair/kolor.frag:4:15: error: *\n"
               "    float x = 1;\n"
@@ -452,6 +453,31 @@ INSTANTIATE_TEST_SUITE_P(
               "                                                    ^\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/* One typo gives one error; --all shows every line the driver wrote, those that follow from
+   it too, with the same first error and note. */
+TEST_F(CheckTest, AllShowsTheErrorsThatFollowFromOne)
+{
+    place({"pair/kolor.vert", "rules/folding/typo-in-a-call.vert"});
+    place({"pair/kolor.frag", "rules/folding/typo-in-a-call.frag"});
+    auto errors = [](const std::string& out) {
+        std::vector<std::string> found;
+        for (const std::string& line : lines(out)) {
+            if (line.find(": error: ") != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    };
+    std::string folded = check({"pair"});
+    EXPECT_EQ(child.status, 1);
+    std::string all = check({"--all", "pair"});
+    EXPECT_EQ(child.status, 1);
+    std::vector<std::string> one = errors(folded), every = errors(all);
+    ASSERT_EQ(one.size(), 1U) << folded;
+    EXPECT_GT(every.size(), 2U) << all;
+    EXPECT_EQ(every.front(), one.front()) << all;
+    EXPECT_NE(all.find("note: did you mean 'gl_Normal'?"), std::string::npos) << all;
+}
+
 TEST_F(CheckTest, KeepsEveryLineOfAPairWithAHugeLine)
 {
     for (const File& file : validPair)
@@ -535,6 +561,17 @@ TEST_F(CheckTest, WithoutAContextSaysSoInOneLineAndEndsWithStatusTwo)
     std::string out = check({"pair"}, {"__EGL_VENDOR_LIBRARY_FILENAMES=" + dir + "/none.json"});
     EXPECT_TRUE(matchesLines("kolory-check: cannot check: *\n", out)) << out;
     EXPECT_EQ(child.status, 2);
+
+    // A report for tools is not begun, so that no tool reads half a document: the line that
+    // says why goes to stderr.
+    for (const char* format : {"json", "sarif"}) {
+        child = startChild(CHECK_EXE, dir, {"--format", format, "pair"},
+                           {"__EGL_VENDOR_LIBRARY_FILENAMES=" + dir + "/none.json"});
+        ASSERT_TRUE(waitChild(child, deadlineMs));
+        EXPECT_EQ(childStdout(child), "") << format;
+        EXPECT_TRUE(matchesLines("kolory-check: cannot check: *\n", childStderr(child))) << format;
+        EXPECT_EQ(child.status, 2) << format;
+    }
 
     // A driver that gives less than OpenGL 2.0, where kolory would refuse to start.
     out = check({"pair"}, {"MESA_GL_VERSION_OVERRIDE=1.5"});

@@ -29,6 +29,7 @@ class LogLineTest : public ::testing::TestWithParam<Line> {};
 
 TEST_P(LogLineTest, BecomesTheCompilersForm)
 {
+    // Every line of the log, so that each is seen as the driver wrote it.
     EXPECT_EQ(formatCompileLog({"d/kolor.frag", source, false}, {"d/kolor.vert", "", true},
                                GetParam().log, true),
               GetParam().expected);

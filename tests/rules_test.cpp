@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +60,11 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
+void writeText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 std::vector<std::string> splitAtNewlines(const std::string& text)
 {
     std::vector<std::string> out;
@@ -90,19 +97,56 @@ std::string updated(const std::vector<std::string>& old, const std::vector<std::
     return out;
 }
 
-class RuleTest : public HeadlessTest, public ::testing::WithParamInterface<Row> {};
+/* The rows whose fix-its are a part of the remedy only: the rest is for the learner to write
+   (the value of a varying, what a parameter of main was meant to be). */
+const char* const partlyMended[] = {"stages/attribute-in-fragment", "stages/main-with-a-parameter",
+                                    "stages/varying-not-written"};
+
+std::string fromBase64(const std::string& text)
+{
+    static const std::string letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        size_t value = letters.find(c);
+        if (value == std::string::npos)
+            break;
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+class RuleTest : public HeadlessTest, public ::testing::WithParamInterface<Row> {
+protected:
+    fs::path base() const { return rulesDir / GetParam().family / GetParam().name; }
+
+    /* The row's pair in `pair` of the working directory. */
+    void placePair()
+    {
+        fs::create_directories(fs::path(dir) / "pair");
+        for (const char* stage : {"vert", "frag"}) {
+            fs::path own = base().string() + "." + stage;
+            fs::path from = fs::exists(own) ? own
+                                            : fs::path(FIXTURES_DIR) / "shaders" /
+                                                  (std::string("passthrough.") + stage);
+            fs::copy_file(from, fs::path(dir) / "pair" / (std::string("kolor.") + stage),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+};
 
 TEST_P(RuleTest, GivesItsExpectedLines)
 {
     const Row& row = GetParam();
-    fs::path base = rulesDir / row.family / row.name;
-    fs::create_directories(fs::path(dir) / "pair");
-    for (const char* stage : {"vert", "frag"}) {
-        fs::path own = base.string() + "." + stage;
-        fs::path from = fs::exists(own) ? own
-                                        : fs::path(FIXTURES_DIR) / "shaders" / (std::string("passthrough.") + stage);
-        fs::copy_file(from, fs::path(dir) / "pair" / (std::string("kolor.") + stage));
-    }
+    fs::path base = this->base();
+    placePair();
     child = startChild(CHECK_EXE, dir, {"pair"}, {});
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(waitChild(child, deadlineMs)) << "kolory-check did not end";
@@ -132,6 +176,69 @@ TEST_P(RuleTest, GivesItsExpectedLines)
         return l.find(": error: ") != std::string::npos && l.compare(0, 5, "pair/") == 0;
     });
     EXPECT_EQ(child.status, fails ? 1 : 0) << out;
+}
+
+/* Every fix-it of the notes, written into the files as an editor would apply them, makes the
+   pair build, but for the rows whose remedy is partly the learner's to write. */
+TEST_P(RuleTest, ItsFixItsMendThePair)
+{
+    placePair();
+    child = startChild(CHECK_EXE, dir, {"--format", "json", "pair"}, {});
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "kolory-check did not end";
+    if (child.status == 0)
+        return;  // a pair that builds: its warnings' fix-its are not needed to build
+    writeText(fs::path(dir) / "report.json", childStdout(child));
+    Child reader = startChild("/usr/bin/env", dir,
+                              {"jq", "-r",
+                               ".pairs[].diagnostics[].notes[]? | .file as $f | .fixes[]? | "
+                               "\"\\($f)\\t\\(.line)\\t\\(.column)\\t\\(.endColumn)\\t\\(.text | @base64)\"",
+                               "report.json"},
+                              {});
+    ASSERT_TRUE(waitChild(reader, deadlineMs)) << "jq did not end";
+    ASSERT_EQ(reader.status, 0) << childStderr(reader);
+    struct Edit {
+        int line = 0, column = 0, end = 0;
+        std::string text;
+    };
+    std::map<std::string, std::vector<Edit>> edits;
+    for (const std::string& line : lines(childStdout(reader))) {
+        std::vector<std::string> field;
+        std::stringstream in(line);
+        for (std::string part; std::getline(in, part, '\t');)
+            field.push_back(part);
+        ASSERT_GE(field.size(), 4U) << line;
+        edits[field[0]].push_back(Edit{std::stoi(field[1]), std::stoi(field[2]), std::stoi(field[3]),
+                                       field.size() > 4 ? fromBase64(field[4]) : ""});
+    }
+    if (edits.empty())
+        return;  // a note that says what to do in words only
+    for (auto& [file, list] : edits) {
+        // From the last to the first, so that each edit's place still holds.
+        std::sort(list.begin(), list.end(), [](const Edit& a, const Edit& b) {
+            return a.line != b.line ? a.line > b.line : a.column > b.column;
+        });
+        std::vector<std::string> text = splitAtNewlines(readFile(fs::path(dir) / file));
+        for (const Edit& e : list) {
+            while (static_cast<int>(text.size()) < e.line)
+                text.emplace_back();
+            std::string& l = text[static_cast<size_t>(e.line) - 1];
+            ASSERT_LE(static_cast<size_t>(e.end - 1), l.size()) << file << ":" << e.line;
+            l.replace(static_cast<size_t>(e.column) - 1, static_cast<size_t>(e.end - e.column), e.text);
+        }
+        std::string joined;
+        for (const std::string& l : text)
+            joined += l + "\n";
+        writeText(fs::path(dir) / file, joined);
+    }
+    child = startChild(CHECK_EXE, dir, {"pair"}, {});
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "kolory-check did not end";
+    std::string name = GetParam().family + "/" + GetParam().name;
+    bool partly = std::find(std::begin(partlyMended), std::end(partlyMended), name) != std::end(partlyMended);
+    if (partly)
+        EXPECT_EQ(child.status, 1) << "mended whole now: take it off the list\n" << childStdout(child);
+    else
+        EXPECT_EQ(child.status, 0) << "after the fix-its:\n" << childStdout(child);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RuleTest, ::testing::ValuesIn(rows()),

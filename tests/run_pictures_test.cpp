@@ -110,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameAngleTest,
    status 0, and one line before it names the usual causes. A faint colour or a flat one is a
    picture of the teapot, and gets no such line. */
 struct Shows {
-    const char* name;
-    const char* vert;  // fixtures, or a pair of shaders/examples when frag is null
-    const char* frag;
-    bool blank;
+    const char* name = "";
+    const char* vert = "";  // fixtures, or a pair of shaders/examples when frag is null
+    const char* frag = nullptr;
+    bool blank = false;
     const char* warnings = "";  // the checker's, before the picture's lines; @PAIR@ the pair
 };
 
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shows{"PositionNotTransformed", "untransformed.vert", "passthrough.frag",
                             true},
                       Shows{"ValuesNeverSet", "unset.vert", "passthrough.frag", true,
-                            "@PAIR@/kolor.vert:3:14: warning: kolory sets no uniform of its own, so the matrices 'projection' and 'modelView' are all zero and every vertex lands on one point: the picture stays white\n"
+                            "@PAIR@/kolor.vert:3:14: warning: the matrices are uniforms here, as the modern tutorials have them, and kolory sets no uniform of its own: 'projection' and 'modelView' are all zero, so every vertex lands on one point and the picture stays white\n"
                             "uniform mat4 projection;\n"
                             "             ^\n"
                             "@PAIR@/kolor.vert:3:14: note: use the matrices that kolory sets: 'gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;' (or 'ftransform()'), gl_ModelViewMatrix, gl_ProjectionMatrix, gl_NormalMatrix\n"
