@@ -90,10 +90,10 @@ TEST_F(RunNewTest, NewLeavesAnExistingPairAlone)
 
 /* Each row: what --new is given, the status, and a line that its output must hold. */
 struct NewCase {
-    const char* name;
+    const char* name = "";
     std::vector<std::string> args;  // "@WORK@" stands for the working directory
-    int status;
-    const char* line;
+    int status = 0;
+    const char* line = "";
 };
 
 void PrintTo(const NewCase& c, std::ostream* os) { *os << c.name; }
