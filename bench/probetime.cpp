@@ -1,11 +1,13 @@
 // kolory-probetime: how long ./run --probe takes on each pair, for a value of each type, at a
 // pixel and as a picture, beside ./run --frame 1 on the same pair, in interleaved rounds; with
-// Mesa's shader cache as it is (the same probe again), and off (a new expression, whose copy
-// of the pair the driver has never compiled, beside a pair never compiled either).
+// a shader cache of its own (the same probe again), and with none (a new expression, whose
+// copy of the pair the driver has never compiled, beside a pair never compiled either).
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,13 +25,34 @@ namespace {
 // bench/run has built what ./run needs: the figures are the probe's, not a build's.
 const char* const prebuilt = "KOLORY_PREBUILT=1";
 
+/* The signal that asked the program to end (SIGINT, SIGTERM, or SIGHUP from a closed
+   terminal): the runs stop at their next step, and their working directory goes with them. */
+volatile std::sig_atomic_t endedBy = 0;
+
+void endOn(int signal)
+{
+    endedBy = signal;
+}
+
+/* BENCH_DIR/probetime.PID, made anew: bench/smoke knows it by the process's id. */
+fs::path makeWorkDir()
+{
+    const fs::path dir = fs::path(BENCH_DIR) / ("probetime." + std::to_string(getpid()));
+    std::error_code failed;
+    fs::remove_all(dir, failed);
+    return fs::create_directories(dir / "tmp", failed) ? dir : fs::path();
+}
+
 /* Milliseconds from ./run's start to its end, waited for without polling; -1 when it could
    not be started or did not end with status 0. */
 double timedRun(const fs::path& work, const std::vector<std::string>& args, bool cold)
 {
-    std::vector<std::string> env{"DISPLAY=", prebuilt, "TMPDIR=" + (work / "tmp").string()};
-    if (cold)
-        env.emplace_back("MESA_SHADER_CACHE_DISABLE=true");
+    // Mesa's cache is the benchmark's own, in its directory, as everything it writes.
+    const std::string cache = (work / "mesa-cache").string();
+    std::vector<std::string> env{"DISPLAY=", prebuilt, "TMPDIR=" + (work / "tmp").string(),
+                                 "MESA_SHADER_CACHE_DIR=" + cache, "MESA_GLSL_CACHE_DIR=" + cache,
+                                 std::string("MESA_SHADER_CACHE_DISABLE=") +
+                                     (cold ? "true" : "false")};
     auto start = std::chrono::steady_clock::now();
     Child child = startChild(RUN_SCRIPT, work.string(), args, env);
     int raw = 0;
@@ -63,7 +86,7 @@ struct Pair {
     std::vector<std::vector<double>> probes[2];  // one row per Probe
 };
 
-const char* const cacheNames[2] = {"Mesa's shader cache as it is (warm)",
+const char* const cacheNames[2] = {"the shader cache warm (its own, from the second round on)",
                                    "the shader cache off (cold)"};
 
 }  // namespace
@@ -71,20 +94,19 @@ const char* const cacheNames[2] = {"Mesa's shader cache as it is (warm)",
 int main(int argc, char** argv)
 {
     const int runs = parseRuns(argc, argv, 7);
-    const fs::path work = makeTempDir(BENCH_DIR, "probetime");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, endOn);
+    const fs::path work = makeWorkDir();
     if (work.empty()) {
         std::fprintf(stderr, "kolory-probetime: no working directory in %s\n", BENCH_DIR);
         return 1;
     }
-    fs::create_directory(work / "tmp");
     const std::string picture = (work / "picture.png").string();
 
     std::vector<Pair> pairs;
     pairs.push_back({fs::path(SHADERS_DIR), "shipped", {}, {}});
-    // The cache is on for the warm runs, whatever the caller's environment says; where it is
-    // kept stays the caller's (the tests keep it in the build tree).
-    for (const char* name : {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"})
-        unsetenv(name);
+    // The driver's defaults are what is measured, whatever the caller's environment says.
+    unsetenv("MESA_GLSL_CACHE_DISABLE");
     std::vector<fs::path> examples;
     for (const auto& entry : fs::directory_iterator(fs::path(SHADERS_DIR) / "examples"))
         if (entry.path().filename() != "broken")
@@ -95,7 +117,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     std::vector<std::string> columns;
-    for (int r = 0; r < runs && ok; ++r) {
+    for (int r = 0; r < runs && ok && !endedBy; ++r) {
         for (Pair& p : pairs) {
             const std::string vertex = "kolor.vert:" + std::to_string(positionLine(p.dir));
             const std::vector<Probe> probes{
@@ -111,12 +133,12 @@ int main(int argc, char** argv)
                     columns.push_back(probe.what);
             // The frame and the probes take turns, so that a change in the machine's load falls
             // on all of them.
-            for (int cold = 0; cold < 2 && ok; ++cold) {
+            for (int cold = 0; cold < 2 && ok && !endedBy; ++cold) {
                 p.probes[cold].resize(probes.size());
                 p.frame[cold].push_back(
                     timedRun(work, {"--frame", "1", "--out", picture, p.dir.string()}, cold));
                 ok = ok && p.frame[cold].back() >= 0;
-                for (size_t i = 0; i < probes.size() && ok; ++i) {
+                for (size_t i = 0; i < probes.size() && ok && !endedBy; ++i) {
                     std::vector<std::string> args = probes[i].args;
                     args.push_back(p.dir.string());
                     p.probes[cold][i].push_back(timedRun(work, args, cold));
@@ -126,6 +148,8 @@ int main(int argc, char** argv)
         }
     }
     fs::remove_all(work);
+    if (endedBy)
+        return 128 + endedBy;
     if (!ok) {
         std::fprintf(stderr, "kolory-probetime: a run failed or could not be started\n");
         return 1;
