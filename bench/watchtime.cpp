@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,30 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+/* The signal that asked the program to end (SIGINT, SIGTERM, or SIGHUP from a closed
+   terminal): the runs stop at their next step, and their working directory goes with them. */
+volatile std::sig_atomic_t endedBy = 0;
+
+void endOn(int signal)
+{
+    endedBy = signal;
+}
+
+void endOnSignals()
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, endOn);
+}
+
+/* BENCH_DIR/NAME.PID, made anew: bench/smoke knows it by the process's id. */
+fs::path makeWorkDir(const std::string& name)
+{
+    const fs::path dir = fs::path(BENCH_DIR) / (name + "." + std::to_string(getpid()));
+    std::error_code failed;
+    fs::remove_all(dir, failed);
+    return fs::create_directories(dir, failed) ? dir : fs::path();
+}
 
 const int deadlineMs = 60000;
 // bench/run has built what ./run needs: the figures are the loop's, not a build's.
@@ -60,7 +85,7 @@ bool readUntilLine(int fd, const std::string& line, std::string& pending)
                 return true;
         }
         pollfd p{fd, POLLIN, 0};
-        if (msSince(start) > deadlineMs || poll(&p, 1, 1000) < 0)
+        if (endedBy || msSince(start) > deadlineMs || poll(&p, 1, 1000) < 0)
             return false;
         if (!(p.revents & (POLLIN | POLLHUP)))
             continue;
@@ -76,7 +101,7 @@ bool readUntilLine(int fd, const std::string& line, std::string& pending)
 Window waitForMap(Display* dpy)
 {
     auto start = Clock::now();
-    while (msSince(start) < deadlineMs) {
+    while (!endedBy && msSince(start) < deadlineMs) {
         while (XPending(dpy)) {
             XEvent e;
             XNextEvent(dpy, &e);
@@ -94,12 +119,21 @@ Window waitForMap(Display* dpy)
 bool waitForFrame(Display* dpy, Window win)
 {
     auto start = Clock::now();
-    while (msSince(start) < deadlineMs) {
+    while (!endedBy && msSince(start) < deadlineMs) {
         if (isDrawnFrame(capture(dpy, win)))
             return true;
         usleep(1000);
     }
     return false;
+}
+
+/* ./run ended as a service manager would: a SIGINT sent to it alone while it runs a command in
+   the foreground (before its first picture, say) is taken by bash for that command's. */
+void endRun(Child& run)
+{
+    kill(run.pid, SIGTERM);
+    waitChild(run, deadlineMs);
+    killChild(run);
 }
 
 /* ./run --watch without a display: from a save to the line naming the new picture. */
@@ -121,9 +155,7 @@ std::vector<double> pictureTimes(const fs::path& work, int runs)
             break;
         times.push_back(msSince(start));
     }
-    kill(run.pid, SIGINT);
-    waitChild(run, deadlineMs);
-    killChild(run);
+    endRun(run);
     return times;
 }
 
@@ -158,9 +190,7 @@ std::vector<double> windowTimes(const fs::path& work, int runs)
             break;
         times.push_back(msSince(start));
     }
-    kill(run.pid, SIGINT);
-    waitChild(run, deadlineMs);
-    killChild(run);
+    endRun(run);
     XCloseDisplay(dpy);
     stopXServer(server);
     return times;
@@ -177,7 +207,8 @@ void report(const char* what, const std::vector<double>& t)
 int main(int argc, char** argv)
 {
     const int runs = parseRuns(argc, argv, 10);
-    const fs::path work = makeTempDir(BENCH_DIR, "watchtime");
+    endOnSignals();
+    const fs::path work = makeWorkDir("watchtime");
     if (work.empty()) {
         std::fprintf(stderr, "kolory-watchtime: no working directory in %s\n", BENCH_DIR);
         return 1;
@@ -187,8 +218,10 @@ int main(int argc, char** argv)
         fs::copy_file(fs::path(SHADERS_DIR) / name, work / "pair" / name);
 
     std::vector<double> pictures = pictureTimes(work, runs);
-    std::vector<double> windows = windowTimes(work, runs);
+    std::vector<double> windows = endedBy ? std::vector<double>() : windowTimes(work, runs);
     fs::remove_all(work);
+    if (endedBy)
+        return 128 + endedBy;
     if (pictures.size() != static_cast<size_t>(runs) || windows.size() != static_cast<size_t>(runs)) {
         std::fprintf(stderr, "kolory-watchtime: a save brought no new picture or window\n");
         return 1;

@@ -4,9 +4,10 @@
 # the pair's window where the last one stood and returns 0 once it shows a frame, the last
 # window ending only then, or kolory's status when it ended first, the last window staying;
 # FINDINGS receives what the first frame showed. stop_watch ends what they started.
-# When KOLORY_WATCH_STATE names a file, the loop adds a line to it at each change of what it
-# does: "running" (a save is taken), "idle" (it waits for the next save, with none pending, or
-# for DIR to come back) and "done" (stop_watch); its last line is the loop's state.
+# When KOLORY_WATCH_STATE names a file (a regular one, or a new name), the loop adds a line to
+# it at each change of what it does: "running" (a save is taken), "idle" (it waits for the next
+# save, with none pending, or for DIR to come back) and "done" (stop_watch); its last line is
+# the loop's state.
 [ -z "${runner_watch_sourced:-}" ] || return 0
 runner_watch_sourced=1
 # shellcheck source=runner/kolory.sh
@@ -21,10 +22,15 @@ window_id=
 window_file=
 geometry=
 gone=
+watching=
 
-# state STATE: a line for whoever drives the loop, when it asked for them.
+# watch_state STATE: a line for whoever drives the loop, when it asked for them; only ever
+# added to a regular file, or to a new one, never to a device or a FIFO that would block.
 watch_state() {
-  [ -z "${KOLORY_WATCH_STATE:-}" ] || echo "$1" >>"$KOLORY_WATCH_STATE" || true
+  local file=${KOLORY_WATCH_STATE:-}
+  [ -n "$file" ] || return 0
+  [ ! -e "$file" ] || [ -f "$file" ] || return 0
+  echo "$1" 2>/dev/null >>"$file" || true
 }
 
 end_inotify() {
@@ -42,7 +48,8 @@ stop_watch() {
   window_pid=
   [ -z "$window_file" ] || rm -f -- "$window_file"
   window_file=
-  watch_state "done"
+  [ -z "$watching" ] || watch_state "done"
+  watching=
 }
 
 # libkolory-frame, asked for no frame, only names the window once the first frame is drawn;
@@ -169,6 +176,7 @@ follow_inotify() {
 watch_loop() {
   local dir=$1 status
   shift
+  watching=1
   while start_inotify "$dir"; do
     say "watching $dir: every save of kolor.vert or kolor.frag runs it again; Ctrl-C ends."
     rerun "$dir" "$@"

@@ -198,7 +198,7 @@ TEST_P(RuleTest, ItsFixItsMendThePair)
     ASSERT_TRUE(waitChild(reader, deadlineMs)) << "jq did not end";
     ASSERT_EQ(reader.status, 0) << childStderr(reader);
     struct Edit {
-        int line, column, end;
+        int line = 0, column = 0, end = 0;
         std::string text;
     };
     std::map<std::string, std::vector<Edit>> edits;

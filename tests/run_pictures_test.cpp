@@ -110,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameAngleTest,
    status 0, and one line before it names the usual causes. A faint colour or a flat one is a
    picture of the teapot, and gets no such line. */
 struct Shows {
-    const char* name;
-    const char* vert;  // fixtures, or a pair of shaders/examples when frag is null
-    const char* frag;
-    bool blank;
+    const char* name = "";
+    const char* vert = "";  // fixtures, or a pair of shaders/examples when frag is null
+    const char* frag = nullptr;
+    bool blank = false;
     const char* warnings = "";  // the checker's, before the picture's lines; @PAIR@ the pair
 };
 
