@@ -543,13 +543,42 @@ bool outOfScope(At& at, const std::string& name)
     const std::vector<Token>& t = at.t();
     if (!v || v->storage == Storage::Parameter)
         return false;
+    std::string declaration = v->type + " " + name + ";";
+    // The type taken off the declaration, which then only gives the value; the declaration
+    // written alone before the statement at BEFORE, at its indentation.
+    auto moveDeclaration = [&](size_t before) {
+        std::vector<Fix> fix;
+        size_t typeToken = v->token - 1;
+        if (v->token == 0 || t[typeToken].text != v->type)
+            return fix;
+        size_t end = statementEnd(at.own, v->token);
+        if (v->initialiser < t.size())
+            fix.push_back(Fix{t[typeToken].line, t[typeToken].column, t[v->token].column, ""});
+        else if (end < t.size() && t[end].text == ";" && statementStart(at.own, v->token) == typeToken)
+            fix = replacing(at.own, typeToken, end + 1, "");
+        else
+            return std::vector<Fix>{};
+        const Token& at2 = t[before];
+        fix.push_back(Fix{at2.line, at2.column, at2.column,
+                          declaration + "\n" + std::string(static_cast<size_t>(at2.column) - 1, ' ')});
+        return fix;
+    };
     if (v->token < at.k && v->scopeEnd < at.k && v->scopeEnd < t.size()) {
-        noteHere(at.d, say(Say::DeclaredInBlock, {name, std::to_string(t[v->scopeEnd].line), v->type}));
+        // Before the statement that holds the block.
+        size_t block = v->scopeEnd;
+        size_t open = block;
+        while (open > 0 && !(t[open].text == "{" && closingBracket(at.own, open) == block))
+            --open;
+        size_t before = statementStart(at.own, open > 0 ? open - 1 : 0);
+        while (before > 0 && t[before].text == ")")
+            before = statementStart(at.own, openingBracket(at.own, before));
+        noteHere(at.d, say(Say::DeclaredInBlock, {name, std::to_string(t[v->scopeEnd].line), v->type}),
+                 moveDeclaration(before));
         noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
         return true;
     }
     if (v->token > at.k && enclosingFunction(at.mine, v->token) == enclosingFunction(at.mine, at.k)) {
-        noteHere(at.d, say(Say::DeclaredBelowUse, {name, v->type}));
+        noteHere(at.d, say(Say::DeclaredBelowUse, {name, v->type}), moveDeclaration(statementStart(at.own, at.k)));
         noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
         return true;
     }
@@ -937,7 +966,23 @@ bool functionInsideFunction(At& at)
         return false;
     moveTo(at.d, t[name]);
     at.d.message = say(Say::FunctionInsideFunction, {t[name].text, outer->name});
-    noteHere(at.d, say(Say::MoveFunctionUp, {t[name].text, outer->name}));
+    // Its lines moved above the outer function, when it stands on lines of its own.
+    std::vector<Fix> fix;
+    size_t bodyEnd = closingBracket(at.own, close + 1);
+    int first = t[name - 1].line, last = bodyEnd < t.size() ? t[bodyEnd].line : 0;
+    bool alone = last > 0 && (name < 2 || t[name - 2].line < first) &&
+                 (bodyEnd + 1 >= t.size() || t[bodyEnd + 1].line > last) && outer->token > 0;
+    if (alone) {
+        std::string moved;
+        size_t indent = static_cast<size_t>(t[name - 1].column) - 1;
+        for (int l = first; l <= last; ++l) {
+            const std::string& line = at.own.lines[static_cast<size_t>(l) - 1];
+            moved += (line.size() >= indent && line.find_first_not_of(" \t") >= indent ? line.substr(indent) : line) + "\n";
+            fix.push_back(Fix{l, 1, static_cast<int>(line.size()) + 1, ""});
+        }
+        fix.push_back(Fix{t[outer->token - 1].line, 1, 1, moved});
+    }
+    noteHere(at.d, say(Say::MoveFunctionUp, {t[name].text, outer->name}), fix);
     return true;
 }
 

@@ -144,7 +144,6 @@ protected:
 
 TEST_P(RuleTest, GivesItsExpectedLines)
 {
-    const Row& row = GetParam();
     fs::path base = this->base();
     placePair();
     child = startChild(CHECK_EXE, dir, {"pair"}, {});
