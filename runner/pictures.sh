@@ -1,5 +1,6 @@
 # Sourced after processes.sh: kolory on a private Xvfb, for ./run without a display and for
-# scripts/gallery. start_xvfb starts the server and exports DISPLAY; stop_pictures ends it and
+# scripts/gallery. start_xvfb starts the server, await_xvfb waits until it is ready and exports
+# DISPLAY (what comes between runs beside its start); stop_pictures ends it and
 # removes what a picture in progress left. picture_path FILE prints FILE as an absolute path
 # when a picture may go there (a regular file or a new name, in a directory that exists), or
 # says why not and returns 2.
@@ -10,18 +11,24 @@
 # run that fails leaves there what was there; drop_picture FILE removes a stale one.
 # The frames are saved by libkolory-frame (runner/frame.h), which also writes FINDINGS.
 
-pictures_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+pictures_root=$(cd "${BASH_SOURCE[0]%/*}/.." && pwd)
 xvfb_pid=
 xvfb_fd=
 picture_temps=()
 
 start_xvfb() {
-  local display=
   # The display's number comes through a pipe, which needs no room in TMPDIR.
   # Without a reset at the last client's end, the server has nothing to do before it quits.
-  exec {xvfb_fd}< <(exec_guarded Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-    -noreset 3>&1 >/dev/null 2>&1)
+  # kolory renders on its own side of GLX, with the driver of its own environment; the
+  # server's copy of Mesa only answers GLX's questions, which softpipe does without loading
+  # LLVM's code generator (some 5 ms of every start).
+  exec {xvfb_fd}< <(GALLIUM_DRIVER=softpipe exec_guarded Xvfb -displayfd 3 \
+    -screen 0 1280x1024x24 -nolisten tcp -noreset 3>&1 >/dev/null 2>&1)
   xvfb_pid=$!
+}
+
+await_xvfb() {
+  local display=
   if read -r -t 10 -u "$xvfb_fd" display && [ -n "$display" ]; then
     export DISPLAY=":$display"
     return 0
