@@ -43,13 +43,14 @@ end_process() {
   [ -n "$1" ] || return 0
   local tries=0
   ! still_running "$1" || kill "$1" 2>/dev/null || true
+  # Looked at every 2 ms: the end of a picture waits for its server's end.
   while still_running "$1"; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 250 ]; then  # some five seconds
+    if [ "$tries" -gt 2500 ]; then  # some five seconds
       kill -KILL "$1" 2>/dev/null || true
       break
     fi
-    sleep 0.02
+    nap
   done
   wait "$1" 2>/dev/null || true
 }
