@@ -1,7 +1,10 @@
-// libkolory-frame: preloaded into kolory, saves the frames asked for as PNGs (see frame.h).
+// libkolory-frame: preloaded into kolory, saves the frames asked for as PNGs or an animated
+// GIF, and holds a process started ahead until its run comes (see frame.h).
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -155,7 +158,108 @@ bool drawsThisFrame()
     return plan().first < 1 || savedIndex(plan(), swaps + 1) >= 0;
 }
 
+/* A process started ahead: everything before its window's map (the driver, the window, the
+   context) is done while it waits; after the map it only reads the pair and draws. */
+bool holding = false;
+
+sigset_t releaseSignal()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR1);
+    return set;
+}
+
+/* Blocked before anything runs, so that a release sent early waits for the hold. */
+__attribute__((constructor)) void startHold()
+{
+    if (!std::getenv(holdFileVar))
+        return;
+    const sigset_t set = releaseSignal();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    holding = true;
+}
+
+[[noreturn]] void holdFailedOn(const char* what, const std::string& name)
+{
+    std::fprintf(stderr, "libkolory-frame: %s %s\n", what, name.c_str());
+    std::fflush(stderr);
+    _exit(holdFailed);
+}
+
+/* `win` where `geometry` ("+X+Y") says, as -geometry would have placed it. */
+void placeWindow(Display* dpy, Window win, const std::string& geometry)
+{
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+    const int given = XParseGeometry(geometry.c_str(), &x, &y, &width, &height);
+    if (!(given & XValue) || !(given & YValue))
+        return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    long supplied = 0;
+    XGetWMNormalHints(dpy, win, hints, &supplied);
+    hints->flags |= USPosition;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(dpy, win, hints);
+    XFree(hints);
+    XMoveWindow(dpy, win, x, y);
+}
+
+/* Waits for the release, then takes the run's settings from the hold file. */
+void release(Display* dpy, Window win)
+{
+    holding = false;
+    const sigset_t set = releaseSignal();
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    const std::string path = std::getenv(holdFileVar);
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f)
+        holdFailedOn("cannot read", path);
+    std::string geometry;
+    char* line = nullptr;
+    size_t size = 0;
+    ssize_t length;
+    while ((length = getline(&line, &size, f)) > 0) {
+        std::string text(line, static_cast<size_t>(length));
+        if (text.back() == '\n')
+            text.pop_back();
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos || eq == 0)
+            continue;
+        const std::string name = text.substr(0, eq), value = text.substr(eq + 1);
+        if (name == holdDirVar) {
+            if (chdir(value.c_str()) != 0)
+                holdFailedOn("cannot change to", value);
+        } else if (name == holdGeometryVar) {
+            geometry = value;
+        } else {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    std::free(line);
+    std::fclose(f);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    if (!geometry.empty())
+        placeWindow(dpy, win, geometry);
+}
+
 }  // namespace
+
+/* The toolkit maps its window once the driver and the context are ready and just before the
+   program reads its pair: that is where a process started ahead waits. */
+extern "C" int XMapWindow(Display* dpy, Window win)
+{
+    using MapFn = int (*)(Display*, Window);
+    static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (holding)
+        release(dpy, win);
+    return real(dpy, win);
+}
 
 /* A frame that will not be saved keeps its display function, so the angle steps as always,
    but clears nothing, draws no teapot and swaps nothing: a picture of frame N costs N steps

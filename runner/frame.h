@@ -18,12 +18,26 @@
                        shows HASH" otherwise; HASH (16 hex digits) is the same for two frames
                        of the same pixels. kolory's own output is never touched.
 
+   KOLORY_HOLD_FILE    makes the process ready ahead of its run, for ./run --watch: it is held
+                       when its window is about to be mapped, the driver and the context made
+                       and the pair not yet read, until a SIGUSR1 comes (blocked from the
+                       start, so that one sent early waits). It then reads the file named:
+                       lines NAME=VALUE, each set in its environment (the variables above, read
+                       only after the hold), where NAME may also be holdDirVar, the directory
+                       to change to by its path (the pair as it is now, even in a directory
+                       made again), or holdGeometryVar, "+X+Y", where the window opens. When
+                       that fails, the process ends with holdFailed, after a line on stderr.
+
    Unset or malformed KOLORY_FRAMES saves nothing. A frame that cannot be written ends the
    process with frameWriteFailed, after a line on stderr naming the file. */
 constexpr const char* framesVar = "KOLORY_FRAMES";
 constexpr const char* frameOutVar = "KOLORY_FRAME_OUT";
 constexpr const char* windowFileVar = "KOLORY_WINDOW_FILE";
 constexpr const char* findingsFileVar = "KOLORY_FINDINGS_FILE";
+constexpr const char* holdFileVar = "KOLORY_HOLD_FILE";
+constexpr const char* holdDirVar = "KOLORY_HOLD_DIR";
+constexpr const char* holdGeometryVar = "KOLORY_HOLD_GEOMETRY";
 
 constexpr int frameWriteFailed = 70;
+constexpr int holdFailed = 71;
 constexpr int frameDelayCs = 5;
