@@ -1,10 +1,12 @@
-# Sourced: the child processes of ./run's scripts, each waited for and ended on every way out.
-# in_background CMD... runs CMD in the background and waits for it, so that a signal to the
-# script is handled at once, and returns CMD's status; end_background ends the one running, if
-# any; end_process PID ends a child of this shell, whether it still runs or not, with SIGTERM
+# Sourced: the child processes of the runner's scripts, each waited for and ended on every way
+# out. in_background CMD... runs CMD in the background and waits for it, so that a signal to
+# the script is handled at once, and returns CMD's status; end_background ends the one running,
+# if any; end_process PID ends a child of this shell, whether it still runs or not, with SIGTERM
 # and, when it lingers, SIGKILL. In a child of the script (a function run with & or in <(...)),
 # exec_guarded CMD... becomes CMD, which then ends with the script even when the script itself
 # is killed. start_cleanup makes a clean-up run to its end. nap pauses for 2 ms.
+[ -z "${runner_processes_sourced:-}" ] || return 0
+runner_processes_sourced=1
 
 background_pid=
 
@@ -22,7 +24,9 @@ in_background() {
   local status=0
   exec_guarded "$@" &
   background_pid=$!
-  wait "$background_pid" || status=$?
+  # bash's own line for a child that a signal ended would name this script and line; the
+  # caller says it in its own words.
+  wait "$background_pid" 2>/dev/null || status=$?
   background_pid=
   return "$status"
 }
@@ -39,6 +43,9 @@ still_running() {
   [ "$state" != Z ] && [ "$ppid" = "$$" ]
 }
 
+# It never waits with bash's wait: once a wait that a signal interrupted has reaped the child,
+# wait PID waits for any child instead, for ever when another one runs on. Bash reaps its
+# children itself, so what has ended needs nothing more.
 end_process() {
   [ -n "$1" ] || return 0
   local tries=0
@@ -52,7 +59,6 @@ end_process() {
     fi
     nap
   done
-  wait "$1" 2>/dev/null || true
 }
 
 # A pause without a process of its own: a read that times out on a pipe that never has data.

@@ -1,20 +1,31 @@
-# Sourced after processes.sh: watch_loop DIR ACTION... runs ACTION once and again on every save
-# of kolor.vert or kolor.frag in DIR; when DIR goes, it waits for DIR to come back and watches
-# the new one. It returns 1 when DIR cannot be watched. reopen_window DIR FINDINGS, an action
-# of its own, opens the pair's window where the last one stood and returns 0 once it shows a
-# frame, the last window ending only then, or kolory's status when it ended first, the last
-# window staying; FINDINGS receives what the first frame showed. stop_watch ends what they
-# started.
+# Sourced: watch_loop DIR ACTION... runs ACTION once and again on every save of kolor.vert or
+# kolor.frag in DIR; when DIR goes, it waits for DIR to come back and watches the new one. It
+# returns 1 when DIR cannot be watched. reopen_window DIR FINDINGS, an action of its own, opens
+# the pair's window where the last one stood and returns 0 once it shows a frame, the last
+# window ending only then, or kolory's status when it ended first, the last window staying;
+# FINDINGS receives what the first frame showed. stop_watch ends what they started.
+# When KOLORY_WATCH_STATE names a file, the loop adds a line to it at each change of what it
+# does: "running" (a save is taken), "idle" (it waits for the next save, with none pending, or
+# for DIR to come back) and "done" (stop_watch); its last line is the loop's state.
+[ -z "${runner_watch_sourced:-}" ] || return 0
+runner_watch_sourced=1
+# shellcheck source=runner/kolory.sh
+source "${BASH_SOURCE[0]%/*}/kolory.sh"
+# shellcheck source=runner/messages.sh
+source "${BASH_SOURCE[0]%/*}/messages.sh"
 
-watch_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 watch_pid=
 watch_fd=
 window_pid=
 window_id=
-opening_pid=
-window_file=$(mktemp)
+window_file=
 geometry=
 gone=
+
+# state STATE: a line for whoever drives the loop, when it asked for them.
+watch_state() {
+  [ -z "${KOLORY_WATCH_STATE:-}" ] || echo "$1" >>"$KOLORY_WATCH_STATE" || true
+}
 
 end_inotify() {
   end_process "$watch_pid"
@@ -25,11 +36,13 @@ end_inotify() {
 
 stop_watch() {
   end_inotify
-  end_process "$opening_pid"
+  end_process "$kolory_pid"
   end_process "$window_pid"
-  opening_pid=
+  kolory_pid=
   window_pid=
-  rm -f -- "$window_file"
+  [ -z "$window_file" ] || rm -f -- "$window_file"
+  window_file=
+  watch_state "done"
 }
 
 # libkolory-frame, asked for no frame, only names the window once the first frame is drawn;
@@ -37,28 +50,39 @@ stop_watch() {
 # opens where the last one stands, over it, so that a teapot is always on the screen.
 reopen_window() {
   local status=0
+  if [ -z "$window_file" ]; then
+    window_file=$(mktemp) || { complain "cannot write in the temporary directory"; return 1; }
+  fi
   if [ -n "$window_id" ] && still_running "$window_pid"; then
-    geometry=$("$watch_root/build/runner/kolory-place" "$window_id") || geometry=
+    geometry=$("$runner_build/runner/kolory-place" "$window_id") || geometry=
   fi
   : >"$window_file"
   : >"$2"
-  exec_guarded env -C "$1" KOLORY_WINDOW_FILE="$window_file" KOLORY_FINDINGS_FILE="$2" \
-    LD_PRELOAD="$watch_root/build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}" \
-    "$watch_root/build/kolory" ${geometry:+-geometry "$geometry"} &
-  opening_pid=$!
-  while [ ! -s "$window_file" ] && kill -0 "$opening_pid" 2>/dev/null; do
+  start_kolory "$1" - "window=$window_file" "findings=$2" "geometry=$geometry"
+  while [ ! -s "$window_file" ] && still_running "$kolory_pid"; do
     nap
   done
   if [ -s "$window_file" ]; then
     end_process "$window_pid"
-    window_pid=$opening_pid
-    window_id=$(cat "$window_file")
-    opening_pid=
+    window_pid=$kolory_pid
+    read -r window_id <"$window_file"
+    kolory_pid=
     return 0
   fi
-  wait "$opening_pid" || status=$?
-  opening_pid=
+  wait_kolory "$kolory_pid" || status=$?
+  kolory_pid=
   return "$status"
+}
+
+# Once the window has ended by itself (Escape, or closed, or killed), says so, once.
+window_ended() {
+  local status=0
+  [ -n "$window_pid" ] && ! still_running "$window_pid" || return 0
+  wait_kolory "$window_pid" || status=$?
+  window_pid=
+  window_id=
+  kolory_end_said "$status" ||
+    say "the window was closed (Escape ends kolory); the next save opens a new one"
 }
 
 # rerun DIR ACTION...: ACTION when both files are there; otherwise says once what is gone.
@@ -71,15 +95,16 @@ rerun() {
   if [ ${#missing[@]} -gt 0 ]; then
     if [ "${missing[*]}" != "$gone" ]; then
       if [ ${#missing[@]} -eq 1 ]; then
-        echo "$dir/${missing[0]} is gone (deleted or renamed away); waiting for it to come back"
+        say "$dir/${missing[0]} is gone (deleted or renamed away); waiting for it to come back"
       else
-        echo "$dir: kolor.vert and kolor.frag are gone; waiting for them to come back"
+        say "$dir: kolor.vert and kolor.frag are gone; waiting for them to come back"
       fi
     fi
     gone=${missing[*]}
     return 0
   fi
   gone=
+  watch_state running
   "$@" || true
 }
 
@@ -96,7 +121,7 @@ start_inotify() {
   done
   end_inotify
   [ ${#said[@]} -eq 0 ] || printf '%s\n' "${said[@]}" >&2
-  echo "run: cannot watch $1" >&2
+  complain "cannot watch $1"
   return 1
 }
 
@@ -106,6 +131,8 @@ follow_inotify() {
   local dir=$1 line part save quiet
   shift
   while :; do
+    # Idle only with no event waiting to be read.
+    read -r -t 0 -u "$watch_fd" || watch_state idle
     # A signal that comes just before bash blocks in a read of the pipe waits there for the
     # next event, its trap with it: a timed read lets the trap run within a second. A line cut
     # by the timeout is completed by the next read.
@@ -113,6 +140,7 @@ follow_inotify() {
     until IFS= read -r -t 1 -u "$watch_fd" part; do
       [ $? -gt 128 ] || return 1
       line+=$part
+      window_ended
     done
     line+=$part
     save=
@@ -142,17 +170,18 @@ watch_loop() {
   local dir=$1 status
   shift
   while start_inotify "$dir"; do
-    echo "Watching $dir: every save of kolor.vert or kolor.frag runs it again; Ctrl-C ends."
+    say "watching $dir: every save of kolor.vert or kolor.frag runs it again; Ctrl-C ends."
     rerun "$dir" "$@"
     status=0
     follow_inotify "$dir" "$@" || status=$?
     end_inotify
     if [ "$status" -ne 0 ]; then
-      echo "$dir can no longer be watched" >&2
+      complain "$dir can no longer be watched"
       return 1
     fi
-    echo "$dir is gone (deleted or renamed away); waiting for it to come back"
+    say "$dir is gone (deleted or renamed away); waiting for it to come back"
     gone="kolor.vert kolor.frag"  # said with the directory
+    watch_state idle
     # Its parent may go too, and come back with it; a short poll sees either.
     until [ -d "$dir" ]; do
       sleep 0.1

@@ -141,6 +141,33 @@ TEST_F(DepsTest, ChecksOnlyWhenSomethingChangedSinceTheyPassed)
     EXPECT_TRUE(checked()) << "another command's checks";
 }
 
+/* A stamp that cannot be written fails nothing and leaves no part of itself: its directory is
+   a file, or the rename that puts it in place fails (an mv that always does). */
+class StampTest : public DepsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StampTest, UnwritableStampFailsNothingAndLeavesNothing)
+{
+    std::vector<std::string> env;
+    if (GetParam()) {
+        fs::remove(bin() + "/mv");
+        writeFile(bin() + "/mv", "#!/bin/sh\necho \"mv: cannot move: Read-only file system\" >&2\n"
+                                 "exit 1\n", 0755);
+    } else {
+        writeFile(dir + "/a-file", "");
+        env.push_back("KOLORY_DEPS_STAMP=" + dir + "/a-file/deps-run");
+    }
+    EXPECT_EQ(deps("run", "ID=fedora\n", env), "");
+    EXPECT_EQ(child.status, 0);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("deps-run", 0), std::string::npos)
+            << entry.path() << " was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StampTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "RenameFails" : "DirectoryIsAFile");
+                         });
+
 TEST_F(DepsTest, NoInstallIsHonouredWhereTheManagerIsThere)
 {
     writeFile(bin() + "/apt-get", "#!/bin/sh\necho apt-get was run\nexit 1\n", 0755);

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program.h"
 #include "run_script.h"
@@ -91,6 +92,38 @@ INSTANTIATE_TEST_SUITE_P(Displays, KilledRunTest, ::testing::Values(false, true)
                          [](const auto& info) {
                              return std::string(info.param ? "Desktop" : "NoDisplay");
                          });
+
+/* A hangup of the whole session (the terminal closed) while kolory draws a picture: kolory ends
+   on it and has ended before ./run, held meanwhile, sees the signal, so that ./run's own wait
+   is the one that the signal cuts short. Xvfb, which takes SIGHUP as a reset, must still end. */
+TEST_F(RunEndingTest, HangupOfTheSessionWhileAPictureIsMadeLeavesNothing)
+{
+    std::vector<std::string> env{"DISPLAY=", "TMPDIR=" + tmp, "KOLORY_PREBUILT=1"};
+    child = startChild("/usr/bin/setsid", work,
+                       {RUN_SCRIPT, "--frame", "1000000", "--out", picture, pair}, env);
+    ASSERT_GT(child.pid, 0);
+    pid_t kolory = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [pid, comm] : descendants(child.pid))
+                if (comm == "kolory")
+                    kolory = pid;
+            return kolory > 0;
+        },
+        runDeadlineMs))
+        << childStderr(child);
+    auto started = descendants(child.pid);
+    kill(child.pid, SIGSTOP);
+    kill(-child.pid, SIGHUP);
+    ASSERT_TRUE(waitUntil([&] { return !hasCommand(descendants(child.pid), "kolory"); },
+                          runDeadlineMs));
+    kill(child.pid, SIGCONT);
+    ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 129);
+    EXPECT_EQ(stillRunning(started), "") << "still running";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+    EXPECT_FALSE(fs::exists(picture));
+}
 
 TEST_F(RunEndingTest, SigintEndsItWhenItsStarterIgnoresIt)
 {

@@ -27,6 +27,19 @@ TEST_F(RunNewTest, NewMakesTheShippedPairAndSaysHowToWatchIt)
     EXPECT_EQ(child.status, 0) << "the new pair does not run: " << output();
 }
 
+/* A name that begins with a dash is suggested after "--", which ./run takes as the end of its
+   options. */
+TEST_F(RunNewTest, NameStartingWithADashRunsAsSuggested)
+{
+    runToEnd({"--new", "-x"});
+    ASSERT_EQ(child.status, 0) << output() << childStderr(child);
+    EXPECT_NE(output().find(std::string("  ") + RUN_SCRIPT + " -- -x "), std::string::npos)
+        << output();
+    runToEnd({"--out", picture, "--", "-x"});
+    EXPECT_EQ(child.status, 0) << output() << childStderr(child);
+    EXPECT_EQ(output(), picture + "\n");
+}
+
 TEST_F(RunNewTest, NewLeavesAnExistingPairAlone)
 {
     const std::string before = readFile(pair + "/kolor.frag");
@@ -70,15 +83,16 @@ TEST_P(NewCaseTest, MakesAWholePairOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewCaseTest,
     ::testing::Values(
-        NewCase{"NameStartingWithADash", {"--new", "-x"}, 0, "  @RUN@ --watch -x   run it again on every save"},
+        NewCase{"NameStartingWithADash", {"--new", "-x"}, 0,
+                "  @RUN@ --watch -- -x   run it again on every save"},
         NewCase{"NameThatTheShellWouldRun",
                 {"--new", "@WORK@/a b$(id)"},
                 0,
                 "  @RUN@ --watch @WORK@/a\\ b\\$\\(id\\)   run it again on every save"},
         NewCase{"DanglingLinkInTheWay", {"--new", "@WORK@/linked"}, 1,
-                "@WORK@/linked/kolor.frag already exists; nothing was changed"},
+                "run: @WORK@/linked/kolor.frag already exists; nothing was changed"},
         NewCase{"AnotherOption", {"--new", "@WORK@/other", "--watch"}, 2,
-                "@RUN@: --new takes no other option (see @RUN@ --help)"}),
+                "run: --new takes no other option (see @RUN@ --help)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,6 +29,13 @@ enum class Target : std::uint8_t {
     UsersFileBrokenTurn,
     NameStartingWithADash,
     LongName,
+    NameTooLong,
+    PairsOwnFile,
+    HardLinkToThePair,
+    HardLinkToTheProgram,
+    PictureInTheBuildTree,
+    GifName,
+    PngNameOfATurn,
 };
 
 struct OutCase {
@@ -107,7 +114,8 @@ TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
         args.emplace_back("--turn");
         [[fallthrough]];
     case Target::UsersFileBrokenPair:
-        target = work + "/thesis.txt";
+        // A file of the user's under a picture's name, which a failed run leaves alone.
+        target = work + (c.target == Target::UsersFileBrokenTurn ? "/thesis.gif" : "/thesis.png");
         writeThesis(target);
         save("kolor.vert", "typo.vert");
         break;
@@ -117,6 +125,36 @@ TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
     case Target::LongName:
         // With ".png", 251 bytes: a temporary named after it would not fit in 255.
         target = std::string(247, 'n') + ".png";
+        break;
+    case Target::NameTooLong:
+        // The picture is made, and the rename to 256 bytes fails.
+        target = std::string(252, 'n') + ".png";
+        break;
+    case Target::PairsOwnFile:
+        target = pair + "/kolor.frag";
+        break;
+    case Target::HardLinkToThePair:
+        target = work + "/pair.png";
+        fs::create_hard_link(pair + "/kolor.frag", target);
+        break;
+    case Target::HardLinkToTheProgram:
+        // Another name of the program, inside the build tree.
+        target = BUILD_DIR "/kolory-test-out.png";
+        fs::remove(target);
+        fs::create_hard_link(BUILD_DIR "/kolory", target);
+        break;
+    case Target::PictureInTheBuildTree:
+        fs::create_directories(BUILD_DIR "/shots");
+        target = BUILD_DIR "/shots/kolory-test-out.png";
+        fs::copy_file(fs::path(SOURCE_DIR) / "docs/gallery/kolory.png", target,
+                      fs::copy_options::overwrite_existing);
+        break;
+    case Target::GifName:
+        target = work + "/picture.gif";
+        break;
+    case Target::PngNameOfATurn:
+        args.emplace_back("--turn");
+        target = work + "/turn.png";
         break;
     }
     const std::string before = describe(target);
@@ -133,8 +171,14 @@ TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
     if (c.status == 2) {
         EXPECT_EQ(lines(childStderr(child)).size(), 1u) << childStderr(child);
     }
+    if (c.status == 1 && c.target == Target::NameTooLong) {
+        EXPECT_EQ(childStderr(child),
+                  "run: cannot write " + inWork(target).string() + ": File name too long\n");
+    }
     EXPECT_EQ(fs::exists("/" + strayName), strayBefore) << "a picture was written at the root";
     EXPECT_EQ(leftFiles(), "") << "left behind";
+    if (c.target == Target::HardLinkToTheProgram || c.target == Target::PictureInTheBuildTree)
+        fs::remove(target);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                       OutCase{"UsersFileBrokenPair", Target::UsersFileBrokenPair, 1},
                       OutCase{"UsersFileBrokenTurn", Target::UsersFileBrokenTurn, 1},
                       OutCase{"NameStartingWithADash", Target::NameStartingWithADash, 0},
-                      OutCase{"LongName", Target::LongName, 0}),
+                      OutCase{"LongName", Target::LongName, 0},
+                      OutCase{"NameTooLong", Target::NameTooLong, 1},
+                      OutCase{"PairsOwnFile", Target::PairsOwnFile, 2},
+                      OutCase{"HardLinkToThePair", Target::HardLinkToThePair, 2},
+                      OutCase{"HardLinkToTheProgram", Target::HardLinkToTheProgram, 2},
+                      OutCase{"PictureInTheBuildTree", Target::PictureInTheBuildTree, 0},
+                      OutCase{"GifName", Target::GifName, 2},
+                      OutCase{"PngNameOfATurn", Target::PngNameOfATurn, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

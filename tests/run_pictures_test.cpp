@@ -123,8 +123,10 @@ class BlankPictureTest : public RunPictureTest, public ::testing::WithParamInter
 std::string blankLine()
 {
     return std::string("run: the picture shows only the white background; the usual causes: "
-                       "the colour is white, or gl_Position is not transformed (the teapot "
-                       "lies outside the view, or the view inside it); see ") +
+                       "the colour is white, gl_Position is not transformed (the teapot lies "
+                       "outside the view, or the view inside it), or the pair reads values "
+                       "that the program never sets (uniforms, attributes, matrices of its "
+                       "own); see ") +
            SOURCE_DIR + "/docs/shaders.md, \"When it shows nothing\"";
 }
 
@@ -153,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shows{"PositionAtOnePoint", "zero.vert", "passthrough.frag", true},
                       Shows{"PositionNotTransformed", "untransformed.vert", "passthrough.frag",
                             true},
+                      Shows{"ValuesNeverSet", "unset.vert", "passthrough.frag", true},
                       Shows{"PaleColour", "passthrough.vert", "pale.frag", false},
                       Shows{"FlatSilhouette", "current-colour", nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,11 @@
 // ./run as a learner starts it, on a display or without: a broken pair, and nothing to start.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +35,60 @@ protected:
         ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
     }
 };
+
+/* Six ./run at once build one after another: the first build is held in a stand-in for CMake
+   and Ninja (the real one once let go) until the other five wait for the tree, and none of
+   them builds beside another. */
+TEST_F(RunTest, RunsAtOnceBuildOneAfterAnother)
+{
+    const std::string bin = dir + "/bin";
+    fs::create_directory(bin);
+    ASSERT_EQ(mkfifo((dir + "/release").c_str(), 0600), 0);
+    const std::string path = std::getenv("PATH");
+    for (const char* tool : {"cmake", "ninja"}) {
+        std::ofstream(bin + "/" + tool)
+            << "#!/bin/sh\n"
+            << "mkdir '" << dir << "/busy' 2>/dev/null || echo overlap >>'" << dir << "/calls'\n"
+            << "echo " << tool << " >>'" << dir << "/calls'\n"
+            << "if mkdir '" << dir << "/first' 2>/dev/null; then read l <'" << dir
+            << "/release'; fi\n"
+            << "rmdir '" << dir << "/busy'\n"
+            << "PATH='" << path << "' exec " << tool << " \"$@\"\n";
+        fs::permissions(bin + "/" + tool, fs::perms::owner_all);
+    }
+    fs::create_directory(dir + "/pair");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.vert", dir + "/pair/kolor.vert");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.frag", dir + "/pair/kolor.frag");
+    std::vector<Child> runs;
+    for (int n = 0; n < 6; ++n) {
+        runs.push_back(startChild(RUN_SCRIPT, dir, {"--out", std::to_string(n) + ".png", "pair"},
+                                  {"PATH=" + bin + ":" + path}));
+        ASSERT_GT(runs.back().pid, 0);
+    }
+    auto waiting = [&] {
+        auto all = descendants(getpid());
+        return std::count_if(all.begin(), all.end(),
+                             [](const auto& p) { return p.second == "flock"; });
+    };
+    auto calls = [&] { return lines(readFile(dir + "/calls")).size(); };
+    ASSERT_TRUE(waitUntil([&] { return calls() > 1 || (calls() == 1 && waiting() == 5); },
+                          deadlineMs))
+        << "calls: " << readFile(dir + "/calls");
+    EXPECT_EQ(calls(), 1u) << "builds side by side:\n" << readFile(dir + "/calls");
+    int release = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (release = open((dir + "/release").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+        deadlineMs));
+    ASSERT_EQ(write(release, "\n", 1), 1);
+    close(release);
+    for (Child& run : runs) {
+        ASSERT_TRUE(waitChild(run, deadlineMs)) << "./run did not end";
+        EXPECT_EQ(run.status, 0) << childStdout(run) << childStderr(run);
+        killChild(run);
+    }
+    EXPECT_EQ(readFile(dir + "/calls").find("overlap"), std::string::npos)
+        << readFile(dir + "/calls");
+}
 
 /* With a display, ./run starts kolory there; without one, it captures the window. */
 class BrokenPairTest : public RunTest, public ::testing::WithParamInterface<bool> {
@@ -106,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         Start{"SymlinkLoop", "loop",
               "run: looked for kolor.vert and kolor.frag in @DIR@/loop, a symbolic link that leads "
               "nowhere (to a name that does not exist, or round in a loop)\n"},
-        Start{"EmptyName", "", "@RUN@: the directory's name is empty (see @RUN@ --help)\n"}),
+        Start{"EmptyName", "", "run: the directory's name is empty (see @RUN@ --help)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

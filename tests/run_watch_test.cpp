@@ -90,6 +90,64 @@ TEST_F(RunWatchTest, WatchShowsABrokenSaveAtItsLineAndAFixBringsThePictureBack)
     EXPECT_TRUE(childRunning(child));
 }
 
+/* After a broken save, the save that mends it says that the pair builds again, even when its
+   picture is the same as the last one that built. */
+TEST_F(RunWatchTest, ASaveAfterABrokenOneSaysThePairBuildsAgain)
+{
+    start({"--watch", "--out", picture, pair});
+    waitForPictureLines(1);
+    save("kolor.frag", "typo.frag");
+    waitForOutput(pair + "/kolor.frag:4:20: error: ");
+    save("kolor.frag", "passthrough.frag");
+    waitForPictureLines(2);
+    const std::string out = output();
+    EXPECT_NE(out.find("run: the pair builds again\n" + picture + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("changed nothing"), std::string::npos) << out;
+}
+
+/* The private Xvfb killed under the loop: the next save says so, starts a new one and makes
+   its picture there. */
+TEST_F(RunWatchTest, ADeadXvfbIsSaidAndStartedAgain)
+{
+    start({"--watch", "--out", picture, pair});
+    waitForPictureLines(1);
+    pid_t xvfb = -1;
+    for (const auto& [pid, comm] : descendants(child.pid))
+        if (comm == "Xvfb")
+            xvfb = pid;
+    ASSERT_GT(xvfb, 0);
+    kill(xvfb, SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !hasCommand(descendants(child.pid), "Xvfb"); },
+                          runDeadlineMs));
+    save("kolor.frag", "solid.frag");
+    waitForPictureLines(2);
+    EXPECT_EQ(childStderr(child), "run: the private Xvfb has ended; starting a new one\n");
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "");
+    EXPECT_TRUE(hasCommand(descendants(child.pid), "Xvfb"));
+}
+
+/* Escape in the window ends that kolory: the loop says so and opens a new window on the next
+   save. */
+TEST_F(RunWatchTest, EscapeInTheWindowIsSaid)
+{
+    startDisplay();
+    start({"--watch", pair}, server.display);
+    Window win = findWindow(dpy, programTitle, runDeadlineMs);
+    ASSERT_NE(win, 0u) << output() << childStderr(child);
+    ASSERT_TRUE(waitUntil([&] { return isDrawnFrame(capture(dpy, win)); }, runDeadlineMs));
+    ASSERT_TRUE(sendKey(dpy, win, "Escape"));
+    waitForOutput("run: the window was closed (Escape ends kolory); the next save opens a new "
+                  "one\n");
+    save("kolor.frag", "solid.frag");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            Window now = findWindow(dpy, programTitle, 0);
+            return now && probeRegion(capture(dpy, now), 190, 190, 20, 20, solidBlue, 2).empty();
+        },
+        runDeadlineMs))
+        << output();
+}
+
 TEST_F(RunWatchTest, WatchSaysOnceThatAFileIsGoneAndRunsWhenItReturns)
 {
     start({"--watch", "--out", picture, pair});
@@ -232,7 +290,7 @@ TEST_P(WatchSameFrameTest, SaysSoAndNotForAChange)
     if (desktop) {
         startDisplay();
         start({"--watch", pair}, server.display);
-        waitForOutput("Watching");
+        waitForOutput("run: watching");
         ASSERT_NE(findWindow(dpy, programTitle, runDeadlineMs), 0u) << output();
     } else {
         start({"--watch", "--out", picture, pair});

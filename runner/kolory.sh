@@ -1,0 +1,106 @@
+# Sourced: the one place where the runner starts kolory, in every mode (a picture, a turn, a
+# window on the desktop, a plain run there, the watch's windows), with libkolory-frame
+# preloaded (runner/frame.h) and its environment.
+#
+# run_kolory DIR LOG [SETTING...] runs build/kolory in DIR and waits for it, a signal to the
+#   script still handled at once, and returns kolory's status (128 + N when signal N ended it).
+#   kolory's standard output goes to the file LOG, which it replaces, or stays the caller's
+#   when LOG is "-"; its standard error stays the caller's.
+# start_kolory DIR LOG [SETTING...] starts it the same way and returns at once, its pid in
+#   kolory_pid; end it with end_process (runner/processes.sh), or wait for its status with
+#   wait_kolory PID.
+# A SETTING is one of:
+#   frames=SPEC      the frames to save: "N" (a PNG), or "N:EVERY:COUNT" (an animated GIF)
+#   out=FILE         where they go, seen from DIR
+#   findings=FILE    receives a line for each frame saved, or for the first frame without any
+#   window=FILE      receives the X window's id once the first frame is drawn
+#   geometry=+X+Y    where the window opens
+# An empty value leaves that setting out.
+# kolory_end_said STATUS: when a signal ended kolory (STATUS above 128), says so in one line
+#   on standard error, in the runner's words, and returns 0; otherwise returns 1.
+# turn_frames is the SPEC of one full turn, turn_frame_count its number of frames;
+# runner_root is the project's root, runner_build its build tree.
+[ -z "${runner_kolory_sourced:-}" ] || return 0
+runner_kolory_sourced=1
+# shellcheck source=runner/processes.sh
+source "${BASH_SOURCE[0]%/*}/processes.sh"
+# shellcheck source=runner/messages.sh
+source "${BASH_SOURCE[0]%/*}/messages.sh"
+
+runner_root=$(cd -- "${BASH_SOURCE[0]%/*}/.." && pwd)
+runner_build=$runner_root/build
+
+# One frame every 5 degrees: 50 steps of 0.1 degree apart, 72 of them, as one animation.
+turn_frame_count=72
+# shellcheck disable=SC2034  # for the scripts that source this one
+turn_frames=1:50:$turn_frame_count
+
+# shellcheck disable=SC2034  # for the scripts that source this one
+kolory_pid=
+
+# kolory_command DIR SETTING...: the command in the array kolory_args.
+kolory_command() {
+  local dir=$1 setting value geometry=
+  shift
+  kolory_args=(env -C "$dir"
+    "LD_PRELOAD=$runner_build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}")
+  for setting in "$@"; do
+    value=${setting#*=}
+    [ -n "$value" ] || continue
+    case "$setting" in
+      frames=*) kolory_args+=("KOLORY_FRAMES=$value") ;;
+      out=*) kolory_args+=("KOLORY_FRAME_OUT=$value") ;;
+      findings=*) kolory_args+=("KOLORY_FINDINGS_FILE=$value") ;;
+      window=*) kolory_args+=("KOLORY_WINDOW_FILE=$value") ;;
+      geometry=*) geometry=$value ;;
+      *) complain "kolory.sh: unknown setting $setting"; return 2 ;;
+    esac
+  done
+  kolory_args+=("$runner_build/kolory")
+  [ -z "$geometry" ] || kolory_args+=(-geometry "$geometry")
+}
+
+run_kolory() {
+  local dir=$1 log=$2 status=0
+  shift 2
+  kolory_command "$dir" "$@" || return
+  if [ "$log" = - ]; then
+    in_background "${kolory_args[@]}" || status=$?
+  else
+    in_background "${kolory_args[@]}" >"$log" || status=$?
+  fi
+  return "$status"
+}
+
+start_kolory() {
+  local dir=$1 log=$2
+  shift 2
+  kolory_command "$dir" "$@" || return
+  if [ "$log" = - ]; then
+    exec_guarded "${kolory_args[@]}" &
+  else
+    exec_guarded "${kolory_args[@]}" >"$log" &
+  fi
+  # shellcheck disable=SC2034  # for the scripts that source this one
+  kolory_pid=$!
+}
+
+wait_kolory() {
+  local status=0
+  # bash's own line for a child that a signal ended names its script and line; the runner
+  # says it in its own words instead.
+  wait "$1" 2>/dev/null || status=$?
+  return "$status"
+}
+
+kolory_end_said() {
+  [ "$1" -gt 128 ] || return 1
+  local signal
+  signal=SIG$(kill -l "$1" 2>/dev/null) || signal="signal $(($1 - 128))"
+  case "$signal" in
+    SIGSEGV | SIGBUS | SIGILL | SIGFPE | SIGABRT | SIGTRAP | SIGSYS)
+      complain "kolory crashed ($signal, status $1)" ;;
+    *) complain "kolory was ended by $signal (status $1)" ;;
+  esac
+  return 0
+}
