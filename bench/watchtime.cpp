@@ -1,21 +1,25 @@
-// kolory-watchtime: how long ./run --watch takes from a learner's edit of kolor.vert to the new
-// picture written (without a display) and to the new window's first frame (on a display).
+// kolory-watchtime: how long ./run takes for a picture of one frame, and ./run --watch from a
+// learner's edit of kolor.vert to the new picture written (without a display) and to the new
+// window's first frame (on a display), beside kolory's own start to its first frame, and
+// beside another checkout's ./run given with --against, in rounds that take turns.
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "options.h"
 #include "stats.h"
-#include "harness.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -23,21 +27,26 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const int deadlineMs = 60000;
-// bench/run has built what ./run needs: the figures are the loop's, not a build's.
+// bench/run has built what ./run needs: the figures are the runner's, not a build's.
 const char* const prebuilt = "KOLORY_PREBUILT=1";
+// A learner saves seconds apart; the loop is given this long to be ready for the next save.
+const int pauseMs = 500;
 
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/* Every edit is new: the driver's shader cache never has it, as after a real edit. */
+int edits = 0;
+
 /* An edit as a learner makes it, a changed constant (the highlight's exponent), saved as an
-   editor that rewrites in place does. Each save gives a shader never compiled before, so the
-   driver's shader cache cannot help, as it cannot after a real edit. */
-void save(const fs::path& pair, int n)
+   editor that rewrites in place does. */
+void save(const fs::path& pair)
 {
     std::string text = readFile((fs::path(SHADERS_DIR) / "kolor.vert").string());
     const std::string exponent = "32.0";
+    const int n = edits++;
     size_t at = text.find(exponent);
     if (at != std::string::npos)
         text.replace(at, exponent.size(), std::to_string(n + 2) + "." + std::to_string(n % 10 + 1));
@@ -102,74 +111,147 @@ bool waitForFrame(Display* dpy, Window win)
     return false;
 }
 
-/* ./run --watch without a display: from a save to the line naming the new picture. */
-std::vector<double> pictureTimes(const fs::path& work, int runs)
+void drainEvents(Display* dpy)
 {
-    std::vector<double> times;
-    const fs::path pair = work / "pair", picture = work / "picture.png";
-    Child run = startChild(RUN_SCRIPT, work.string(),
-                           {"--watch", "--out", picture.string(), pair.string()},
-                           {"DISPLAY=", prebuilt},
+    while (XPending(dpy)) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+    }
+}
+
+/* One ./run measured: this checkout's or the one given with --against. */
+struct Runner {
+    std::string name, script;
+    std::vector<double> frame, pictures, windows;
+};
+
+/* Milliseconds from the start of ./run --frame 1 to its end, without a display; the picture
+   goes to `picture`. Negative when it failed. */
+double frameTime(const Runner& r, const fs::path& work, const fs::path& pair,
+                 const fs::path& picture, const std::vector<std::string>& env)
+{
+    std::vector<std::string> all = env;
+    all.push_back("DISPLAY=");
+    auto start = Clock::now();
+    Child run = startChild(r.script, work.string(),
+                           {"--frame", "1", "--out", picture.string(), pair.string()}, all);
+    int raw = 0;
+    if (run.pid <= 0 || waitpid(run.pid, &raw, 0) != run.pid)
+        return -1;
+    const double ms = msSince(start);
+    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0 ? ms : -1;
+}
+
+/* ./run --watch without a display: from each of `saves` saves to the line naming the new
+   picture. */
+void pictureTimes(Runner& r, const fs::path& work, const fs::path& pair, int saves,
+                  const std::vector<std::string>& env)
+{
+    const fs::path picture = work / "picture.png";
+    std::vector<std::string> all = env;
+    all.push_back("DISPLAY=");
+    Child run = startChild(r.script, work.string(),
+                           {"--watch", "--out", picture.string(), pair.string()}, all,
                            Output::Pipe);
     std::string pending;
     if (!readUntilLine(run.pipeFd, picture.string(), pending))
-        runs = 0;
-    for (int i = 0; i < runs; ++i) {
+        saves = 0;
+    for (int i = 0; i < saves; ++i) {
+        usleep(pauseMs * 1000);
         auto start = Clock::now();
-        save(pair, i);
+        save(pair);
         if (!readUntilLine(run.pipeFd, picture.string(), pending))
             break;
-        times.push_back(msSince(start));
+        r.pictures.push_back(msSince(start));
     }
     kill(run.pid, SIGINT);
     waitChild(run, deadlineMs);
     killChild(run);
-    return times;
 }
 
-/* ./run --watch on a display of its own: from a save to the first frame of the new window. */
-std::vector<double> windowTimes(const fs::path& work, int runs)
+/* ./run --watch on the display `dpy`: from each save to the first frame of the new window. */
+void windowTimes(Runner& r, Display* dpy, const std::string& display, const fs::path& work,
+                 const fs::path& pair, int saves, const std::vector<std::string>& env)
 {
-    std::vector<double> times;
-    XServer server = startXServer();
-    Display* dpy = server.display.empty() ? nullptr : XOpenDisplay(server.display.c_str());
-    if (!dpy) {
-        stopXServer(server);
-        return times;
-    }
-    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
-    XSync(dpy, False);
-    const fs::path pair = work / "pair";
-    Child run = startChild(RUN_SCRIPT, work.string(), {"--watch", pair.string()},
-                           {"DISPLAY=" + server.display, prebuilt});
+    std::vector<std::string> all = env;
+    all.push_back("DISPLAY=" + display);
+    drainEvents(dpy);
+    Child run = startChild(r.script, work.string(), {"--watch", pair.string()}, all);
     Window win = waitForMap(dpy);
     if (!win || !waitForFrame(dpy, win))
-        runs = 0;
-    for (int i = 0; i < runs; ++i) {
+        saves = 0;
+    for (int i = 0; i < saves; ++i) {
+        usleep(pauseMs * 1000);
         // The loop is back at its watch once the window shows a frame.
-        while (XPending(dpy)) {
-            XEvent e;
-            XNextEvent(dpy, &e);
-        }
+        drainEvents(dpy);
         auto start = Clock::now();
-        save(pair, i);
+        save(pair);
         win = waitForMap(dpy);
         if (!win || !waitForFrame(dpy, win))
             break;
-        times.push_back(msSince(start));
+        r.windows.push_back(msSince(start));
     }
     kill(run.pid, SIGINT);
     waitChild(run, deadlineMs);
     killChild(run);
-    XCloseDisplay(dpy);
-    stopXServer(server);
-    return times;
 }
 
-void report(const char* what, const std::vector<double>& t)
+/* kolory itself started in `pair` on the display, from its start to its first drawn frame;
+   negative when it showed none. */
+double koloryStart(Display* dpy, const std::string& display, const fs::path& pair,
+                   const std::vector<std::string>& env)
 {
+    std::vector<std::string> all = env;
+    all.push_back("DISPLAY=" + display);
+    drainEvents(dpy);
+    auto start = Clock::now();
+    Child kolory = startChild(KOLORY_EXE, pair.string(), {}, all);
+    Window win = waitForMap(dpy);
+    const bool drawn = win && waitForFrame(dpy, win);
+    const double ms = msSince(start);
+    killChild(kolory);
+    return drawn ? ms : -1;
+}
+
+void copyPair(const fs::path& to)
+{
+    fs::create_directories(to);
+    for (const char* name : {"kolor.vert", "kolor.frag"})
+        fs::copy_file(fs::path(SHADERS_DIR) / name, to / name, fs::copy_options::overwrite_existing);
+}
+
+/* What --against names, or "" without it. */
+std::string againstOption(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--against") == 0)
+            return argv[i + 1];
+    return "";
+}
+
+void cell(const std::vector<double>& t)
+{
+    if (t.empty())
+        return;
     auto [least, most] = std::minmax_element(t.begin(), t.end());
-    std::printf("| %s | %.0f | %.0f | %.0f |\n", what, median(t), *least, *most);
+    std::printf(" %.0f (%.0f–%.0f) |", median(t), *least, *most);
+}
+
+/* This checkout's figure over the other's, pair by pair (same round, or same save). */
+void ratio(const std::vector<double>& mine, const std::vector<double>& theirs)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+        r.push_back(mine[i] / theirs[i]);
+    if (r.empty())
+        return;
+    Estimate e = medianOfRounds(r);
+    std::printf(" %.2f (%.2f–%.2f)%s |", e.value, e.low, e.high, e.includes(1) ? " *" : "");
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b)
+{
+    return fs::exists(a) && fs::exists(b) && readFile(a.string()) == readFile(b.string());
 }
 
 }  // namespace
@@ -177,28 +259,115 @@ void report(const char* what, const std::vector<double>& t)
 int main(int argc, char** argv)
 {
     const int runs = parseRuns(argc, argv, 10);
+    const std::string against = againstOption(argc, argv);
+    if (!against.empty() && !fs::is_regular_file(fs::path(against) / "run")) {
+        std::fprintf(stderr, "kolory-watchtime: %s has no ./run\n", against.c_str());
+        return 2;
+    }
     const fs::path work = makeTempDir(BENCH_DIR, "watchtime");
     if (work.empty()) {
         std::fprintf(stderr, "kolory-watchtime: no working directory in %s\n", BENCH_DIR);
         return 1;
     }
-    fs::create_directory(work / "pair");
-    for (const char* name : {"kolor.vert", "kolor.frag"})
-        fs::copy_file(fs::path(SHADERS_DIR) / name, work / "pair" / name);
+    // A shader cache of the benchmark's own, warmed by the first runs, never the user's.
+    const std::vector<std::string> env{prebuilt,
+                                       "MESA_SHADER_CACHE_DIR=" + (work / "cache").string(),
+                                       "XDG_CACHE_HOME=" + (work / "cache").string()};
+    std::vector<Runner> runners{{"now", RUN_SCRIPT, {}, {}, {}}};
+    if (!against.empty())
+        runners.push_back({fs::path(against).filename().string(),
+                           (fs::path(against) / "run").string(), {}, {}, {}});
 
-    std::vector<double> pictures = pictureTimes(work, runs);
-    std::vector<double> windows = windowTimes(work, runs);
-    fs::remove_all(work);
-    if (pictures.size() != static_cast<size_t>(runs) || windows.size() != static_cast<size_t>(runs)) {
-        std::fprintf(stderr, "kolory-watchtime: a save brought no new picture or window\n");
+    XServer server = startXServer();
+    Display* dpy = server.display.empty() ? nullptr : XOpenDisplay(server.display.c_str());
+    if (!dpy) {
+        stopXServer(server);
+        fs::remove_all(work);
+        std::fprintf(stderr, "kolory-watchtime: no X server\n");
         return 1;
     }
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+
+    const fs::path shipped = work / "shipped", edited = work / "edited", pair = work / "pair";
+    copyPair(shipped);
+    copyPair(edited);
+    copyPair(pair);
+    koloryStart(dpy, server.display, shipped, env);  // the cache made warm
+    bool failed = false, identical = true;
+    std::vector<double> warm, fresh;
+    for (int round = 0; round < runs && !failed; ++round) {
+        for (size_t k = 0; k < runners.size(); ++k) {
+            const size_t which = (k + static_cast<size_t>(round)) % runners.size();
+            Runner& r = runners[which];
+            const fs::path picture = work / ("frame-" + std::to_string(which) + ".png");
+            const double ms = frameTime(r, work, shipped, picture, env);
+            failed = failed || ms < 0;
+            r.frame.push_back(ms);
+        }
+        if (runners.size() > 1)
+            identical = identical && sameBytes(work / "frame-0.png", work / "frame-1.png");
+        warm.push_back(koloryStart(dpy, server.display, shipped, env));
+        save(edited);
+        fresh.push_back(koloryStart(dpy, server.display, edited, env));
+        failed = failed || warm.back() < 0 || fresh.back() < 0;
+    }
+    // Whole sessions take turns: this one's, the other's, then the other way round.
+    for (int half = 0; half < 2 && !failed; ++half) {
+        for (size_t k = 0; k < runners.size(); ++k) {
+            Runner& r = runners[half == 0 ? k : runners.size() - 1 - k];
+            pictureTimes(r, work, pair, (runs + 1 - half) / 2, env);
+            windowTimes(r, dpy, server.display, work, pair, (runs + 1 - half) / 2, env);
+        }
+    }
+    XCloseDisplay(dpy);
+    stopXServer(server);
+    fs::remove_all(work);
+    for (const Runner& r : runners)
+        failed = failed || r.pictures.size() != static_cast<size_t>(runs) ||
+                 r.windows.size() != static_cast<size_t>(runs);
+    if (failed) {
+        std::fprintf(stderr, "kolory-watchtime: a run failed, or a save brought no new picture "
+                             "or window\n");
+        return 1;
+    }
+
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("%d saves each; load average %.1f at the end\n\n", runs, load[0]);
-    std::printf("| from an edit of kolor.vert saved to | median (ms) | min (ms) | max (ms) |\n");
-    std::printf("|---|---:|---:|---:|\n");
-    report("the new picture written (no display)", pictures);
-    report("the new window's first frame (a display)", windows);
+    std::printf("%d runs and saves each; load average %.1f at the end\n\n", runs, load[0]);
+    std::printf("| ms, median (min–max) |");
+    for (const Runner& r : runners)
+        std::printf(" %s |", r.name.c_str());
+    if (runners.size() > 1)
+        std::printf(" now ÷ %s |", runners[1].name.c_str());
+    std::printf("\n|---|");
+    for (size_t k = 0; k < runners.size() + (runners.size() > 1 ? 1 : 0); ++k)
+        std::printf("---:|");
+    std::printf("\n");
+    struct Figure {
+        const char* what;
+        std::vector<double> Runner::*times;
+    };
+    for (const Figure& f : {Figure{"`./run --frame 1` (no display), start to end", &Runner::frame},
+                            Figure{"a save to the new picture (`--watch`, no display)",
+                                   &Runner::pictures},
+                            Figure{"a save to the new window's first frame (`--watch`, a display)",
+                                   &Runner::windows}}) {
+        std::printf("| %s |", f.what);
+        for (const Runner& r : runners)
+            cell(r.*f.times);
+        if (runners.size() > 1)
+            ratio(runners[0].*f.times, runners[1].*f.times);
+        std::printf("\n");
+    }
+    std::printf("\n| kolory alone, start to first frame | ms, median (min–max) |\n|---|---:|\n");
+    std::printf("| the shipped pair, warm cache |");
+    cell(warm);
+    std::printf("\n| a new constant |");
+    cell(fresh);
+    std::printf("\n");
+    if (runners.size() > 1)
+        std::printf("\nThe pictures of --frame 1 were %s, byte for byte, in every round.\n",
+                    identical ? "the same" : "NOT the same");
     return 0;
 }

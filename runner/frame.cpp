@@ -170,6 +170,24 @@ sigset_t releaseSignal()
     return set;
 }
 
+/* A held process that crashes (its display gone, say) never ran for anyone: it ends as one
+   that could not be released, and its run starts a kolory of its own. */
+constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+
+void endHeld(int)
+{
+    _exit(holdFailed);
+}
+
+void onCrash(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int signal : crashSignals)
+        sigaction(signal, &action, nullptr);
+}
+
 /* Blocked before anything runs, so that a release sent early waits for the hold. */
 __attribute__((constructor)) void startHold()
 {
@@ -177,6 +195,7 @@ __attribute__((constructor)) void startHold()
         return;
     const sigset_t set = releaseSignal();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    onCrash(endHeld);
     holding = true;
 }
 
@@ -215,6 +234,12 @@ void release(Display* dpy, Window win)
     const sigset_t set = releaseSignal();
     int signal = 0;
     while (sigwait(&set, &signal) != 0) {
+    }
+    onCrash(SIG_DFL);
+    if (const char* fd = std::getenv(holdStderrVar)) {
+        const int kept = std::atoi(fd);
+        if (kept > 2 && dup2(kept, STDERR_FILENO) == STDERR_FILENO)
+            close(kept);
     }
     const std::string path = std::getenv(holdFileVar);
     std::FILE* f = std::fopen(path.c_str(), "r");

@@ -27,6 +27,10 @@
                        to change to by its path (the pair as it is now, even in a directory
                        made again), or holdGeometryVar, "+X+Y", where the window opens. When
                        that fails, the process ends with holdFailed, after a line on stderr.
+                       With KOLORY_HOLD_STDERR_FD=N, descriptor N becomes the standard error
+                       at the release: what the process says while held can go elsewhere
+                       (nowhere, say) than what it says once released. A crash while held
+                       ends it with holdFailed too, without a core or a signal's status.
 
    Unset or malformed KOLORY_FRAMES saves nothing. A frame that cannot be written ends the
    process with frameWriteFailed, after a line on stderr naming the file. */
@@ -37,6 +41,7 @@ constexpr const char* findingsFileVar = "KOLORY_FINDINGS_FILE";
 constexpr const char* holdFileVar = "KOLORY_HOLD_FILE";
 constexpr const char* holdDirVar = "KOLORY_HOLD_DIR";
 constexpr const char* holdGeometryVar = "KOLORY_HOLD_GEOMETRY";
+constexpr const char* holdStderrVar = "KOLORY_HOLD_STDERR_FD";
 
 constexpr int frameWriteFailed = 70;
 constexpr int holdFailed = 71;

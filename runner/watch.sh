@@ -7,6 +7,9 @@
 # When KOLORY_WATCH_STATE names a file, the loop adds a line to it at each change of what it
 # does: "running" (a save is taken), "idle" (it waits for the next save, with none pending, or
 # for DIR to come back) and "done" (stop_watch); its last line is the loop's state.
+# watch_ahead, when set (an array: a command and its arguments), runs each time the loop
+# becomes idle, before it says so: it makes the next run ready (hold_kolory of kolory.sh),
+# which stop_watch ends.
 [ -z "${runner_watch_sourced:-}" ] || return 0
 runner_watch_sourced=1
 # shellcheck source=runner/kolory.sh
@@ -21,10 +24,16 @@ window_id=
 window_file=
 geometry=
 gone=
+watch_ahead=()
 
 # state STATE: a line for whoever drives the loop, when it asked for them.
 watch_state() {
   [ -z "${KOLORY_WATCH_STATE:-}" ] || echo "$1" >>"$KOLORY_WATCH_STATE" || true
+}
+
+watch_idle() {
+  [ ${#watch_ahead[@]} -eq 0 ] || "${watch_ahead[@]}" || true
+  watch_state idle
 }
 
 end_inotify() {
@@ -36,6 +45,7 @@ end_inotify() {
 
 stop_watch() {
   end_inotify
+  drop_held
   end_process "$kolory_pid"
   end_process "$window_pid"
   kolory_pid=
@@ -132,7 +142,7 @@ follow_inotify() {
   shift
   while :; do
     # Idle only with no event waiting to be read.
-    read -r -t 0 -u "$watch_fd" || watch_state idle
+    read -r -t 0 -u "$watch_fd" || watch_idle
     # A signal that comes just before bash blocks in a read of the pipe waits there for the
     # next event, its trap with it: a timed read lets the trap run within a second. A line cut
     # by the timeout is completed by the next read.
