@@ -33,14 +33,22 @@ in_background() {
 
 # Whether PID is a living, unwaited child of this shell. Bash reaps its children by itself and
 # keeps their status for wait, so a PID of a child already gone may belong to another process.
+# A process whose first thread has ended shows as a zombie while its other threads (the
+# driver's) still end: it runs until it has no thread left but that one.
 still_running() {
-  local stat state ppid
+  local stat state ppid i
   read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  # After the command's name: the state, the parent, and the thread count 17 fields on.
   stat=${stat##*) }
   state=${stat%% *}
-  ppid=${stat#* }
-  ppid=${ppid%% *}
-  [ "$state" != Z ] && [ "$ppid" = "$$" ]
+  stat=${stat#* }
+  ppid=${stat%% *}
+  [ "$ppid" = "$$" ] || return 1
+  [ "$state" = Z ] || return 0
+  for ((i = 0; i < 17; i++)); do
+    stat=${stat#* }
+  done
+  [ "${stat%% *}" -gt 1 ] 2>/dev/null
 }
 
 # It never waits with bash's wait: once a wait that a signal interrupted has reaped the child,

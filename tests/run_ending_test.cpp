@@ -2,6 +2,8 @@
 // it, a turn interrupted with a child that does not end on SIGTERM; nothing of it may stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <signal.h>
 
 #include <chrono>
@@ -25,9 +27,12 @@ protected:
     {
         start({"--watch", "--out", picture, pair});
         waitForPictureLines(1);
+        // Idle, with the next kolory waiting for the next save.
+        EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
         auto started = descendants(child.pid);
         EXPECT_TRUE(hasCommand(started, "Xvfb"));
         EXPECT_TRUE(hasCommand(started, "inotifywait"));
+        EXPECT_TRUE(hasCommand(started, "kolory"));
         return started;
     }
 };
@@ -77,8 +82,12 @@ TEST_P(KilledRunTest, ItsChildrenEndWithIt)
         startDisplay();
         start({"--watch", pair}, server.display);
         ASSERT_NE(findWindow(dpy, programTitle, runDeadlineMs), 0u) << output();
+        ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
         started = descendants(child.pid);
-        EXPECT_TRUE(hasCommand(started, "kolory"));
+        // The window's and the next one's, waiting for the next save.
+        EXPECT_EQ(std::count_if(started.begin(), started.end(),
+                                [](const auto& p) { return p.second == "kolory"; }),
+                  2);
     } else {
         started = startWatching();
     }
