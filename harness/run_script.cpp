@@ -2,11 +2,8 @@
 // with or without a display, saves as editors make them, and nothing of it left running.
 #include "run_script.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +26,7 @@ void RunScriptTest::SetUp()
     save("kolor.vert", "passthrough.vert");
     save("kolor.frag", "passthrough.frag");
     picture = work + "/picture.png";
+    watchState = work + "/watch-state";
 }
 
 void RunScriptTest::TearDown()
@@ -76,7 +74,8 @@ void RunScriptTest::saveAfterBackup(const std::string& name, const std::string& 
 void RunScriptTest::start(const std::vector<std::string>& args, const std::string& display,
                           const std::vector<std::string>& env)
 {
-    std::vector<std::string> all{"DISPLAY=" + display, "TMPDIR=" + tmp, "KOLORY_PREBUILT=1"};
+    std::vector<std::string> all{"DISPLAY=" + display, "TMPDIR=" + tmp, "KOLORY_PREBUILT=1",
+                                 "KOLORY_WATCH_STATE=" + watchState};
     all.insert(all.end(), env.begin(), env.end());
     child = startChild(RUN_SCRIPT, work, args, all);
     ASSERT_GT(child.pid, 0) << "cannot start " << RUN_SCRIPT;
@@ -88,49 +87,25 @@ void RunScriptTest::runToEnd(const std::vector<std::string>& args)
     ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
 }
 
-/* ./run waits for the next event on the pipe from inotifywait, which is empty, and nothing but
-   inotifywait, the private Xvfb and the window of the pair runs under it. */
+/* The watch loop's own account of what it does: a line for each change, the last one now. */
 bool RunScriptTest::loopIsIdle() const
 {
-    const std::string run = "/proc/" + std::to_string(child.pid);
-    // The loop waits for the next event with a timed read: in pselect6 on the one descriptor
-    // (its first argument is that descriptor + 1), with a timeout of a second (its fifth
-    // argument points to it). A save's later events are awaited in the same call, with a
-    // timeout of a fifth of a second at most: that is not idle.
-    long call = -1;
-    unsigned long fds = 0, unused = 0, timeout = 0;
-    if (std::sscanf(readFile(run + "/syscall").c_str(), "%ld %lx %lx %lx %lx %lx", &call, &fds,
-                    &unused, &unused, &unused, &timeout) != 6 ||
-        call != SYS_pselect6 || fds == 0)
-        return false;
-    struct timespec waits = {};
-    const int mem = open((run + "/mem").c_str(), O_RDONLY);
-    if (mem < 0)
-        return false;
-    const bool got = pread(mem, &waits, sizeof waits, static_cast<off_t>(timeout)) ==
-                     static_cast<ssize_t>(sizeof waits);
-    close(mem);
-    if (!got || waits.tv_sec * 1000 + waits.tv_nsec / 1000000 < 500)
-        return false;
-    const unsigned fd = fds - 1;
-    std::error_code ignored;
-    const fs::path reading = fs::read_symlink(run + "/fd/" + std::to_string(fd), ignored);
-    int unread = -1;
-    for (const auto& [pid, comm] : descendants(child.pid)) {
-        if (comm == "Xvfb" || comm == "kolory")
-            continue;
-        if (comm != "inotifywait")
-            return false;
-        const std::string out = "/proc/" + std::to_string(pid) + "/fd/1";
-        if (fs::read_symlink(out, ignored) != reading)
-            return false;
-        int pipe = open(out.c_str(), O_RDONLY | O_NONBLOCK);
-        if (pipe < 0)
-            return false;
-        ioctl(pipe, FIONREAD, &unread);
-        close(pipe);
-    }
-    return unread == 0;
+    auto said = lines(readFile(watchState));
+    return !said.empty() && said.back() == "idle";
+}
+
+long RunScriptTest::idleTimes() const
+{
+    auto said = lines(readFile(watchState));
+    return std::count(said.begin(), said.end(), "idle");
+}
+
+void RunScriptTest::waitForIdle(long after)
+{
+    EXPECT_TRUE(waitUntil([&] { return idleTimes() > after && loopIsIdle(); }, runDeadlineMs))
+        << "waited for the loop to be idle a " << after + 1 << "th time; it said:\n"
+        << readFile(watchState) << "the output:\n"
+        << output() << childStderr(child);
 }
 
 long RunScriptTest::pictureLines() const

@@ -37,8 +37,12 @@ protected:
     void runToEnd(const std::vector<std::string>& args);
     std::string output() const { return childStdout(child); }
 
-    /* The loop waits for a save with nothing left to take, on a desktop with its window. */
+    /* The watch loop waits for a save with nothing left to take, as it says through
+       KOLORY_WATCH_STATE; idleTimes counts the times it has said so, and waitForIdle waits
+       until it has said so more than `after` times and is idle still. */
     bool loopIsIdle() const;
+    long idleTimes() const;
+    void waitForIdle(long after);
     long pictureLines() const;  // lines of the output that name `picture`
     void waitForPictureLines(long count);
     void waitForOutput(const std::string& text);
@@ -51,7 +55,7 @@ protected:
        temporaries beside it in `work`. */
     std::string leftFiles() const;
 
-    std::string work, pair, picture, tmp;
+    std::string work, pair, picture, tmp, watchState;
     Child child;
     XServer server;
     Display* dpy = nullptr;

@@ -1,5 +1,6 @@
-// libkolory-frame: preloaded into kolory, saves the frames asked for as PNGs or an animated
-// GIF, and holds a process started ahead until its run comes (see frame.h).
+// libkolory-frame: preloaded into kolory, saves the frames asked for as a PNG or an animated GIF,
+// says what they show, maps the window only once the pair has built, and holds a process
+// started ahead until its run comes (see frame.h).
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xutil.h>
@@ -136,6 +137,22 @@ void noteWindow(GLXDrawable drawable)
 }
 
 long swaps = 0;  // buffer swaps so far: swap N ends the Nth frame drawn
+
+/* The program's window, kept unmapped until its first frame is drawn: a pair that does not
+   build never shows a window, and one that does shows a frame from the start. */
+Display* heldDisplay = nullptr;
+Window heldWindow = 0;
+bool held = false;
+
+void mapHeldWindow()
+{
+    using MapFn = int (*)(Display*, Window);
+    static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (held) {
+        held = false;
+        real(heldDisplay, heldWindow);
+    }
+}
 
 /* The index of the frame that swap `swap` ends among those to save, or -1. */
 long savedIndex(const Plan& plan, long swap)
@@ -275,17 +292,6 @@ void release(Display* dpy, Window win)
 
 }  // namespace
 
-/* The toolkit maps its window once the driver and the context are ready and just before the
-   program reads its pair: that is where a process started ahead waits. */
-extern "C" int XMapWindow(Display* dpy, Window win)
-{
-    using MapFn = int (*)(Display*, Window);
-    static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
-    if (holding)
-        release(dpy, win);
-    return real(dpy, win);
-}
-
 /* A frame that will not be saved keeps its display function, so the angle steps as always,
    but clears nothing, draws no teapot and swaps nothing: a picture of frame N costs N steps
    of the angle, not N frames drawn. */
@@ -303,6 +309,44 @@ extern "C" void glutSolidTeapot(double size)
     static TeapotFn real = reinterpret_cast<TeapotFn>(dlsym(RTLD_NEXT, "glutSolidTeapot"));
     if (drawsThisFrame())
         real(size);
+}
+
+/* The toolkit maps its window as it makes it, long before the pair is built; it does so once
+   the driver and the context are ready and just before the program reads its pair, which is
+   where a process started ahead waits. */
+extern "C" int XMapWindow(Display* dpy, Window win)
+{
+    using MapFn = int (*)(Display*, Window);
+    static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (holding)
+        release(dpy, win);
+    if (heldWindow)
+        return real(dpy, win);
+    heldDisplay = dpy;
+    heldWindow = win;
+    held = true;
+    return 1;
+}
+
+/* The toolkit then waits for the window's MapNotify, and only draws into a window that it has
+   seen mapped: while the map is held, the wait gets a MapNotify of its own, which also goes
+   back on the queue for the toolkit's event loop. */
+extern "C" int XPeekIfEvent(Display* dpy, XEvent* event,
+                            Bool (*predicate)(Display*, XEvent*, XPointer), XPointer arg)
+{
+    using PeekFn = int (*)(Display*, XEvent*, Bool (*)(Display*, XEvent*, XPointer), XPointer);
+    static PeekFn real = reinterpret_cast<PeekFn>(dlsym(RTLD_NEXT, "XPeekIfEvent"));
+    if (!held || dpy != heldDisplay)
+        return real(dpy, event, predicate, arg);
+    XEvent mapped = {};
+    mapped.xmap.type = MapNotify;
+    mapped.xmap.send_event = True;
+    mapped.xmap.display = dpy;
+    mapped.xmap.event = heldWindow;
+    mapped.xmap.window = heldWindow;
+    XPutBackEvent(dpy, &mapped);
+    *event = mapped;
+    return 1;
 }
 
 extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
@@ -324,8 +368,11 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
         if (read)
             noteFindings(swaps, px);
     }
-    if (drawn)
+    // Mapped as its first frame goes to the screen, never before.
+    if (drawn) {
+        mapHeldWindow();
         real(dpy, drawable);
+    }
     if (swaps == 1)
         noteWindow(drawable);
     if (index == plan().count - 1)

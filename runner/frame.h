@@ -1,7 +1,7 @@
 // libkolory-frame, preloaded into kolory: the environment that drives it and how it ends.
 #pragma once
 
-/* The library replaces glXSwapBuffers, glClear and glutSolidTeapot; the program itself stays
+/* The library replaces glXSwapBuffers, glClear, glutSolidTeapot, XMapWindow and XPeekIfEvent; the program itself stays
    unchanged. Swap 1 ends the first frame. Each frame asked for is read from the back buffer
    just before its swap; with frames asked for, the others step the angle as always but are
    neither drawn nor swapped, so a picture of frame N costs N steps, not N frames drawn.
@@ -32,6 +32,9 @@
                        (nowhere, say) than what it says once released. A crash while held
                        ends it with holdFailed too, without a core or a signal's status.
 
+   Whatever the environment, the window stays unmapped until its first frame is swapped to the
+   screen: a pair that does not build never shows a window, and a new window shows a frame
+   from the start (opened over an old one, it covers it only then).
    Unset or malformed KOLORY_FRAMES saves nothing. A frame that cannot be written ends the
    process with frameWriteFailed, after a line on stderr naming the file. */
 constexpr const char* framesVar = "KOLORY_FRAMES";

@@ -43,7 +43,7 @@ class WatchSaveTest : public RunWatchTest, public ::testing::WithParamInterface<
 TEST_P(WatchSaveTest, ASaveRunsItOnce)
 {
     start({"--watch", "--out", picture, pair});
-    waitForPictureLines(1);
+    waitForIdle(0);
     /* The events of one save reach the loop together, as they do on an idle machine: the
        loop's inotifywait is held while the files change, so that a busy machine cannot
        spread them further apart than a save takes. */
@@ -64,8 +64,7 @@ TEST_P(WatchSaveTest, ASaveRunsItOnce)
         save("kolor.frag", "solid.frag");
     }
     kill(watcher, SIGCONT);
-    EXPECT_TRUE(waitUntil([&] { return pictureLines() >= 2 && loopIsIdle(); }, runDeadlineMs))
-        << output();
+    waitForIdle(1);
     EXPECT_EQ(pictureLines(), 2) << output();
     EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the saved pair";
 }
@@ -183,7 +182,7 @@ TEST_P(WatchDirectoryGoneTest, SaysSoAndWatchesTheNewOne)
     save("kolor.frag", "solid.frag");
     waitForPictureLines(2);
     EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the new pair";
-    // Watched, not only run once when it came back.
+    // Watched, not only run once when it came back: idle again after the run that said so.
     EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
     const long before = pictureLines();
     save("kolor.frag", "passthrough.frag");
@@ -326,9 +325,10 @@ TEST_F(RunWatchTest, NewWindowComesBeforeTheOldGoesAndABrokenSaveKeepsIt)
     ASSERT_NE(old, 0u) << output() << childStderr(child);
     ASSERT_TRUE(waitUntil([&] { return isDrawnFrame(capture(dpy, old)); }, runDeadlineMs));
 
+    waitForIdle(0);
     save("kolor.frag", "typo.frag");
-    waitForOutput(pair + "/kolor.frag:4:20: error: ");
-    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    waitForIdle(1);
+    EXPECT_NE(output().find(pair + "/kolor.frag:4:20: error: "), std::string::npos) << output();
     EXPECT_EQ(probeRegion(capture(dpy, old), 190, 190, 20, 20, teapotPink, 3), "")
         << "the last pair that built";
 
@@ -348,6 +348,48 @@ TEST_F(RunWatchTest, NewWindowComesBeforeTheOldGoesAndABrokenSaveKeepsIt)
     EXPECT_LT(mappedAt, oldGoneAt) << "the old window went before the new one came";
 }
 
+/* A pair that does not build never maps a window, neither on a plain run nor on a broken save
+   under the watch, where the last window stays the only one. */
+class NoWindowForAFailureTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoWindowForAFailureTest, MapsNone)
+{
+    const bool watching = GetParam();
+    startDisplay();
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+    Window old = 0;
+    if (watching) {
+        start({"--watch", pair}, server.display);
+        old = findWindow(dpy, programTitle, runDeadlineMs);
+        ASSERT_NE(old, 0u) << output() << childStderr(child);
+        waitForIdle(0);
+        save("kolor.frag", "typo.frag");
+        waitForIdle(1);
+    } else {
+        save("kolor.frag", "typo.frag");
+        start({pair}, server.display);
+        ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
+        EXPECT_EQ(child.status, 1);
+    }
+    EXPECT_NE(output().find(pair + "/kolor.frag:4:20: error: "), std::string::npos) << output();
+    XSync(dpy, False);
+    std::string mapped;
+    while (XPending(dpy)) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        if (e.type == MapNotify && e.xmap.window != old)
+            mapped += " " + std::to_string(e.xmap.window);
+    }
+    EXPECT_EQ(mapped, "") << "windows mapped for the pair that failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, NoWindowForAFailureTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "BrokenSaveUnderTheWatch"
+                                                           : "PlainRunOfABrokenPair");
+                         });
+
 /* A save that changes nothing that shows (here a comment) is said, with and without a
    display; one that does change the frame is not. */
 class WatchSameFrameTest : public RunWatchTest, public ::testing::WithParamInterface<bool> {};
@@ -366,18 +408,16 @@ TEST_P(WatchSameFrameTest, SaysSoAndNotForAChange)
         start({"--watch", "--out", picture, pair});
         waitForPictureLines(1);
     }
-    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); },
-                          runDeadlineMs));
+    waitForIdle(0);
     std::ofstream(pair + "/kolor.frag", std::ios::binary)
         << readFile(std::string(FIXTURES_DIR) + "/shaders/passthrough.frag") << "// a comment\n";
     waitForOutput(same);
-    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); },
-                          runDeadlineMs));
+    waitForIdle(1);
     save("kolor.frag", "solid.frag");
-    if (!desktop)
-        waitForPictureLines(3);
-    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); },
-                          runDeadlineMs));
+    waitForIdle(2);
+    if (!desktop) {
+        EXPECT_EQ(pictureLines(), 3);
+    }
     std::string out = output();
     EXPECT_EQ(out.find(same), out.rfind(same)) << "said for a save that changed the frame:\n"
                                                << out;
