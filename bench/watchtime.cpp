@@ -1,10 +1,12 @@
 // kolory-watchtime: how long ./run takes for a picture of one frame, and ./run --watch from a
 // learner's edit of kolor.vert to the new picture written (without a display) and to the new
 // window's first frame (on a display), beside kolory's own start to its first frame, and
-// beside another checkout's ./run given with --against, in rounds that take turns.
-#include <X11/Xlib.h>
+// beside another checkout's ./run given with --against, in rounds that take turns. Frames are
+// seen through swapcount (bench/swapcount.cpp), preloaded after ./run's own library.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "harness.h"
 #include "options.h"
 #include "stats.h"
+#include "swaps.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -81,42 +84,47 @@ bool readUntilLine(int fd, const std::string& line, std::string& pending)
     }
 }
 
-/* Waits for a top-level window to be mapped on `dpy`; 0 at the deadline. */
-Window waitForMap(Display* dpy)
+/* The swaps of every kolory that ./run starts, counted by swapcount preloaded beside the
+   frame library: a window's first frame is the end of its process's first swap, seen the
+   same way whether the window was mapped before it or with it. */
+struct SwapRecord {
+    std::string path;
+    const Swaps* swaps = nullptr;
+};
+
+SwapRecord openSwapRecord(const fs::path& path)
+{
+    SwapRecord r{path.string(), nullptr};
+    int fd = open(r.path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return r;
+    void* map = MAP_FAILED;
+    if (ftruncate(fd, sizeof(Swaps)) == 0)
+        map = mmap(nullptr, sizeof(Swaps), PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    r.swaps = map == MAP_FAILED ? nullptr : static_cast<const Swaps*>(map);
+    return r;
+}
+
+/* The environment that preloads swapcount into each kolory, after ./run's own library. */
+std::vector<std::string> counted(std::vector<std::string> env, const SwapRecord& r)
+{
+    env.push_back(std::string("LD_PRELOAD=") + SWAPCOUNT_LIB);
+    env.push_back("KOLORY_SWAPS=" + r.path);
+    return env;
+}
+
+/* Waits for a process's first swap after `since` (ns); its time, or 0 at the deadline. */
+std::uint64_t waitForFirstSwap(const SwapRecord& r, std::uint64_t since)
 {
     auto start = Clock::now();
     while (msSince(start) < deadlineMs) {
-        while (XPending(dpy)) {
-            XEvent e;
-            XNextEvent(dpy, &e);
-            if (e.type == MapNotify)
-                return e.xmap.window;
-        }
-        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-        poll(&p, 1, 100);
+        const std::uint64_t first = r.swaps->firstNs.load(std::memory_order_acquire);
+        if (first > since)
+            return first;
+        usleep(200);
     }
     return 0;
-}
-
-/* Waits for `win` to show a frame of the teapot, looking every millisecond; false at the
-   deadline. */
-bool waitForFrame(Display* dpy, Window win)
-{
-    auto start = Clock::now();
-    while (msSince(start) < deadlineMs) {
-        if (isDrawnFrame(capture(dpy, win)))
-            return true;
-        usleep(1000);
-    }
-    return false;
-}
-
-void drainEvents(Display* dpy)
-{
-    while (XPending(dpy)) {
-        XEvent e;
-        XNextEvent(dpy, &e);
-    }
 }
 
 /* One ./run measured: this checkout's or the one given with --against. */
@@ -169,48 +177,44 @@ void pictureTimes(Runner& r, const fs::path& work, const fs::path& pair, int sav
     killChild(run);
 }
 
-/* ./run --watch on the display `dpy`: from each save to the first frame of the new window. */
-void windowTimes(Runner& r, Display* dpy, const std::string& display, const fs::path& work,
-                 const fs::path& pair, int saves, const std::vector<std::string>& env)
+/* ./run --watch on a display: from each save to the first frame of the new window. */
+void windowTimes(Runner& r, const std::string& display, const SwapRecord& record,
+                 const fs::path& work, const fs::path& pair, int saves,
+                 const std::vector<std::string>& env)
 {
-    std::vector<std::string> all = env;
+    std::vector<std::string> all = counted(env, record);
     all.push_back("DISPLAY=" + display);
-    drainEvents(dpy);
+    std::uint64_t last = monotonicNs();
     Child run = startChild(r.script, work.string(), {"--watch", pair.string()}, all);
-    Window win = waitForMap(dpy);
-    if (!win || !waitForFrame(dpy, win))
+    last = waitForFirstSwap(record, last);
+    if (!last)
         saves = 0;
     for (int i = 0; i < saves; ++i) {
         usleep(pauseMs * 1000);
-        // The loop is back at its watch once the window shows a frame.
-        drainEvents(dpy);
-        auto start = Clock::now();
+        const std::uint64_t start = monotonicNs();
         save(pair);
-        win = waitForMap(dpy);
-        if (!win || !waitForFrame(dpy, win))
+        last = waitForFirstSwap(record, start);
+        if (!last)
             break;
-        r.windows.push_back(msSince(start));
+        r.windows.push_back(static_cast<double>(last - start) / 1e6);
     }
     kill(run.pid, SIGINT);
     waitChild(run, deadlineMs);
     killChild(run);
 }
 
-/* kolory itself started in `pair` on the display, from its start to its first drawn frame;
-   negative when it showed none. */
-double koloryStart(Display* dpy, const std::string& display, const fs::path& pair,
+/* kolory itself started in `pair` on the display, from its start to the end of its first
+   swap; negative when it drew none. */
+double koloryStart(const std::string& display, const SwapRecord& record, const fs::path& pair,
                    const std::vector<std::string>& env)
 {
-    std::vector<std::string> all = env;
+    std::vector<std::string> all = counted(env, record);
     all.push_back("DISPLAY=" + display);
-    drainEvents(dpy);
-    auto start = Clock::now();
+    const std::uint64_t start = monotonicNs();
     Child kolory = startChild(KOLORY_EXE, pair.string(), {}, all);
-    Window win = waitForMap(dpy);
-    const bool drawn = win && waitForFrame(dpy, win);
-    const double ms = msSince(start);
+    const std::uint64_t first = waitForFirstSwap(record, start);
     killChild(kolory);
-    return drawn ? ms : -1;
+    return first ? static_cast<double>(first - start) / 1e6 : -1;
 }
 
 void copyPair(const fs::path& to)
@@ -279,21 +283,19 @@ int main(int argc, char** argv)
                            (fs::path(against) / "run").string(), {}, {}, {}});
 
     XServer server = startXServer();
-    Display* dpy = server.display.empty() ? nullptr : XOpenDisplay(server.display.c_str());
-    if (!dpy) {
+    const SwapRecord record = openSwapRecord(work / "swaps");
+    if (server.display.empty() || !record.swaps) {
         stopXServer(server);
         fs::remove_all(work);
-        std::fprintf(stderr, "kolory-watchtime: no X server\n");
+        std::fprintf(stderr, "kolory-watchtime: no X server, or no record of the swaps\n");
         return 1;
     }
-    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
-    XSync(dpy, False);
 
     const fs::path shipped = work / "shipped", edited = work / "edited", pair = work / "pair";
     copyPair(shipped);
     copyPair(edited);
     copyPair(pair);
-    koloryStart(dpy, server.display, shipped, env);  // the cache made warm
+    koloryStart(server.display, record, shipped, env);  // the cache made warm
     bool failed = false, identical = true;
     std::vector<double> warm, fresh;
     for (int round = 0; round < runs && !failed; ++round) {
@@ -307,9 +309,9 @@ int main(int argc, char** argv)
         }
         if (runners.size() > 1)
             identical = identical && sameBytes(work / "frame-0.png", work / "frame-1.png");
-        warm.push_back(koloryStart(dpy, server.display, shipped, env));
+        warm.push_back(koloryStart(server.display, record, shipped, env));
         save(edited);
-        fresh.push_back(koloryStart(dpy, server.display, edited, env));
+        fresh.push_back(koloryStart(server.display, record, edited, env));
         failed = failed || warm.back() < 0 || fresh.back() < 0;
     }
     // Whole sessions take turns: this one's, the other's, then the other way round.
@@ -317,10 +319,9 @@ int main(int argc, char** argv)
         for (size_t k = 0; k < runners.size(); ++k) {
             Runner& r = runners[half == 0 ? k : runners.size() - 1 - k];
             pictureTimes(r, work, pair, (runs + 1 - half) / 2, env);
-            windowTimes(r, dpy, server.display, work, pair, (runs + 1 - half) / 2, env);
+            windowTimes(r, server.display, record, work, pair, (runs + 1 - half) / 2, env);
         }
     }
-    XCloseDisplay(dpy);
     stopXServer(server);
     fs::remove_all(work);
     for (const Runner& r : runners)
@@ -360,7 +361,8 @@ int main(int argc, char** argv)
             ratio(runners[0].*f.times, runners[1].*f.times);
         std::printf("\n");
     }
-    std::printf("\n| kolory alone, start to first frame | ms, median (min–max) |\n|---|---:|\n");
+    std::printf("\n| kolory alone, from its start to its first frame | ms, median (min–max) |\n"
+                "|---|---:|\n");
     std::printf("| the shipped pair, warm cache |");
     cell(warm);
     std::printf("\n| a new constant |");

@@ -1,7 +1,9 @@
 # Sourced: the private Xvfb of a run without a display, for ./run and scripts/gallery.
 # start_xvfb starts the server and exports DISPLAY, or says why it cannot and returns 1;
 # launch_xvfb only starts it, so that other work goes on beside its start, and start_xvfb then
-# waits for that one; xvfb_running tells whether it still runs; stop_xvfb ends it.
+# waits for that one; xvfb_running tells whether it still runs; stop_xvfb ends it, and
+# xvfb_let_end asks it to end already, so that the clean-up before stop_xvfb goes on beside
+# its end.
 [ -z "${runner_xvfb_sourced:-}" ] || return 0
 runner_xvfb_sourced=1
 # shellcheck source=runner/processes.sh
@@ -38,6 +40,10 @@ start_xvfb() {
 
 xvfb_running() {
   [ -n "$xvfb_pid" ] && still_running "$xvfb_pid"
+}
+
+xvfb_let_end() {
+  ! xvfb_running || kill "$xvfb_pid" 2>/dev/null || true
 }
 
 stop_xvfb() {
