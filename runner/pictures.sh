@@ -30,7 +30,16 @@ stop_pictures() {
 }
 
 picture_path() {
+  picture_at "$1" || return
+  echo "$picture_file"
+}
+
+# picture_at FILE: picture_path's check, with the path in picture_file instead of printed, and
+# without a process when FILE is absolute already, as every picture of the watch loop is.
+picture_file=
+picture_at() {
   local file=$1 dir name
+  picture_file=
   if [ -L "$file" ]; then
     complain "$file is a symbolic link; --out takes the file itself"
     return 2
@@ -53,11 +62,17 @@ picture_path() {
     name=${file##*/}
   fi
   local named=$dir
-  if ! dir=$(cd -- "$dir" 2>/dev/null && pwd); then
+  if [[ $dir == /* && $dir != *//* && /$dir/ != */./* && /$dir/ != */../* ]]; then
+    # Absolute, without . or .. or a doubled slash: what cd and pwd would make of it.
+    [ -d "$dir" ] || dir=
+  elif ! dir=$(cd -- "$dir" 2>/dev/null && pwd); then
+    dir=
+  fi
+  if [ -z "$dir" ]; then
     complain "$file cannot be written: its directory $named does not exist"
     return 2
   fi
-  echo "${dir%/}/$name"
+  picture_file=${dir%/}/$name
 }
 
 # replace PART FILE: PART renamed over FILE, unless FILE has become something other than a
@@ -102,7 +117,8 @@ make_part() {
 # whatever the picture's is.
 shoot() {
   local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said
-  file=$(picture_path "$2") || return 2
+  picture_at "$2" || return 2
+  file=$picture_file
   [ -n "${DISPLAY:-}" ] || start_xvfb || return 1
   make_part "$file" || return 1
   part=$made_part
