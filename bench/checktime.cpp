@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,30 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+/* The signal that asked the program to end (SIGINT, SIGTERM, or SIGHUP from a closed
+   terminal): the runs stop at their next step, and their working directory goes with them. */
+volatile std::sig_atomic_t endedBy = 0;
+
+void endOn(int signal)
+{
+    endedBy = signal;
+}
+
+void endOnSignals()
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, endOn);
+}
+
+/* BENCH_DIR/NAME.PID, made anew: bench/smoke knows it by the process's id. */
+fs::path makeWorkDir(const std::string& name)
+{
+    const fs::path dir = fs::path(BENCH_DIR) / (name + "." + std::to_string(getpid()));
+    std::error_code failed;
+    fs::remove_all(dir, failed);
+    return fs::create_directories(dir, failed) ? dir : fs::path();
+}
 
 const int manyPairs = 100;
 
@@ -97,6 +122,7 @@ void printRatio(const char* what, const std::vector<double>& ours,
 int main(int argc, char** argv)
 {
     const int runs = parseRuns(argc, argv, 11);
+    endOnSignals();
     std::vector<Checker> checkers(1);
     checkers[0].exe = CHECK_EXE;
     if (std::string against = againstOption(argc, argv); !against.empty()) {
@@ -104,7 +130,7 @@ int main(int argc, char** argv)
         checkers[1].exe = against;
     }
 
-    const fs::path root = makeTempDir(BENCH_DIR, "checktime");
+    const fs::path root = makeWorkDir("checktime");
     if (root.empty()) {
         std::fprintf(stderr, "kolory-checktime: no working directory in %s\n", BENCH_DIR);
         return 1;
@@ -148,7 +174,7 @@ int main(int argc, char** argv)
     // on all of them.
     std::vector<double> kolory;
     bool ok = true;
-    for (int r = 0; r < runs && ok; ++r) {
+    for (int r = 0; r < runs && ok && !endedBy; ++r) {
         for (Checker& c : checkers) {
             c.alone.push_back(timedRun(c.exe, root.string(), {"pair0"}, {}));
             c.hundred.push_back(timedRun(c.exe, root.string(), many, {}));
@@ -164,6 +190,8 @@ int main(int argc, char** argv)
     }
     stopXServer(server);
     fs::remove_all(root);
+    if (endedBy)
+        return 128 + endedBy;
     if (!ok) {
         std::fprintf(stderr, "kolory-checktime: a run could not be started\n");
         return 1;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,30 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+/* The signal that asked the program to end (SIGINT, SIGTERM, or SIGHUP from a closed
+   terminal): the runs stop at their next step, and their working directory goes with them. */
+volatile std::sig_atomic_t endedBy = 0;
+
+void endOn(int signal)
+{
+    endedBy = signal;
+}
+
+void endOnSignals()
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, endOn);
+}
+
+/* BENCH_DIR/NAME.PID, made anew: bench/smoke knows it by the process's id. */
+fs::path makeWorkDir(const std::string& name)
+{
+    const fs::path dir = fs::path(BENCH_DIR) / (name + "." + std::to_string(getpid()));
+    std::error_code failed;
+    fs::remove_all(dir, failed);
+    return fs::create_directories(dir, failed) ? dir : fs::path();
+}
 
 const int deadlineMs = 60000;
 // bench/run has built what ./run needs: the figures are the runner's, not a build's.
@@ -72,7 +97,7 @@ bool readUntilLine(int fd, const std::string& line, std::string& pending)
                 return true;
         }
         pollfd p{fd, POLLIN, 0};
-        if (msSince(start) > deadlineMs || poll(&p, 1, 1000) < 0)
+        if (endedBy || msSince(start) > deadlineMs || poll(&p, 1, 1000) < 0)
             return false;
         if (!(p.revents & (POLLIN | POLLHUP)))
             continue;
@@ -118,13 +143,22 @@ std::vector<std::string> counted(std::vector<std::string> env, const SwapRecord&
 std::uint64_t waitForFirstSwap(const SwapRecord& r, std::uint64_t since)
 {
     auto start = Clock::now();
-    while (msSince(start) < deadlineMs) {
+    while (!endedBy && msSince(start) < deadlineMs) {
         const std::uint64_t first = r.swaps->firstNs.load(std::memory_order_acquire);
         if (first > since)
             return first;
         usleep(200);
     }
     return 0;
+}
+
+/* ./run ended as a service manager would: a SIGINT sent to it alone while it runs a command in
+   the foreground (before its first picture, say) is taken by bash for that command's. */
+void endRun(Child& run)
+{
+    kill(run.pid, SIGTERM);
+    waitChild(run, deadlineMs);
+    killChild(run);
 }
 
 /* One ./run measured: this checkout's or the one given with --against. */
@@ -166,15 +200,15 @@ void pictureTimes(Runner& r, const fs::path& work, const fs::path& pair, int sav
         saves = 0;
     for (int i = 0; i < saves; ++i) {
         usleep(pauseMs * 1000);
+        if (endedBy)
+            break;
         auto start = Clock::now();
         save(pair);
         if (!readUntilLine(run.pipeFd, picture.string(), pending))
             break;
         r.pictures.push_back(msSince(start));
     }
-    kill(run.pid, SIGINT);
-    waitChild(run, deadlineMs);
-    killChild(run);
+    endRun(run);
 }
 
 /* ./run --watch on a display: from each save to the first frame of the new window. */
@@ -191,6 +225,8 @@ void windowTimes(Runner& r, const std::string& display, const SwapRecord& record
         saves = 0;
     for (int i = 0; i < saves; ++i) {
         usleep(pauseMs * 1000);
+        if (endedBy)
+            break;
         const std::uint64_t start = monotonicNs();
         save(pair);
         last = waitForFirstSwap(record, start);
@@ -198,9 +234,7 @@ void windowTimes(Runner& r, const std::string& display, const SwapRecord& record
             break;
         r.windows.push_back(static_cast<double>(last - start) / 1e6);
     }
-    kill(run.pid, SIGINT);
-    waitChild(run, deadlineMs);
-    killChild(run);
+    endRun(run);
 }
 
 /* kolory itself started in `pair` on the display, from its start to the end of its first
@@ -264,11 +298,12 @@ int main(int argc, char** argv)
 {
     const int runs = parseRuns(argc, argv, 10);
     const std::string against = againstOption(argc, argv);
+    endOnSignals();
     if (!against.empty() && !fs::is_regular_file(fs::path(against) / "run")) {
         std::fprintf(stderr, "kolory-watchtime: %s has no ./run\n", against.c_str());
         return 2;
     }
-    const fs::path work = makeTempDir(BENCH_DIR, "watchtime");
+    const fs::path work = makeWorkDir("watchtime");
     if (work.empty()) {
         std::fprintf(stderr, "kolory-watchtime: no working directory in %s\n", BENCH_DIR);
         return 1;
@@ -298,7 +333,7 @@ int main(int argc, char** argv)
     koloryStart(server.display, record, shipped, env);  // the cache made warm
     bool failed = false, identical = true;
     std::vector<double> warm, fresh;
-    for (int round = 0; round < runs && !failed; ++round) {
+    for (int round = 0; round < runs && !failed && !endedBy; ++round) {
         for (size_t k = 0; k < runners.size(); ++k) {
             const size_t which = (k + static_cast<size_t>(round)) % runners.size();
             Runner& r = runners[which];
@@ -315,7 +350,7 @@ int main(int argc, char** argv)
         failed = failed || warm.back() < 0 || fresh.back() < 0;
     }
     // Whole sessions take turns: this one's, the other's, then the other way round.
-    for (int half = 0; half < 2 && !failed; ++half) {
+    for (int half = 0; half < 2 && !failed && !endedBy; ++half) {
         for (size_t k = 0; k < runners.size(); ++k) {
             Runner& r = runners[half == 0 ? k : runners.size() - 1 - k];
             pictureTimes(r, work, pair, (runs + 1 - half) / 2, env);
@@ -324,6 +359,8 @@ int main(int argc, char** argv)
     }
     stopXServer(server);
     fs::remove_all(work);
+    if (endedBy)
+        return 128 + endedBy;
     for (const Runner& r : runners)
         failed = failed || r.pictures.size() != static_cast<size_t>(runs) ||
                  r.windows.size() != static_cast<size_t>(runs);

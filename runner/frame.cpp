@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,22 @@ void noteFindings(long swap, const Pixels& px)
         std::fprintf(f, "%ld %s %016llx\n", swap, blank ? "blank" : "shows", hash);
         std::fclose(f);
     }
+}
+
+/* A frame that could not be written, with the reason when the system gave one: in the findings
+   file, for ./run to say it of the picture's own name, or else on stderr. */
+void noteUnwritten(const std::string& out, long swap, int error)
+{
+    const char* reason = error ? std::strerror(error) : "the frame could not be encoded";
+    const char* path = std::getenv(findingsFileVar);
+    if (path) {
+        if (std::FILE* f = std::fopen(path, "a")) {
+            std::fprintf(f, "%ld unwritten %s\n", swap, reason);
+            std::fclose(f);
+            return;
+        }
+    }
+    std::fprintf(stderr, "libkolory-frame: cannot write %s: %s\n", out.c_str(), reason);
 }
 
 void noteWindow(GLXDrawable drawable)
@@ -361,8 +378,9 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     if (index >= 0 || (plan().first < 1 && swaps == 1)) {
         Pixels px;
         const bool read = readBackBuffer(dpy, drawable, px);
+        errno = 0;
         if (index >= 0 && !(read && savePixels(plan(), index, px))) {
-            std::fprintf(stderr, "libkolory-frame: cannot write %s\n", plan().out.c_str());
+            noteUnwritten(plan().out, swaps, errno);
             _exit(frameWriteFailed);
         }
         if (read)

@@ -36,7 +36,8 @@
    screen: a pair that does not build never shows a window, and a new window shows a frame
    from the start (opened over an old one, it covers it only then).
    Unset or malformed KOLORY_FRAMES saves nothing. A frame that cannot be written ends the
-   process with frameWriteFailed, after a line on stderr naming the file. */
+   process with frameWriteFailed, after a line "SWAP unwritten REASON" in the findings file,
+   or, without one, a line on stderr naming the file and the reason. */
 constexpr const char* framesVar = "KOLORY_FRAMES";
 constexpr const char* frameOutVar = "KOLORY_FRAME_OUT";
 constexpr const char* windowFileVar = "KOLORY_WINDOW_FILE";

@@ -6,7 +6,7 @@
 # shoot DIR FILE FRAMES LOG [FINDINGS] saves what kolory draws in DIR at FILE: FRAMES is a
 # frame's number for a PNG, or $turn_frames (runner/kolory.sh) for an animation of one full
 # turn. It returns kolory's exit status, or 1 when the picture could not be written, said in
-# one line; it writes kolory's output to the file LOG and what each frame showed to the file
+# one line with its reason (given FINDINGS, also when kolory could not write it); it writes kolory's output to the file LOG and what each frame showed to the file
 # FINDINGS. The picture is written beside FILE and renamed over it once whole, so a run that
 # fails leaves there what was there; drop_picture FILE removes a stale one. stop_pictures
 # removes what a picture in progress left, on the way out.
@@ -113,6 +113,19 @@ make_part() {
   picture_temps=("$made_part")
 }
 
+# unwritten_said FILE FINDINGS: when libkolory-frame could not write a frame, says so of FILE
+# with the reason (a full disk, say) and returns 0.
+unwritten_said() {
+  local state reason
+  while read -r _ state reason; do
+    if [ "$state" = unwritten ]; then
+      complain "cannot write $1: $reason"
+      return 0
+    fi
+  done <"$2"
+  return 1
+}
+
 # The temporary file sits beside the picture, so that the rename is atomic, under a short name
 # whatever the picture's is.
 shoot() {
@@ -129,6 +142,7 @@ shoot() {
   else
     rm -f -- "$part"
     [ "$status" -ne 0 ] || status=1
+    [ -z "$findings" ] || ! unwritten_said "$file" "$findings" || status=1
   fi
   picture_temps=()
   return "$status"

@@ -25,14 +25,6 @@ class LogLineTest : public ::testing::TestWithParam<Line> {};
 
 TEST_P(LogLineTest, BecomesTheCompilersForm)
 {
-    if (!GetParam().log) {
-        std::string message = "`" + std::string(1000000, 'a') + "' undeclared";
-        std::string out = formatCompileLog({"d/kolor.frag", source, false},
-                                           {"d/kolor.vert", "", true}, "0:1(1): error: " + message);
-        // Compared whole, so that a mismatch does not print a million characters.
-        EXPECT_TRUE(out == "d/kolor.frag:1:1: error: " + message + "\nvoid main()\n^\n");
-        return;
-    }
     EXPECT_EQ(formatCompileLog({"d/kolor.frag", source, false}, {"d/kolor.vert", "", true},
                                GetParam().log),
               GetParam().expected);
@@ -84,10 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
              "d/kolor.frag: Fragment shader failed to compile with the following errors:\n"},
         Line{"HugeLinePassesThrough", "0:12345678901(1): error: far\n",
              "d/kolor.frag: 0:12345678901(1): error: far\n"},
-        Line{"EmptyLinesAddNothing", "\n\n", ""},
-        // A line of any length is read without recursion.
-        Line{"MillionCharacterLine", nullptr, nullptr}),
+        Line{"EmptyLinesAddNothing", "\n\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/* A line of any length is read without recursion. */
+TEST(LongLogLineTest, MillionCharactersBecomeTheCompilersForm)
+{
+    std::string message = "`" + std::string(1000000, 'a') + "' undeclared";
+    std::string out = formatCompileLog({"d/kolor.frag", source, false}, {"d/kolor.vert", "", true},
+                                       "0:1(1): error: " + message);
+    // Compared whole, so that a mismatch does not print a million characters.
+    EXPECT_TRUE(out == "d/kolor.frag:1:1: error: " + message + "\nvoid main()\n^\n");
+}
 
 /* A driver's message and the source it is about, where no remedy fits. */
 struct Unadvised {

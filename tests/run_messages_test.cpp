@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 /* What ./run cannot do without, said in one line of its own before anything runs. */
 struct Refusal {
-    const char* name;
+    const char* name = "";
     std::vector<std::string> args;  // @WORK@ is the working directory, @PAIR@ the pair
     std::vector<std::string> env;
-    const char* display;            // DISPLAY, or "" for none
-    int status;
-    const char* stderrLines;        // @WORK@ as above, @RUN@ ./run; * is any text in a line
+    const char* display = "";       // DISPLAY, or "" for none
+    int status = 0;
+    const char* stderrLines = "";   // @WORK@ as above, @RUN@ ./run; * is any text in a line
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }

@@ -1,8 +1,12 @@
 // ./run --new: a starting pair made, one that exists left alone, awkward names and options.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RunNewTest : public RunScriptTest {};
+class RunNewTest : public RunScriptTest {
+protected:
+    void TearDown() override
+    {
+        if (!mounted.empty())
+            umount(mounted.c_str());
+        RunScriptTest::TearDown();
+    }
+
+    std::string mounted;  // a small file system of the test's own
+};
 
 TEST_F(RunNewTest, NewMakesTheShippedPairAndSaysHowToWatchIt)
 {
@@ -40,6 +54,31 @@ TEST_F(RunNewTest, NameStartingWithADashRunsAsSuggested)
     EXPECT_EQ(output(), picture + "\n");
 }
 
+/* On a disk with room for one file of the pair, --new makes neither, says why, and a --new
+   once there is room makes both. */
+TEST_F(RunNewTest, NewOnAFullDiskMakesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a small file system is mounted, which needs root";
+    const std::string full = work + "/full";
+    fs::create_directory(full);
+    ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k"), 0);
+    mounted = full;
+    std::ofstream(full + "/taken") << std::string(size_t{60} * 1024, 'x');
+    runToEnd({"--new", full + "/mine"});
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(childStderr(child), "run: cannot make " + full +
+                                      "/mine/kolor.vert and kolor.frag: No space left on device; "
+                                      "nothing was changed\n");
+    EXPECT_FALSE(fs::exists(full + "/mine")) << "half a pair was made";
+    fs::remove(full + "/taken");
+    runToEnd({"--new", full + "/mine"});
+    EXPECT_EQ(child.status, 0) << childStderr(child);
+    EXPECT_TRUE(readFile(full + "/mine/kolor.frag") ==
+                readFile(std::string(SHADERS_DIR) + "/kolor.frag"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(full + "/mine"), fs::directory_iterator()), 2);
+}
+
 TEST_F(RunNewTest, NewLeavesAnExistingPairAlone)
 {
     const std::string before = readFile(pair + "/kolor.frag");
@@ -51,10 +90,10 @@ TEST_F(RunNewTest, NewLeavesAnExistingPairAlone)
 
 /* Each row: what --new is given, the status, and a line that its output must hold. */
 struct NewCase {
-    const char* name;
+    const char* name = "";
     std::vector<std::string> args;  // "@WORK@" stands for the working directory
-    int status;
-    const char* line;
+    int status = 0;
+    const char* line = "";
 };
 
 void PrintTo(const NewCase& c, std::ostream* os) { *os << c.name; }

@@ -2,6 +2,7 @@
 // whatever else is at the path, and a user's file when the pair fails, stays as it was.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@ enum class Target : std::uint8_t {
     NameStartingWithADash,
     LongName,
     NameTooLong,
+    FullDisk,
     PairsOwnFile,
     HardLinkToThePair,
     HardLinkToTheProgram,
@@ -77,6 +79,15 @@ protected:
     }
 
     void writeThesis(const std::string& path) { std::ofstream(path) << "thesis\n"; }
+
+    void TearDown() override
+    {
+        if (!mounted.empty())
+            umount(mounted.c_str());
+        RunScriptTest::TearDown();
+    }
+
+    std::string mounted;
 };
 
 TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
@@ -130,6 +141,16 @@ TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
         // The picture is made, and the rename to 256 bytes fails.
         target = std::string(252, 'n') + ".png";
         break;
+    case Target::FullDisk:
+        // A file system of 64 KiB, most of it taken: the picture is larger than what is left.
+        if (geteuid() != 0)
+            GTEST_SKIP() << "a small file system is mounted, which needs root";
+        fs::create_directory(work + "/full");
+        ASSERT_EQ(mount("tmpfs", (work + "/full").c_str(), "tmpfs", 0, "size=64k"), 0);
+        mounted = work + "/full";
+        std::ofstream(work + "/full/taken") << std::string(size_t{60} * 1024, 'x');
+        target = work + "/full/picture.png";
+        break;
     case Target::PairsOwnFile:
         target = pair + "/kolor.frag";
         break;
@@ -171,9 +192,15 @@ TEST_P(OutTargetTest, WritesOnlyAFileOrANewNameAndKeepsWhatWasThere)
     if (c.status == 2) {
         EXPECT_EQ(lines(childStderr(child)).size(), 1u) << childStderr(child);
     }
-    if (c.status == 1 && c.target == Target::NameTooLong) {
+    if (c.target == Target::NameTooLong) {
         EXPECT_EQ(childStderr(child),
                   "run: cannot write " + inWork(target).string() + ": File name too long\n");
+    }
+    if (c.target == Target::FullDisk) {
+        EXPECT_EQ(childStderr(child),
+                  "run: cannot write " + target + ": No space left on device\n");
+        for (const auto& entry : fs::directory_iterator(mounted))
+            EXPECT_EQ(entry.path().filename(), "taken") << "left behind";
     }
     EXPECT_EQ(fs::exists("/" + strayName), strayBefore) << "a picture was written at the root";
     EXPECT_EQ(leftFiles(), "") << "left behind";
@@ -193,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutCase{"NameStartingWithADash", Target::NameStartingWithADash, 0},
                       OutCase{"LongName", Target::LongName, 0},
                       OutCase{"NameTooLong", Target::NameTooLong, 1},
+                      OutCase{"FullDisk", Target::FullDisk, 1},
                       OutCase{"PairsOwnFile", Target::PairsOwnFile, 2},
                       OutCase{"HardLinkToThePair", Target::HardLinkToThePair, 2},
                       OutCase{"HardLinkToTheProgram", Target::HardLinkToTheProgram, 2},

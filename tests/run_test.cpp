@@ -11,27 +11,26 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
+#include "run_script.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // ./run may have to build first.
-const int deadlineMs = 240000;
+const int deadlineMs = runDeadlineMs;
 
 /* Without a display ./run takes a private Xvfb of its own. Its tests use the tree they were
-   built in; only the broken pair without a display goes the whole way, through the package
-   check and the build that finds nothing to do, so no two tests build in one tree at once. */
-class RunTest : public HeadlessTest {
+   built in; the broken pair without a display and the runs started at once go the whole way,
+   through the package check and the build, which the build tree's lock keeps one at a time. */
+class RunTest : public RunScriptTest {
 protected:
-    void runToEnd(const std::string& arg, std::vector<std::string> env = {},
-                  bool build = false)
+    /* ./run ARG in `work`, on `display` or without one, building first when `build` says so. */
+    void runToEnd(const std::string& arg, const std::string& display = "", bool build = false)
     {
-        if (!build)
-            env.push_back("KOLORY_PREBUILT=1");
-        child = startChild(RUN_SCRIPT, dir, {arg}, env);
-        ASSERT_GT(child.pid, 0);
+        // An empty KOLORY_PREBUILT, given after the fixture's, lets scripts/build build.
+        start({arg}, display, build ? std::vector<std::string>{"KOLORY_PREBUILT="}
+                                    : std::vector<std::string>{});
         ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
     }
 };
@@ -41,28 +40,27 @@ protected:
    them builds beside another. */
 TEST_F(RunTest, RunsAtOnceBuildOneAfterAnother)
 {
-    const std::string bin = dir + "/bin";
+    const std::string bin = work + "/bin";
     fs::create_directory(bin);
-    ASSERT_EQ(mkfifo((dir + "/release").c_str(), 0600), 0);
-    const std::string path = std::getenv("PATH");
+    ASSERT_EQ(mkfifo((work + "/release").c_str(), 0600), 0);
+    const char* inherited = std::getenv("PATH");
+    const std::string path = inherited ? inherited : "/usr/bin:/bin";
     for (const char* tool : {"cmake", "ninja"}) {
         std::ofstream(bin + "/" + tool)
             << "#!/bin/sh\n"
-            << "mkdir '" << dir << "/busy' 2>/dev/null || echo overlap >>'" << dir << "/calls'\n"
-            << "echo " << tool << " >>'" << dir << "/calls'\n"
-            << "if mkdir '" << dir << "/first' 2>/dev/null; then read l <'" << dir
+            << "mkdir '" << work << "/busy' 2>/dev/null || echo overlap >>'" << work << "/calls'\n"
+            << "echo " << tool << " >>'" << work << "/calls'\n"
+            << "if mkdir '" << work << "/first' 2>/dev/null; then read l <'" << work
             << "/release'; fi\n"
-            << "rmdir '" << dir << "/busy'\n"
+            << "rmdir '" << work << "/busy'\n"
             << "PATH='" << path << "' exec " << tool << " \"$@\"\n";
         fs::permissions(bin + "/" + tool, fs::perms::owner_all);
     }
-    fs::create_directory(dir + "/pair");
-    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.vert", dir + "/pair/kolor.vert");
-    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.frag", dir + "/pair/kolor.frag");
+    const std::string stoodIn = "PATH=" + bin + ":" + path;
     std::vector<Child> runs;
     for (int n = 0; n < 6; ++n) {
-        runs.push_back(startChild(RUN_SCRIPT, dir, {"--out", std::to_string(n) + ".png", "pair"},
-                                  {"PATH=" + bin + ":" + path}));
+        runs.push_back(startChild(RUN_SCRIPT, work, {"--out", std::to_string(n) + ".png", "pair"},
+                                  {stoodIn, "DISPLAY=", "TMPDIR=" + tmp}));
         ASSERT_GT(runs.back().pid, 0);
     }
     auto waiting = [&] {
@@ -70,14 +68,14 @@ TEST_F(RunTest, RunsAtOnceBuildOneAfterAnother)
         return std::count_if(all.begin(), all.end(),
                              [](const auto& p) { return p.second == "flock"; });
     };
-    auto calls = [&] { return lines(readFile(dir + "/calls")).size(); };
+    auto calls = [&] { return lines(readFile(work + "/calls")).size(); };
     ASSERT_TRUE(waitUntil([&] { return calls() > 1 || (calls() == 1 && waiting() == 5); },
                           deadlineMs))
-        << "calls: " << readFile(dir + "/calls");
-    EXPECT_EQ(calls(), 1u) << "builds side by side:\n" << readFile(dir + "/calls");
+        << "calls: " << readFile(work + "/calls");
+    EXPECT_EQ(calls(), 1u) << "builds side by side:\n" << readFile(work + "/calls");
     int release = -1;
     ASSERT_TRUE(waitUntil(
-        [&] { return (release = open((dir + "/release").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+        [&] { return (release = open((work + "/release").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
         deadlineMs));
     ASSERT_EQ(write(release, "\n", 1), 1);
     close(release);
@@ -86,35 +84,20 @@ TEST_F(RunTest, RunsAtOnceBuildOneAfterAnother)
         EXPECT_EQ(run.status, 0) << childStdout(run) << childStderr(run);
         killChild(run);
     }
-    EXPECT_EQ(readFile(dir + "/calls").find("overlap"), std::string::npos)
-        << readFile(dir + "/calls");
+    EXPECT_EQ(readFile(work + "/calls").find("overlap"), std::string::npos)
+        << readFile(work + "/calls");
 }
 
 /* With a display, ./run starts kolory there; without one, it captures the window. */
-class BrokenPairTest : public RunTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void TearDown() override
-    {
-        RunTest::TearDown();
-        stopXServer(server);
-    }
-
-    XServer server;
-};
+class BrokenPairTest : public RunTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(BrokenPairTest, IsLocatedAfterKoloryOwnLines)
 {
-    fs::create_directory(dir + "/pair");
-    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/typo.vert", dir + "/pair/kolor.vert");
-    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders/passthrough.frag", dir + "/pair/kolor.frag");
-    std::vector<std::string> env;
-    if (GetParam()) {
-        server = startXServer();
-        ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-        env.push_back("DISPLAY=" + server.display);
-    }
-    runToEnd("pair", env, !GetParam());
-    std::string out = childStdout(child);
+    save("kolor.vert", "typo.vert");
+    if (GetParam())
+        startDisplay();
+    runToEnd("pair", server.display, !GetParam());
+    std::string out = output();
     EXPECT_TRUE(matchesLines("GL_COMPILE_STATUS ERROR!\n"
                              "0:4(18): error: *vertexTypo*\n"
                              "\n"
@@ -143,12 +126,12 @@ class NothingToStartTest : public RunTest, public ::testing::WithParamInterface<
 
 TEST_P(NothingToStartTest, SaysWhatItLookedForAndWhere)
 {
-    fs::create_directory(dir + "/empty");
-    std::ofstream aFile(dir + "/a-file", std::ios::binary);
-    fs::create_symlink("loop", dir + "/loop");
+    fs::create_directory(work + "/empty");
+    std::ofstream aFile(work + "/a-file", std::ios::binary);
+    fs::create_symlink("loop", work + "/loop");
     runToEnd(GetParam().arg);
-    std::string out = childStdout(child) + childStderr(child);
-    EXPECT_EQ(out, replaceAll(replaceAll(GetParam().line, "@DIR@", dir), "@RUN@", RUN_SCRIPT));
+    std::string out = output() + childStderr(child);
+    EXPECT_EQ(out, replaceAll(replaceAll(GetParam().line, "@DIR@", work), "@RUN@", RUN_SCRIPT));
     EXPECT_NE(child.status, 0);
 }
 

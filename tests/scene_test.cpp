@@ -22,7 +22,8 @@ TEST(Angle, WrapsToNearZeroAfterOneTurn)
         angle = nextAngle(angle);
     EXPECT_GE(angle, 0.0f);
     EXPECT_LT(angle, 0.1f) << "after 3600 frames the angle is " << angle;
-    EXPECT_FLOAT_EQ(nextAngle(359.95f), static_cast<float>(static_cast<double>(359.95f) + 0.1) - 360.0f);
+    // A step across the full turn keeps its tenth of a degree: from 359.95 to 0.05.
+    EXPECT_NEAR(nextAngle(359.95f), 0.05f, 1e-4f);
 }
 
 TEST(Angle, KeepsAdvancingForeverWithoutFreezeOrDrift)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "shader/shader.h"
+#include "shader/loader.h"
 
 namespace {
 
