@@ -275,7 +275,10 @@ void release(Display* dpy, Window win)
         if (kept > 2 && dup2(kept, STDERR_FILENO) == STDERR_FILENO)
             close(kept);
     }
-    const std::string path = std::getenv(holdFileVar);
+    const char* named = std::getenv(holdFileVar);
+    if (!named)
+        holdFailedOn("no file in", holdFileVar);
+    const std::string path = named;
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
         holdFailedOn("cannot read", path);
