@@ -1,7 +1,7 @@
 // kolory-watchtime: how long ./run takes for a picture of one frame, and ./run --watch from a
 // learner's edit of kolor.vert to the new picture written (without a display) and to the new
 // window's first frame (on a display), beside kolory's own start to its first frame, and
-// beside another checkout's ./run given with --against, in rounds that take turns. Frames are
+// beside other checkouts' ./run given with --against, in rounds that take turns. Frames are
 // seen through swapcount (bench/swapcount.cpp), preloaded after ./run's own library.
 #include <fcntl.h>
 #include <poll.h>
@@ -161,7 +161,7 @@ void endRun(Child& run)
     killChild(run);
 }
 
-/* One ./run measured: this checkout's or the one given with --against. */
+/* One ./run measured: this checkout's or one given with --against. */
 struct Runner {
     std::string name, script;
     std::vector<double> frame, pictures, windows;
@@ -258,13 +258,14 @@ void copyPair(const fs::path& to)
         fs::copy_file(fs::path(SHADERS_DIR) / name, to / name, fs::copy_options::overwrite_existing);
 }
 
-/* What --against names, or "" without it. */
-std::string againstOption(int argc, char** argv)
+/* The checkouts that --against names, in their order; the last is the baseline. */
+std::vector<std::string> againstOptions(int argc, char** argv)
 {
+    std::vector<std::string> dirs;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--against") == 0)
-            return argv[i + 1];
-    return "";
+            dirs.emplace_back(argv[++i]);
+    return dirs;
 }
 
 void cell(const std::vector<double>& t)
@@ -275,7 +276,7 @@ void cell(const std::vector<double>& t)
     std::printf(" %.0f (%.0f–%.0f) |", median(t), *least, *most);
 }
 
-/* This checkout's figure over the other's, pair by pair (same round, or same save). */
+/* One figure over the baseline's, pair by pair (the same round, or the same save). */
 void ratio(const std::vector<double>& mine, const std::vector<double>& theirs)
 {
     std::vector<double> r;
@@ -297,12 +298,13 @@ bool sameBytes(const fs::path& a, const fs::path& b)
 int main(int argc, char** argv)
 {
     const int runs = parseRuns(argc, argv, 10);
-    const std::string against = againstOption(argc, argv);
+    const std::vector<std::string> against = againstOptions(argc, argv);
     endOnSignals();
-    if (!against.empty() && !fs::is_regular_file(fs::path(against) / "run")) {
-        std::fprintf(stderr, "kolory-watchtime: %s has no ./run\n", against.c_str());
-        return 2;
-    }
+    for (const std::string& dir : against)
+        if (!fs::is_regular_file(fs::path(dir) / "run")) {
+            std::fprintf(stderr, "kolory-watchtime: %s has no ./run\n", dir.c_str());
+            return 2;
+        }
     const fs::path work = makeWorkDir("watchtime");
     if (work.empty()) {
         std::fprintf(stderr, "kolory-watchtime: no working directory in %s\n", BENCH_DIR);
@@ -312,10 +314,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> env{prebuilt,
                                        "MESA_SHADER_CACHE_DIR=" + (work / "cache").string(),
                                        "XDG_CACHE_HOME=" + (work / "cache").string()};
-    std::vector<Runner> runners{{"now", RUN_SCRIPT, {}, {}, {}}};
-    if (!against.empty())
-        runners.push_back({fs::path(against).filename().string(),
-                           (fs::path(against) / "run").string(), {}, {}, {}});
+    std::vector<Runner> runners{{"this checkout", RUN_SCRIPT, {}, {}, {}}};
+    for (const std::string& dir : against)
+        runners.push_back({fs::path(dir).lexically_normal().filename().string(),
+                           (fs::path(dir) / "run").string(), {}, {}, {}});
 
     XServer server = startXServer();
     const SwapRecord record = openSwapRecord(work / "swaps");
@@ -342,8 +344,9 @@ int main(int argc, char** argv)
             failed = failed || ms < 0;
             r.frame.push_back(ms);
         }
-        if (runners.size() > 1)
-            identical = identical && sameBytes(work / "frame-0.png", work / "frame-1.png");
+        for (size_t k = 1; k < runners.size(); ++k)
+            identical = identical && sameBytes(work / "frame-0.png",
+                                               work / ("frame-" + std::to_string(k) + ".png"));
         warm.push_back(koloryStart(server.display, record, shipped, env));
         save(edited);
         fresh.push_back(koloryStart(server.display, record, edited, env));
@@ -373,29 +376,25 @@ int main(int argc, char** argv)
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("%d runs and saves each; load average %.1f at the end\n\n", runs, load[0]);
-    std::printf("| ms, median (min–max) |");
-    for (const Runner& r : runners)
-        std::printf(" %s |", r.name.c_str());
-    if (runners.size() > 1)
-        std::printf(" now ÷ %s |", runners[1].name.c_str());
-    std::printf("\n|---|");
-    for (size_t k = 0; k < runners.size() + (runners.size() > 1 ? 1 : 0); ++k)
-        std::printf("---:|");
-    std::printf("\n");
-    struct Figure {
-        const char* what;
-        std::vector<double> Runner::*times;
-    };
-    for (const Figure& f : {Figure{"`./run --frame 1` (no display), start to end", &Runner::frame},
-                            Figure{"a save to the new picture (`--watch`, no display)",
-                                   &Runner::pictures},
-                            Figure{"a save to the new window's first frame (`--watch`, a display)",
-                                   &Runner::windows}}) {
-        std::printf("| %s |", f.what);
-        for (const Runner& r : runners)
-            cell(r.*f.times);
-        if (runners.size() > 1)
-            ratio(runners[0].*f.times, runners[1].*f.times);
+    // One row for each ./run; beside each figure, its ratio to the baseline's (the last).
+    const Runner& base = runners.back();
+    const bool paired = runners.size() > 1;
+    std::printf("| ./run | `--frame 1`, no display (ms) |%s a save's picture, no display (ms) |%s "
+                "a save's window, its first frame (ms) |%s\n",
+                paired ? " ÷ baseline |" : "", paired ? " ÷ baseline |" : "",
+                paired ? " ÷ baseline |" : "");
+    std::printf("|---|---:|%s---:|%s---:|%s\n", paired ? "---:|" : "", paired ? "---:|" : "",
+                paired ? "---:|" : "");
+    for (const Runner& r : runners) {
+        std::printf("| %s |", r.name.c_str());
+        for (std::vector<double> Runner::*times :
+             {&Runner::frame, &Runner::pictures, &Runner::windows}) {
+            cell(r.*times);
+            if (paired && &r != &base)
+                ratio(r.*times, base.*times);
+            else if (paired)
+                std::printf(" 1 |");
+        }
         std::printf("\n");
     }
     std::printf("\n| kolory alone, from its start to its first frame | ms, median (min–max) |\n"
@@ -405,7 +404,7 @@ int main(int argc, char** argv)
     std::printf("\n| a new constant |");
     cell(fresh);
     std::printf("\n");
-    if (runners.size() > 1)
+    if (paired)
         std::printf("\nThe pictures of --frame 1 were %s, byte for byte, in every round.\n",
                     identical ? "the same" : "NOT the same");
     return 0;
