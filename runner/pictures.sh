@@ -6,10 +6,11 @@
 # shoot DIR FILE FRAMES LOG [FINDINGS] saves what kolory draws in DIR at FILE: FRAMES is a
 # frame's number for a PNG, or $turn_frames (runner/kolory.sh) for an animation of one full
 # turn. It returns kolory's exit status, or 1 when the picture could not be written, said in
-# one line with its reason (given FINDINGS, also when kolory could not write it); it writes kolory's output to the file LOG and what each frame showed to the file
-# FINDINGS. The picture is written beside FILE and renamed over it once whole, so a run that
-# fails leaves there what was there; drop_picture FILE removes a stale one. stop_pictures
-# removes what a picture in progress left, on the way out.
+# one line with its reason (given FINDINGS, also when kolory could not write it); it writes
+# kolory's output to the file LOG and what each frame showed to the file FINDINGS. The picture
+# is written beside FILE and renamed over it once whole, so a run that fails leaves there what
+# was there; drop_picture FILE removes a stale one. stop_pictures removes what a picture in
+# progress left, on the way out.
 # The frames are saved by libkolory-frame (runner/frame.h), which also writes FINDINGS.
 [ -z "${runner_pictures_sourced:-}" ] || return 0
 runner_pictures_sourced=1

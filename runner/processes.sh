@@ -61,10 +61,10 @@ end_process() {
   # Looked at every 2 ms: the end of a picture waits for its server's end.
   while still_running "$1"; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 2500 ]; then  # some five seconds
-      kill -KILL "$1" 2>/dev/null || true
-      break
-    fi
+    # After some five seconds, SIGKILL, which it cannot outlast for long: it is waited for
+    # too, so that nothing of it is left once the script has ended.
+    [ "$tries" -ne 2500 ] || kill -KILL "$1" 2>/dev/null || true
+    [ "$tries" -lt 5000 ] || break
     nap
   done
 }

@@ -4,9 +4,10 @@
 # the pair's window where the last one stood and returns 0 once it shows a frame, the last
 # window ending only then, or kolory's status when it ended first, the last window staying;
 # FINDINGS receives what the first frame showed. stop_watch ends what they started.
-# When KOLORY_WATCH_STATE names a file, the loop adds a line to it at each change of what it
-# does: "running" (a save is taken), "idle" (it waits for the next save, with none pending, or
-# for DIR to come back) and "done" (stop_watch); its last line is the loop's state.
+# When KOLORY_WATCH_STATE names a file (a regular one, or a new name), the loop adds a line to
+# it at each change of what it does: "running" (a save is taken), "idle" (it waits for the next
+# save, with none pending, or for DIR to come back) and "done" (stop_watch); its last line is
+# the loop's state.
 # watch_ahead, when set (an array: a command and its arguments), runs each time the loop
 # becomes idle, before it says so: it makes the next run ready (hold_kolory of kolory.sh),
 # which stop_watch ends.
@@ -26,9 +27,13 @@ geometry=
 gone=
 watch_ahead=()
 
-# state STATE: a line for whoever drives the loop, when it asked for them.
+# watch_state STATE: a line for whoever drives the loop, when it asked for them; only ever
+# added to a regular file, or to a new one, never to a device or a FIFO that would block.
 watch_state() {
-  [ -z "${KOLORY_WATCH_STATE:-}" ] || echo "$1" >>"$KOLORY_WATCH_STATE" || true
+  local file=${KOLORY_WATCH_STATE:-}
+  [ -n "$file" ] || return 0
+  [ ! -e "$file" ] || [ -f "$file" ] || return 0
+  echo "$1" 2>/dev/null >>"$file" || true
 }
 
 watch_idle() {

@@ -64,7 +64,9 @@ TEST_P(WatchSaveTest, ASaveRunsItOnce)
         save("kolor.frag", "solid.frag");
     }
     kill(watcher, SIGCONT);
-    waitForIdle(1);
+    // "running" comes before the picture's line, so the loop idle after it has taken the save.
+    EXPECT_TRUE(waitUntil([&] { return pictureLines() >= 2 && loopIsIdle(); }, runDeadlineMs))
+        << output();
     EXPECT_EQ(pictureLines(), 2) << output();
     EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << "the saved pair";
 }
