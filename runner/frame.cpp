@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,14 +197,6 @@ bool drawsThisFrame()
    context) is done while it waits; after the map it only reads the pair and draws. */
 bool holding = false;
 
-sigset_t releaseSignal()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGUSR1);
-    return set;
-}
-
 /* A held process that crashes (its display gone, say) never ran for anyone: it ends as one
    that could not be released, and its run starts a kolory of its own. */
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
@@ -222,13 +215,10 @@ void onCrash(void (*handler)(int))
         sigaction(signal, &action, nullptr);
 }
 
-/* Blocked before anything runs, so that a release sent early waits for the hold. */
 __attribute__((constructor)) void startHold()
 {
     if (!std::getenv(holdFileVar))
         return;
-    const sigset_t set = releaseSignal();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
     onCrash(endHeld);
     holding = true;
 }
@@ -261,14 +251,22 @@ void placeWindow(Display* dpy, Window win, const std::string& geometry)
     XMoveWindow(dpy, win, x, y);
 }
 
-/* Waits for the release, then takes the run's settings from the hold file. */
+/* Waits for the release, a byte on the descriptor that holdFdVar names (a pipe whose other
+   end the runner holds, and writes to once the run's settings are in the hold file), then
+   takes the run's settings from that file. */
 void release(Display* dpy, Window win)
 {
     holding = false;
-    const sigset_t set = releaseSignal();
-    int signal = 0;
-    while (sigwait(&set, &signal) != 0) {
-    }
+    const char* fdText = std::getenv(holdFdVar);
+    const int fd = fdText ? std::atoi(fdText) : -1;
+    char byte = 0;
+    ssize_t got = -1;
+    do
+        got = fd > 2 ? read(fd, &byte, 1) : -1;
+    while (got < 0 && errno == EINTR);
+    if (got != 1)
+        holdFailedOn("no release on descriptor", fdText ? fdText : "(none)");
+    close(fd);
     onCrash(SIG_DFL);
     if (const char* fd = std::getenv(holdStderrVar)) {
         const int kept = std::atoi(fd);
@@ -305,7 +303,6 @@ void release(Display* dpy, Window win)
     }
     std::free(line);
     std::fclose(f);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     if (!geometry.empty())
         placeWindow(dpy, win, geometry);
 }

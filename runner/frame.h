@@ -20,10 +20,11 @@
 
    KOLORY_HOLD_FILE    makes the process ready ahead of its run, for ./run --watch: it is held
                        when its window is about to be mapped, the driver and the context made
-                       and the pair not yet read, until a SIGUSR1 comes (blocked from the
-                       start, so that one sent early waits). It then reads the file named:
-                       lines NAME=VALUE, each set in its environment (the variables above, read
-                       only after the hold), where NAME may also be holdDirVar, the directory
+                       and the pair not yet read, until a byte comes on the descriptor that
+                       KOLORY_HOLD_FD names (a pipe; one written early waits there). It then
+                       reads the file named: lines NAME=VALUE, each set in its environment (the
+                       variables above, read only after the hold), where NAME may also be
+                       holdDirVar, the directory
                        to change to by its path (the pair as it is now, even in a directory
                        made again), or holdGeometryVar, "+X+Y", where the window opens. When
                        that fails, the process ends with holdFailed, after a line on stderr.
@@ -46,6 +47,7 @@ constexpr const char* holdFileVar = "KOLORY_HOLD_FILE";
 constexpr const char* holdDirVar = "KOLORY_HOLD_DIR";
 constexpr const char* holdGeometryVar = "KOLORY_HOLD_GEOMETRY";
 constexpr const char* holdStderrVar = "KOLORY_HOLD_STDERR_FD";
+constexpr const char* holdFdVar = "KOLORY_HOLD_FD";
 
 constexpr int frameWriteFailed = 70;
 constexpr int holdFailed = 71;

@@ -70,6 +70,7 @@ kolory_command() {
 held_pid=
 held_key=
 held_file=
+held_fd=
 
 hold_kolory() {
   local log=$1
@@ -86,11 +87,16 @@ hold_kolory() {
   # starts a kolory of its own, which says it); the library then gives it the standard error
   # kept on descriptor 19.
   kolory_args=(env -C / "LD_PRELOAD=$runner_build/runner/libkolory-frame.so${LD_PRELOAD:+:$LD_PRELOAD}"
-    "KOLORY_HOLD_FILE=$held_file" KOLORY_HOLD_STDERR_FD=19 "$runner_build/kolory")
+    "KOLORY_HOLD_FILE=$held_file" KOLORY_HOLD_FD=18 KOLORY_HOLD_STDERR_FD=19
+    "$runner_build/kolory")
+  # The release is a byte on a pipe of its own, on its descriptor 18: this shell keeps both
+  # ends (so a write never fails, even once the kolory has gone), and one written before the
+  # kolory reads it waits there.
+  exec {held_fd}<> <(:)
   if [ "$log" = - ]; then
-    exec_guarded "${kolory_args[@]}" 19>&2 2>/dev/null &
+    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null &
   else
-    exec_guarded "${kolory_args[@]}" 19>&2 2>/dev/null >"$log" &
+    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null >"$log" &
   fi
   held_pid=$!
   held_key="$log ${DISPLAY:-}"
@@ -98,6 +104,8 @@ hold_kolory() {
 
 drop_held() {
   end_process "$held_pid"
+  [ -z "$held_fd" ] || exec {held_fd}>&-
+  held_fd=
   # Its status taken now, or bash would print a line of its own for a held kolory that died of
   # a signal, at its next command.
   [ -z "$held_pid" ] || still_running "$held_pid" || wait "$held_pid" 2>/dev/null || true
@@ -132,12 +140,14 @@ take_held() {
   done
   # One setting a line: a name with a line break in it goes to a kolory of its own.
   if [[ ${lines[*]} == *$'\n'* ]] || ! printf '%s\n' "${lines[@]}" >"$held_file" ||
-    ! kill -USR1 "$held_pid" 2>/dev/null; then
+    ! printf x >&"$held_fd"; then
     drop_held
     return 1
   fi
+  exec {held_fd}>&-
   kolory_pid=$held_pid
   held_pid=
+  held_fd=
   held_key=
 }
 
