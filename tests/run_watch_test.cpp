@@ -298,6 +298,21 @@ TEST_F(RunWatchTest, TheNextKoloryWaitsUnseenAndShowsTheSave)
     EXPECT_EQ(y, 40);
 }
 
+/* A save that comes while the next kolory is still starting (held back here by a preload until
+   the save's release is there) runs once, with the saved pair, and says nothing else. */
+TEST_F(RunWatchTest, ASaveBeforeTheNextKoloryIsReadyRunsOnce)
+{
+    start({"--watch", "--out", picture, pair}, "", {std::string("LD_PRELOAD=") + LATE_START_LIB});
+    waitForPictureLines(1);
+    waitForIdle(0);
+    save("kolor.frag", "solid.frag");
+    waitForPictureLines(2);
+    waitForIdle(1);
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << output();
+    EXPECT_EQ(pictureLines(), 2) << output();
+    EXPECT_EQ(childStderr(child), "");
+}
+
 /* The next kolory is told its directory by name when the save comes: a name with a line break
    cannot be, and such a pair still runs on every save. */
 TEST_F(RunWatchTest, APairInADirectoryWithALineBreakRunsOnEverySave)
