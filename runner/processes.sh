@@ -33,22 +33,19 @@ in_background() {
 
 # Whether PID is a living, unwaited child of this shell. Bash reaps its children by itself and
 # keeps their status for wait, so a PID of a child already gone may belong to another process.
-# A process whose first thread has ended shows as a zombie while its other threads (the
-# driver's) still end: it runs until it has no thread left but that one.
+# A zombie with threads still ending counts as living: a process with threads (kolory, with
+# Mesa's) shows its first thread as a zombie while the others end, and is gone only after them.
 still_running() {
-  local stat state ppid i
+  local stat state ppid tasks
   read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
-  # After the command's name: the state, the parent, and the thread count 17 fields on.
   stat=${stat##*) }
   state=${stat%% *}
-  stat=${stat#* }
-  ppid=${stat%% *}
+  ppid=${stat#* }
+  ppid=${ppid%% *}
   [ "$ppid" = "$$" ] || return 1
   [ "$state" = Z ] || return 0
-  for ((i = 0; i < 17; i++)); do
-    stat=${stat#* }
-  done
-  [ "${stat%% *}" -gt 1 ] 2>/dev/null
+  tasks=("/proc/$1/task/"*)
+  [ ${#tasks[@]} -gt 1 ]
 }
 
 # It never waits with bash's wait: once a wait that a signal interrupted has reaped the child,

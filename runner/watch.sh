@@ -26,6 +26,7 @@ window_file=
 geometry=
 gone=
 watch_ahead=()
+watching=
 
 # watch_state STATE: a line for whoever drives the loop, when it asked for them; only ever
 # added to a regular file, or to a new one, never to a device or a FIFO that would block.
@@ -57,7 +58,8 @@ stop_watch() {
   window_pid=
   [ -z "$window_file" ] || rm -f -- "$window_file"
   window_file=
-  watch_state "done"
+  [ -z "$watching" ] || watch_state "done"
+  watching=
 }
 
 # libkolory-frame, asked for no frame, only names the window once the first frame is drawn;
@@ -184,6 +186,7 @@ follow_inotify() {
 watch_loop() {
   local dir=$1 status
   shift
+  watching=1
   while start_inotify "$dir"; do
     say "watching $dir: every save of kolor.vert or kolor.frag runs it again; Ctrl-C ends."
     rerun "$dir" "$@"
