@@ -215,6 +215,7 @@ void onCrash(void (*handler)(int))
         sigaction(signal, &action, nullptr);
 }
 
+/* Set as the library loads; the hold itself comes at the window's map. */
 __attribute__((constructor)) void startHold()
 {
     if (!std::getenv(holdFileVar))
@@ -268,8 +269,8 @@ void release(Display* dpy, Window win)
         holdFailedOn("no release on descriptor", fdText ? fdText : "(none)");
     close(fd);
     onCrash(SIG_DFL);
-    if (const char* fd = std::getenv(holdStderrVar)) {
-        const int kept = std::atoi(fd);
+    if (const char* keptText = std::getenv(holdStderrVar)) {
+        const int kept = std::atoi(keptText);
         if (kept > 2 && dup2(kept, STDERR_FILENO) == STDERR_FILENO)
             close(kept);
     }
