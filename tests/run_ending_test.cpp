@@ -27,12 +27,14 @@ protected:
     {
         start({"--watch", "--out", picture, pair});
         waitForPictureLines(1);
-        // Idle, with the next kolory waiting for the next save.
+        // Idle, with the next kolory waiting for the next save (started by then, and soon
+        // kolory by name).
         EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+        EXPECT_TRUE(waitUntil([&] { return hasCommand(descendants(child.pid), "kolory"); },
+                              runDeadlineMs));
         auto started = descendants(child.pid);
         EXPECT_TRUE(hasCommand(started, "Xvfb"));
         EXPECT_TRUE(hasCommand(started, "inotifywait"));
-        EXPECT_TRUE(hasCommand(started, "kolory"));
         return started;
     }
 };
@@ -83,11 +85,15 @@ TEST_P(KilledRunTest, ItsChildrenEndWithIt)
         start({"--watch", pair}, server.display);
         ASSERT_NE(findWindow(dpy, programTitle, runDeadlineMs), 0u) << output();
         ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
-        started = descendants(child.pid);
         // The window's and the next one's, waiting for the next save.
-        EXPECT_EQ(std::count_if(started.begin(), started.end(),
-                                [](const auto& p) { return p.second == "kolory"; }),
-                  2);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                started = descendants(child.pid);
+                return std::count_if(started.begin(), started.end(), [](const auto& p) {
+                           return p.second == "kolory";
+                       }) == 2;
+            },
+            runDeadlineMs));
     } else {
         started = startWatching();
     }

@@ -259,7 +259,6 @@ TEST_F(RunWatchTest, TheNextKoloryWaitsUnseenAndShowsTheSave)
     ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
     XMoveWindow(dpy, first, 90, 40);
     XSync(dpy, False);
-    auto waiting = descendants(child.pid);
     auto kolory = [](const std::map<pid_t, std::string>& processes) {
         std::vector<pid_t> pids;
         for (const auto& [pid, comm] : processes)
@@ -267,7 +266,15 @@ TEST_F(RunWatchTest, TheNextKoloryWaitsUnseenAndShowsTheSave)
                 pids.push_back(pid);
         return pids;
     };
-    ASSERT_EQ(kolory(waiting).size(), 2u) << "the window's kolory and the next one";
+    // The next one is started by then, and soon kolory by name.
+    std::map<pid_t, std::string> waiting;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            waiting = descendants(child.pid);
+            return kolory(waiting).size() == 2;
+        },
+        runDeadlineMs))
+        << "the window's kolory and the next one";
     EXPECT_EQ(viewableWindows(dpy, programTitle), 1) << "the next kolory's window is not shown";
 
     save("kolor.frag", "solid.frag");
@@ -469,9 +476,19 @@ TEST_P(WatchSigintTest, EndsItWithNothingLeftRunning)
         waitForPictureLines(1);
     }
     ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
-    auto started = descendants(child.pid);
+    // The next kolory, waiting for a save: started by then, and soon kolory by name.
+    const size_t kolory = desktop ? 2 : 1;
+    std::map<pid_t, std::string> started;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            started = descendants(child.pid);
+            return static_cast<size_t>(std::count_if(started.begin(), started.end(),
+                                                     [](const auto& p) {
+                                                         return p.second == "kolory";
+                                                     })) == kolory;
+        },
+        runDeadlineMs));
     EXPECT_TRUE(hasCommand(started, "inotifywait"));
-    EXPECT_TRUE(hasCommand(started, "kolory"));  // the next one, waiting for a save
     EXPECT_TRUE(desktop || hasCommand(started, "Xvfb"));
 
     kill(child.pid, SIGINT);
