@@ -36,8 +36,11 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     if (!record)
         return;
     std::uint64_t now = monotonicNs();
-    if (record->count.load(std::memory_order_relaxed) == 0)
+    // Each process's own first swap: a new kolory beside an old one (./run --watch) marks it.
+    static bool first = true;
+    if (first)
         record->firstNs.store(now, std::memory_order_relaxed);
+    first = false;
     record->lastNs.store(now, std::memory_order_relaxed);
     record->count.fetch_add(1, std::memory_order_release);
 }

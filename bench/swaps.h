@@ -7,7 +7,7 @@
 
 struct Swaps {
     std::atomic<std::uint64_t> count;
-    std::atomic<std::uint64_t> firstNs;  // CLOCK_MONOTONIC at the end of the first swap
+    std::atomic<std::uint64_t> firstNs;  // CLOCK_MONOTONIC at the end of the latest process's first swap
     std::atomic<std::uint64_t> lastNs;   // and of the latest one
 };
 

@@ -1,8 +1,13 @@
-// kolory-watchtime: how long ./run --watch takes from a learner's edit of kolor.vert to the new
-// picture written (without a display) and to the new window's first frame (on a display).
-#include <X11/Xlib.h>
+// kolory-watchtime: how long ./run takes for a picture of one frame, and ./run --watch from a
+// learner's edit of kolor.vert to the new picture written (without a display) and to the new
+// window's first frame (on a display), beside kolory's own start to its first frame, and
+// beside other checkouts' ./run given with --against, in rounds that take turns. Frames are
+// seen through swapcount (bench/swapcount.cpp), preloaded after ./run's own library.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,13 +15,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "options.h"
 #include "stats.h"
-#include "harness.h"
+#include "swaps.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -48,21 +55,26 @@ fs::path makeWorkDir(const std::string& name)
 }
 
 const int deadlineMs = 60000;
-// bench/run has built what ./run needs: the figures are the loop's, not a build's.
+// bench/run has built what ./run needs: the figures are the runner's, not a build's.
 const char* const prebuilt = "KOLORY_PREBUILT=1";
+// A learner saves seconds apart; the loop is given this long to be ready for the next save.
+const int pauseMs = 500;
 
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/* Every edit is new: the driver's shader cache never has it, as after a real edit. */
+int edits = 0;
+
 /* An edit as a learner makes it, a changed constant (the highlight's exponent), saved as an
-   editor that rewrites in place does. Each save gives a shader never compiled before, so the
-   driver's shader cache cannot help, as it cannot after a real edit. */
-void save(const fs::path& pair, int n)
+   editor that rewrites in place does. */
+void save(const fs::path& pair)
 {
     std::string text = readFile((fs::path(SHADERS_DIR) / "kolor.vert").string());
     const std::string exponent = "32.0";
+    const int n = edits++;
     size_t at = text.find(exponent);
     if (at != std::string::npos)
         text.replace(at, exponent.size(), std::to_string(n + 2) + "." + std::to_string(n % 10 + 1));
@@ -97,34 +109,47 @@ bool readUntilLine(int fd, const std::string& line, std::string& pending)
     }
 }
 
-/* Waits for a top-level window to be mapped on `dpy`; 0 at the deadline. */
-Window waitForMap(Display* dpy)
+/* The swaps of every kolory that ./run starts, counted by swapcount preloaded beside the
+   frame library: a window's first frame is the end of its process's first swap, seen the
+   same way whether the window was mapped before it or with it. */
+struct SwapRecord {
+    std::string path;
+    const Swaps* swaps = nullptr;
+};
+
+SwapRecord openSwapRecord(const fs::path& path)
 {
-    auto start = Clock::now();
-    while (!endedBy && msSince(start) < deadlineMs) {
-        while (XPending(dpy)) {
-            XEvent e;
-            XNextEvent(dpy, &e);
-            if (e.type == MapNotify)
-                return e.xmap.window;
-        }
-        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-        poll(&p, 1, 100);
-    }
-    return 0;
+    SwapRecord r{path.string(), nullptr};
+    int fd = open(r.path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return r;
+    void* map = MAP_FAILED;
+    if (ftruncate(fd, sizeof(Swaps)) == 0)
+        map = mmap(nullptr, sizeof(Swaps), PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    r.swaps = map == MAP_FAILED ? nullptr : static_cast<const Swaps*>(map);
+    return r;
 }
 
-/* Waits for `win` to show a frame of the teapot, looking every millisecond; false at the
-   deadline. */
-bool waitForFrame(Display* dpy, Window win)
+/* The environment that preloads swapcount into each kolory, after ./run's own library. */
+std::vector<std::string> counted(std::vector<std::string> env, const SwapRecord& r)
+{
+    env.push_back(std::string("LD_PRELOAD=") + SWAPCOUNT_LIB);
+    env.push_back("KOLORY_SWAPS=" + r.path);
+    return env;
+}
+
+/* Waits for a process's first swap after `since` (ns); its time, or 0 at the deadline. */
+std::uint64_t waitForFirstSwap(const SwapRecord& r, std::uint64_t since)
 {
     auto start = Clock::now();
     while (!endedBy && msSince(start) < deadlineMs) {
-        if (isDrawnFrame(capture(dpy, win)))
-            return true;
-        usleep(1000);
+        const std::uint64_t first = r.swaps->firstNs.load(std::memory_order_acquire);
+        if (first > since)
+            return first;
+        usleep(200);
     }
-    return false;
+    return 0;
 }
 
 /* ./run ended as a service manager would: a SIGINT sent to it alone while it runs a command in
@@ -136,70 +161,136 @@ void endRun(Child& run)
     killChild(run);
 }
 
-/* ./run --watch without a display: from a save to the line naming the new picture. */
-std::vector<double> pictureTimes(const fs::path& work, int runs)
+/* One ./run measured: this checkout's or one given with --against. */
+struct Runner {
+    std::string name, script;
+    std::vector<double> frame, pictures, windows;
+};
+
+/* Milliseconds from the start of ./run --frame 1 to its end, without a display; the picture
+   goes to `picture`. Negative when it failed. */
+double frameTime(const Runner& r, const fs::path& work, const fs::path& pair,
+                 const fs::path& picture, const std::vector<std::string>& env)
 {
-    std::vector<double> times;
-    const fs::path pair = work / "pair", picture = work / "picture.png";
-    Child run = startChild(RUN_SCRIPT, work.string(),
-                           {"--watch", "--out", picture.string(), pair.string()},
-                           {"DISPLAY=", prebuilt},
+    std::vector<std::string> all = env;
+    all.push_back("DISPLAY=");
+    auto start = Clock::now();
+    Child run = startChild(r.script, work.string(),
+                           {"--frame", "1", "--out", picture.string(), pair.string()}, all);
+    int raw = 0;
+    if (run.pid <= 0 || waitpid(run.pid, &raw, 0) != run.pid)
+        return -1;
+    const double ms = msSince(start);
+    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0 ? ms : -1;
+}
+
+/* ./run --watch without a display: from each of `saves` saves to the line naming the new
+   picture. */
+void pictureTimes(Runner& r, const fs::path& work, const fs::path& pair, int saves,
+                  const std::vector<std::string>& env)
+{
+    const fs::path picture = work / "picture.png";
+    std::vector<std::string> all = env;
+    all.push_back("DISPLAY=");
+    Child run = startChild(r.script, work.string(),
+                           {"--watch", "--out", picture.string(), pair.string()}, all,
                            Output::Pipe);
     std::string pending;
     if (!readUntilLine(run.pipeFd, picture.string(), pending))
-        runs = 0;
-    for (int i = 0; i < runs; ++i) {
+        saves = 0;
+    for (int i = 0; i < saves; ++i) {
+        usleep(pauseMs * 1000);
+        if (endedBy)
+            break;
         auto start = Clock::now();
-        save(pair, i);
+        save(pair);
         if (!readUntilLine(run.pipeFd, picture.string(), pending))
             break;
-        times.push_back(msSince(start));
+        r.pictures.push_back(msSince(start));
     }
     endRun(run);
-    return times;
 }
 
-/* ./run --watch on a display of its own: from a save to the first frame of the new window. */
-std::vector<double> windowTimes(const fs::path& work, int runs)
+/* ./run --watch on a display: from each save to the first frame of the new window. */
+void windowTimes(Runner& r, const std::string& display, const SwapRecord& record,
+                 const fs::path& work, const fs::path& pair, int saves,
+                 const std::vector<std::string>& env)
 {
-    std::vector<double> times;
-    XServer server = startXServer();
-    Display* dpy = server.display.empty() ? nullptr : XOpenDisplay(server.display.c_str());
-    if (!dpy) {
-        stopXServer(server);
-        return times;
-    }
-    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
-    XSync(dpy, False);
-    const fs::path pair = work / "pair";
-    Child run = startChild(RUN_SCRIPT, work.string(), {"--watch", pair.string()},
-                           {"DISPLAY=" + server.display, prebuilt});
-    Window win = waitForMap(dpy);
-    if (!win || !waitForFrame(dpy, win))
-        runs = 0;
-    for (int i = 0; i < runs; ++i) {
-        // The loop is back at its watch once the window shows a frame.
-        while (XPending(dpy)) {
-            XEvent e;
-            XNextEvent(dpy, &e);
-        }
-        auto start = Clock::now();
-        save(pair, i);
-        win = waitForMap(dpy);
-        if (!win || !waitForFrame(dpy, win))
+    std::vector<std::string> all = counted(env, record);
+    all.push_back("DISPLAY=" + display);
+    std::uint64_t last = monotonicNs();
+    Child run = startChild(r.script, work.string(), {"--watch", pair.string()}, all);
+    last = waitForFirstSwap(record, last);
+    if (!last)
+        saves = 0;
+    for (int i = 0; i < saves; ++i) {
+        usleep(pauseMs * 1000);
+        if (endedBy)
             break;
-        times.push_back(msSince(start));
+        const std::uint64_t start = monotonicNs();
+        save(pair);
+        last = waitForFirstSwap(record, start);
+        if (!last)
+            break;
+        r.windows.push_back(static_cast<double>(last - start) / 1e6);
     }
     endRun(run);
-    XCloseDisplay(dpy);
-    stopXServer(server);
-    return times;
 }
 
-void report(const char* what, const std::vector<double>& t)
+/* kolory itself started in `pair` on the display, from its start to the end of its first
+   swap; negative when it drew none. */
+double koloryStart(const std::string& display, const SwapRecord& record, const fs::path& pair,
+                   const std::vector<std::string>& env)
 {
+    std::vector<std::string> all = counted(env, record);
+    all.push_back("DISPLAY=" + display);
+    const std::uint64_t start = monotonicNs();
+    Child kolory = startChild(KOLORY_EXE, pair.string(), {}, all);
+    const std::uint64_t first = waitForFirstSwap(record, start);
+    killChild(kolory);
+    return first ? static_cast<double>(first - start) / 1e6 : -1;
+}
+
+void copyPair(const fs::path& to)
+{
+    fs::create_directories(to);
+    for (const char* name : {"kolor.vert", "kolor.frag"})
+        fs::copy_file(fs::path(SHADERS_DIR) / name, to / name, fs::copy_options::overwrite_existing);
+}
+
+/* The checkouts that --against names, in their order; the last is the baseline. */
+std::vector<std::string> againstOptions(int argc, char** argv)
+{
+    std::vector<std::string> dirs;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--against") == 0)
+            dirs.emplace_back(argv[++i]);
+    return dirs;
+}
+
+void cell(const std::vector<double>& t)
+{
+    if (t.empty())
+        return;
     auto [least, most] = std::minmax_element(t.begin(), t.end());
-    std::printf("| %s | %.0f | %.0f | %.0f |\n", what, median(t), *least, *most);
+    std::printf(" %.0f (%.0f–%.0f) |", median(t), *least, *most);
+}
+
+/* One figure over the baseline's, pair by pair (the same round, or the same save). */
+void ratio(const std::vector<double>& mine, const std::vector<double>& theirs)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+        r.push_back(mine[i] / theirs[i]);
+    if (r.empty())
+        return;
+    Estimate e = medianOfRounds(r);
+    std::printf(" %.2f (%.2f–%.2f)%s |", e.value, e.low, e.high, e.includes(1) ? " *" : "");
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b)
+{
+    return fs::exists(a) && fs::exists(b) && readFile(a.string()) == readFile(b.string());
 }
 
 }  // namespace
@@ -207,31 +298,114 @@ void report(const char* what, const std::vector<double>& t)
 int main(int argc, char** argv)
 {
     const int runs = parseRuns(argc, argv, 10);
+    const std::vector<std::string> against = againstOptions(argc, argv);
     endOnSignals();
+    for (const std::string& dir : against)
+        if (!fs::is_regular_file(fs::path(dir) / "run")) {
+            std::fprintf(stderr, "kolory-watchtime: %s has no ./run\n", dir.c_str());
+            return 2;
+        }
     const fs::path work = makeWorkDir("watchtime");
     if (work.empty()) {
         std::fprintf(stderr, "kolory-watchtime: no working directory in %s\n", BENCH_DIR);
         return 1;
     }
-    fs::create_directory(work / "pair");
-    for (const char* name : {"kolor.vert", "kolor.frag"})
-        fs::copy_file(fs::path(SHADERS_DIR) / name, work / "pair" / name);
+    // A shader cache of the benchmark's own, warmed by the first runs, never the user's.
+    const std::vector<std::string> env{prebuilt,
+                                       "MESA_SHADER_CACHE_DIR=" + (work / "cache").string(),
+                                       "XDG_CACHE_HOME=" + (work / "cache").string()};
+    std::vector<Runner> runners{{"this checkout", RUN_SCRIPT, {}, {}, {}}};
+    for (const std::string& dir : against)
+        runners.push_back({fs::path(dir).lexically_normal().filename().string(),
+                           (fs::path(dir) / "run").string(), {}, {}, {}});
 
-    std::vector<double> pictures = pictureTimes(work, runs);
-    std::vector<double> windows = endedBy ? std::vector<double>() : windowTimes(work, runs);
+    XServer server = startXServer();
+    const SwapRecord record = openSwapRecord(work / "swaps");
+    if (server.display.empty() || !record.swaps) {
+        stopXServer(server);
+        fs::remove_all(work);
+        std::fprintf(stderr, "kolory-watchtime: no X server, or no record of the swaps\n");
+        return 1;
+    }
+
+    const fs::path shipped = work / "shipped", edited = work / "edited", pair = work / "pair";
+    copyPair(shipped);
+    copyPair(edited);
+    copyPair(pair);
+    koloryStart(server.display, record, shipped, env);  // the cache made warm
+    bool failed = false, identical = true;
+    std::vector<double> warm, fresh;
+    for (int round = 0; round < runs && !failed && !endedBy; ++round) {
+        for (size_t k = 0; k < runners.size(); ++k) {
+            const size_t which = (k + static_cast<size_t>(round)) % runners.size();
+            Runner& r = runners[which];
+            const fs::path picture = work / ("frame-" + std::to_string(which) + ".png");
+            const double ms = frameTime(r, work, shipped, picture, env);
+            failed = failed || ms < 0;
+            r.frame.push_back(ms);
+        }
+        for (size_t k = 1; k < runners.size(); ++k)
+            identical = identical && sameBytes(work / "frame-0.png",
+                                               work / ("frame-" + std::to_string(k) + ".png"));
+        warm.push_back(koloryStart(server.display, record, shipped, env));
+        save(edited);
+        fresh.push_back(koloryStart(server.display, record, edited, env));
+        failed = failed || warm.back() < 0 || fresh.back() < 0;
+    }
+    // Whole sessions take turns: this one's, the other's, then the other way round.
+    for (int half = 0; half < 2 && !failed && !endedBy; ++half) {
+        for (size_t k = 0; k < runners.size(); ++k) {
+            Runner& r = runners[half == 0 ? k : runners.size() - 1 - k];
+            pictureTimes(r, work, pair, (runs + 1 - half) / 2, env);
+            windowTimes(r, server.display, record, work, pair, (runs + 1 - half) / 2, env);
+        }
+    }
+    stopXServer(server);
     fs::remove_all(work);
     if (endedBy)
         return 128 + endedBy;
-    if (pictures.size() != static_cast<size_t>(runs) || windows.size() != static_cast<size_t>(runs)) {
-        std::fprintf(stderr, "kolory-watchtime: a save brought no new picture or window\n");
+    for (const Runner& r : runners)
+        failed = failed || r.pictures.size() != static_cast<size_t>(runs) ||
+                 r.windows.size() != static_cast<size_t>(runs);
+    if (failed) {
+        std::fprintf(stderr, "kolory-watchtime: a run failed, or a save brought no new picture "
+                             "or window\n");
         return 1;
     }
+
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("%d saves each; load average %.1f at the end\n\n", runs, load[0]);
-    std::printf("| from an edit of kolor.vert saved to | median (ms) | min (ms) | max (ms) |\n");
-    std::printf("|---|---:|---:|---:|\n");
-    report("the new picture written (no display)", pictures);
-    report("the new window's first frame (a display)", windows);
+    std::printf("%d runs and saves each; load average %.1f at the end\n\n", runs, load[0]);
+    // One row for each ./run; beside each figure, its ratio to the baseline's (the last).
+    const Runner& base = runners.back();
+    const bool paired = runners.size() > 1;
+    std::printf("| ./run | `--frame 1`, no display (ms) |%s a save's picture, no display (ms) |%s "
+                "a save's window, its first frame (ms) |%s\n",
+                paired ? " ÷ baseline |" : "", paired ? " ÷ baseline |" : "",
+                paired ? " ÷ baseline |" : "");
+    std::printf("|---|---:|%s---:|%s---:|%s\n", paired ? "---:|" : "", paired ? "---:|" : "",
+                paired ? "---:|" : "");
+    for (const Runner& r : runners) {
+        std::printf("| %s |", r.name.c_str());
+        for (std::vector<double> Runner::*times :
+             {&Runner::frame, &Runner::pictures, &Runner::windows}) {
+            cell(r.*times);
+            if (paired && &r != &base)
+                ratio(r.*times, base.*times);
+            else if (paired)
+                std::printf(" 1 |");
+        }
+        std::printf("\n");
+    }
+    std::printf("\n| kolory alone, from its start to its first frame | ms, median (min–max) |\n"
+                "|---|---:|\n");
+    std::printf("| the shipped pair, warm cache |");
+    cell(warm);
+    std::printf("\n| a new constant |");
+    cell(fresh);
+    std::printf("\n");
+    if (paired)
+        std::printf("\nThe pictures of --frame 1 were %s, byte for byte, in every round.\n",
+                    identical ? "the same" : "NOT the same");
     return 0;
 }

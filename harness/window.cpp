@@ -51,6 +51,25 @@ Window findWindow(Display* dpy, const std::string& title, int timeoutMs)
     return found;
 }
 
+int viewableWindows(Display* dpy, const std::string& title)
+{
+    XSetErrorHandler(ignoreXError);
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
+        return 0;
+    int count = 0;
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes attrs;
+        if (XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable &&
+            windowTitle(dpy, children[i]) == title)
+            ++count;
+    }
+    if (children)
+        XFree(children);
+    return count;
+}
+
 void windowSize(Display* dpy, Window win, int& width, int& height)
 {
     XWindowAttributes attrs;

@@ -10,6 +10,8 @@ constexpr const char* programTitle = "Kolory w shaderze";
 
 /* A top-level window found by its title, 0 when none appears in time. */
 Window findWindow(Display* dpy, const std::string& title, int timeoutMs);
+/* How many top-level windows with this title are on the screen (mapped) now. */
+int viewableWindows(Display* dpy, const std::string& title);
 std::string windowTitle(Display* dpy, Window win);
 void windowSize(Display* dpy, Window win, int& width, int& height);
 void resizeWindow(Display* dpy, Window win, int width, int height);

@@ -1,11 +1,15 @@
 // libkolory-frame: preloaded into kolory, saves the frames asked for as a PNG or an animated GIF,
-// says what they show, and maps the window only once the pair has built (see frame.h).
+// says what they show, maps the window only once the pair has built, and holds a process
+// started ahead until its run comes (see frame.h).
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +193,121 @@ bool drawsThisFrame()
     return plan().first < 1 || savedIndex(plan(), swaps + 1) >= 0;
 }
 
+/* A process started ahead: everything before its window's map (the driver, the window, the
+   context) is done while it waits; after the map it only reads the pair and draws. */
+bool holding = false;
+
+/* A held process that crashes (its display gone, say) never ran for anyone: it ends as one
+   that could not be released, and its run starts a kolory of its own. */
+constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+
+void endHeld(int)
+{
+    _exit(holdFailed);
+}
+
+void onCrash(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int signal : crashSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+/* Set as the library loads; the hold itself comes at the window's map. */
+__attribute__((constructor)) void startHold()
+{
+    if (!std::getenv(holdFileVar))
+        return;
+    onCrash(endHeld);
+    holding = true;
+}
+
+[[noreturn]] void holdFailedOn(const char* what, const std::string& name)
+{
+    std::fprintf(stderr, "libkolory-frame: %s %s\n", what, name.c_str());
+    std::fflush(stderr);
+    _exit(holdFailed);
+}
+
+/* `win` where `geometry` ("+X+Y") says, as -geometry would have placed it. */
+void placeWindow(Display* dpy, Window win, const std::string& geometry)
+{
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+    const int given = XParseGeometry(geometry.c_str(), &x, &y, &width, &height);
+    if (!(given & XValue) || !(given & YValue))
+        return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    long supplied = 0;
+    XGetWMNormalHints(dpy, win, hints, &supplied);
+    hints->flags |= USPosition;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(dpy, win, hints);
+    XFree(hints);
+    XMoveWindow(dpy, win, x, y);
+}
+
+/* Waits for the release, a byte on the descriptor that holdFdVar names (a pipe whose other
+   end the runner holds, and writes to once the run's settings are in the hold file), then
+   takes the run's settings from that file. */
+void release(Display* dpy, Window win)
+{
+    holding = false;
+    const char* fdText = std::getenv(holdFdVar);
+    const int fd = fdText ? std::atoi(fdText) : -1;
+    char byte = 0;
+    ssize_t got = -1;
+    do
+        got = fd > 2 ? read(fd, &byte, 1) : -1;
+    while (got < 0 && errno == EINTR);
+    if (got != 1)
+        holdFailedOn("no release on descriptor", fdText ? fdText : "(none)");
+    close(fd);
+    onCrash(SIG_DFL);
+    if (const char* keptText = std::getenv(holdStderrVar)) {
+        const int kept = std::atoi(keptText);
+        if (kept > 2 && dup2(kept, STDERR_FILENO) == STDERR_FILENO)
+            close(kept);
+    }
+    const char* named = std::getenv(holdFileVar);
+    if (!named)
+        holdFailedOn("no file in", holdFileVar);
+    const std::string path = named;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f)
+        holdFailedOn("cannot read", path);
+    std::string geometry;
+    char* line = nullptr;
+    size_t size = 0;
+    ssize_t length;
+    while ((length = getline(&line, &size, f)) > 0) {
+        std::string text(line, static_cast<size_t>(length));
+        if (text.back() == '\n')
+            text.pop_back();
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos || eq == 0)
+            continue;
+        const std::string name = text.substr(0, eq), value = text.substr(eq + 1);
+        if (name == holdDirVar) {
+            if (chdir(value.c_str()) != 0)
+                holdFailedOn("cannot change to", value);
+        } else if (name == holdGeometryVar) {
+            geometry = value;
+        } else {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    std::free(line);
+    std::fclose(f);
+    if (!geometry.empty())
+        placeWindow(dpy, win, geometry);
+}
+
 }  // namespace
 
 /* A frame that will not be saved keeps its display function, so the angle steps as always,
@@ -210,11 +329,15 @@ extern "C" void glutSolidTeapot(double size)
         real(size);
 }
 
-/* The toolkit maps its window as it makes it, long before the pair is built. */
+/* The toolkit maps its window as it makes it, long before the pair is built; it does so once
+   the driver and the context are ready and just before the program reads its pair, which is
+   where a process started ahead waits. */
 extern "C" int XMapWindow(Display* dpy, Window win)
 {
     using MapFn = int (*)(Display*, Window);
     static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (holding)
+        release(dpy, win);
     if (heldWindow)
         return real(dpy, win);
     heldDisplay = dpy;

@@ -18,6 +18,21 @@
                        shows HASH" otherwise; HASH (16 hex digits) is the same for two frames
                        of the same pixels. kolory's own output is never touched.
 
+   KOLORY_HOLD_FILE    makes the process ready ahead of its run, for ./run --watch: it is held
+                       when its window is about to be mapped, the driver and the context made
+                       and the pair not yet read, until a byte comes on the descriptor that
+                       KOLORY_HOLD_FD names (a pipe; one written early waits there). It then
+                       reads the file named: lines NAME=VALUE, each set in its environment (the
+                       variables above, read only after the hold), where NAME may also be
+                       holdDirVar, the directory
+                       to change to by its path (the pair as it is now, even in a directory
+                       made again), or holdGeometryVar, "+X+Y", where the window opens. When
+                       that fails, the process ends with holdFailed, after a line on stderr.
+                       With KOLORY_HOLD_STDERR_FD=N, descriptor N becomes the standard error
+                       at the release: what the process says while held can go elsewhere
+                       (nowhere, say) than what it says once released. A crash while held
+                       ends it with holdFailed too, without a core or a signal's status.
+
    Whatever the environment, the window stays unmapped until its first frame is swapped to the
    screen: a pair that does not build never shows a window, and a new window shows a frame
    from the start (opened over an old one, it covers it only then).
@@ -28,6 +43,12 @@ constexpr const char* framesVar = "KOLORY_FRAMES";
 constexpr const char* frameOutVar = "KOLORY_FRAME_OUT";
 constexpr const char* windowFileVar = "KOLORY_WINDOW_FILE";
 constexpr const char* findingsFileVar = "KOLORY_FINDINGS_FILE";
+constexpr const char* holdFileVar = "KOLORY_HOLD_FILE";
+constexpr const char* holdDirVar = "KOLORY_HOLD_DIR";
+constexpr const char* holdGeometryVar = "KOLORY_HOLD_GEOMETRY";
+constexpr const char* holdStderrVar = "KOLORY_HOLD_STDERR_FD";
+constexpr const char* holdFdVar = "KOLORY_HOLD_FD";
 
 constexpr int frameWriteFailed = 70;
+constexpr int holdFailed = 71;
 constexpr int frameDelayCs = 5;

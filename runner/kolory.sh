@@ -16,6 +16,11 @@
 #   window=FILE      receives the X window's id once the first frame is drawn
 #   geometry=+X+Y    where the window opens
 # An empty value leaves that setting out.
+# hold_kolory LOG starts a kolory ahead, for the next run_kolory or start_kolory with the same
+#   LOG on the same display: it waits, the driver and its window made (not mapped) and the
+#   pair not yet read, and that run then releases it in its directory as it is by then, which
+#   spares the run most of kolory's start. drop_held ends the one waiting, if any; a run that
+#   cannot take it (another LOG or display, or it has ended) starts kolory as before.
 # kolory_end_said STATUS: when a signal ended kolory (STATUS above 128), says so in one line
 #   on standard error, in the runner's words, and returns 0; otherwise returns 1.
 # turn_frames is the SPEC of one full turn, turn_frame_count its number of frames;
@@ -29,6 +34,8 @@ source "${BASH_SOURCE[0]%/*}/processes.sh"
 source "${BASH_SOURCE[0]%/*}/messages.sh"
 # shellcheck source=runner/layout.sh
 source "${BASH_SOURCE[0]%/*}/layout.sh"
+# shellcheck source=runner/files.sh
+source "${BASH_SOURCE[0]%/*}/files.sh"
 
 # shellcheck disable=SC2034  # for the scripts that source this one
 runner_build=$layout_build
@@ -63,9 +70,99 @@ kolory_command() {
   [ -z "$geometry" ] || kolory_args+=(-geometry "$geometry")
 }
 
+held_pid=
+held_key=
+held_file=
+held_fd=
+
+hold_kolory() {
+  local log=$1
+  if [ -n "$held_pid" ] && [ "$held_key" = "$log ${DISPLAY:-}" ] && still_running "$held_pid"
+  then
+    return 0
+  fi
+  drop_held
+  # A file of its own: the one released last may still be reading its file.
+  new_file "${TMPDIR:-/tmp}/kolory-hold-" private || return 0
+  held_file=$new_file
+  # In / until released: the pair's directory may go and come back meanwhile. What it says
+  # before the release goes nowhere (a display that has gone, say: the run that would take it
+  # starts a kolory of its own, which says it); the library then gives it the standard error
+  # kept on descriptor 19.
+  kolory_args=(env -C / "LD_PRELOAD=$layout_frame_library${LD_PRELOAD:+:$LD_PRELOAD}"
+    "KOLORY_HOLD_FILE=$held_file" KOLORY_HOLD_FD=18 KOLORY_HOLD_STDERR_FD=19
+    "$layout_program")
+  # The release is a byte on a pipe of its own, on its descriptor 18: this shell keeps both
+  # ends (so a write never fails, even once the kolory has gone), and one written before the
+  # kolory reads it waits there.
+  exec {held_fd}<> <(:)
+  if [ "$log" = - ]; then
+    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null &
+  else
+    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null >"$log" &
+  fi
+  held_pid=$!
+  held_key="$log ${DISPLAY:-}"
+}
+
+drop_held() {
+  end_process "$held_pid"
+  [ -z "$held_fd" ] || exec {held_fd}>&-
+  held_fd=
+  # Its status taken now, or bash would print a line of its own for a held kolory that died of
+  # a signal, at its next command.
+  [ -z "$held_pid" ] || still_running "$held_pid" || wait "$held_pid" 2>/dev/null || true
+  [ -z "$held_file" ] || rm -f -- "$held_file"
+  held_pid=
+  held_key=
+  held_file=
+}
+
+# take_held DIR LOG SETTING...: the kolory held for LOG released to run in DIR with SETTINGS,
+# its pid in kolory_pid; returns 1, ending it, when it cannot be.
+take_held() {
+  local dir=$1 log=$2 setting value lines
+  shift 2
+  [ -n "$held_pid" ] || return 1
+  if [ "$held_key" != "$log ${DISPLAY:-}" ] || ! still_running "$held_pid"; then
+    drop_held
+    return 1
+  fi
+  lines=("KOLORY_HOLD_DIR=$dir")
+  for setting in "$@"; do
+    value=${setting#*=}
+    [ -n "$value" ] || continue
+    case "$setting" in
+      frames=*) lines+=("KOLORY_FRAMES=$value") ;;
+      out=*) lines+=("KOLORY_FRAME_OUT=$value") ;;
+      findings=*) lines+=("KOLORY_FINDINGS_FILE=$value") ;;
+      window=*) lines+=("KOLORY_WINDOW_FILE=$value") ;;
+      geometry=*) lines+=("KOLORY_HOLD_GEOMETRY=$value") ;;
+      *) complain "kolory.sh: unknown setting $setting"; return 2 ;;
+    esac
+  done
+  # One setting a line: a name with a line break in it goes to a kolory of its own.
+  if [[ ${lines[*]} == *$'\n'* ]] || ! printf '%s\n' "${lines[@]}" >"$held_file" ||
+    ! printf x >&"$held_fd"; then
+    drop_held
+    return 1
+  fi
+  exec {held_fd}>&-
+  kolory_pid=$held_pid
+  held_pid=
+  held_fd=
+  held_key=
+}
+
 run_kolory() {
   local dir=$1 log=$2 status=0
   shift 2
+  if take_held "$dir" "$log" "$@"; then
+    background_pid=$kolory_pid
+    wait "$background_pid" 2>/dev/null || status=$?
+    background_pid=
+    return "$status"
+  fi
   kolory_command "$dir" "$@" || return
   if [ "$log" = - ]; then
     in_background "${kolory_args[@]}" || status=$?
@@ -78,6 +175,7 @@ run_kolory() {
 start_kolory() {
   local dir=$1 log=$2
   shift 2
+  ! take_held "$dir" "$log" "$@" || return 0
   kolory_command "$dir" "$@" || return
   if [ "$log" = - ]; then
     exec_guarded "${kolory_args[@]}" &

@@ -20,6 +20,8 @@ source "${BASH_SOURCE[0]%/*}/kolory.sh"
 source "${BASH_SOURCE[0]%/*}/messages.sh"
 # shellcheck source=runner/xvfb.sh
 source "${BASH_SOURCE[0]%/*}/xvfb.sh"
+# shellcheck source=runner/files.sh
+source "${BASH_SOURCE[0]%/*}/files.sh"
 
 picture_temps=()
 
@@ -29,7 +31,16 @@ stop_pictures() {
 }
 
 picture_path() {
+  picture_at "$1" || return
+  echo "$picture_file"
+}
+
+# picture_at FILE: picture_path's check, with the path in picture_file instead of printed, and
+# without a process when FILE is absolute already, as every picture of the watch loop is.
+picture_file=
+picture_at() {
   local file=$1 dir name
+  picture_file=
   if [ -L "$file" ]; then
     complain "$file is a symbolic link; --out takes the file itself"
     return 2
@@ -52,11 +63,17 @@ picture_path() {
     name=${file##*/}
   fi
   local named=$dir
-  if ! dir=$(cd -- "$dir" 2>/dev/null && pwd); then
+  if [[ $dir == /* && $dir != *//* && /$dir/ != */./* && /$dir/ != */../* ]]; then
+    # Absolute, without . or .. or a doubled slash: what cd and pwd would make of it.
+    [ -d "$dir" ] || dir=
+  elif ! dir=$(cd -- "$dir" 2>/dev/null && pwd); then
+    dir=
+  fi
+  if [ -z "$dir" ]; then
     complain "$file cannot be written: its directory $named does not exist"
     return 2
   fi
-  echo "${dir%/}/$name"
+  picture_file=${dir%/}/$name
 }
 
 # replace PART FILE: PART renamed over FILE, unless FILE has become something other than a
@@ -80,6 +97,23 @@ drop_picture() {
   [ -L "$1" ] || [ ! -f "$1" ] || rm -f -- "$1"
 }
 
+# make_part FILE: a new file beside FILE (an absolute path), its name in made_part, with the
+# mode that the umask gives, as a file the library had made itself would have; when it cannot,
+# says why (as mktemp says it) and returns 1.
+made_part=
+make_part() {
+  if new_file "${1%/*}/.kolory-"; then
+    made_part=$new_file
+  elif ! made_part=$(mktemp -p "${1%/*}/" .kolory-XXXXXXXX 2>&1); then
+    complain "cannot write $1: ${made_part##*: }"
+    made_part=
+    return 1
+  else
+    chmod "$(printf '%o' $((0666 & ~8#$(umask))))" -- "$made_part"
+  fi
+  picture_temps=("$made_part")
+}
+
 # unwritten_said FILE FINDINGS: when libkolory-frame could not write a frame, says so of FILE
 # with the reason (a full disk, say) and returns 0.
 unwritten_said() {
@@ -97,16 +131,11 @@ unwritten_said() {
 # whatever the picture's is.
 shoot() {
   local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said
-  file=$(picture_path "$2") || return 2
+  picture_at "$2" || return 2
+  file=$picture_file
   [ -n "${DISPLAY:-}" ] || start_xvfb || return 1
-  # The path is absolute: its directory is what comes before its last slash.
-  if ! part=$(mktemp -p "${file%/*}/" .kolory-XXXXXXXX 2>&1); then
-    complain "cannot write $file: ${part##*: }"
-    return 1
-  fi
-  picture_temps=("$part")
-  # As a file the library had made itself, not mktemp's private one.
-  chmod "$(printf '%o' $((0666 & ~8#$(umask))))" -- "$part"
+  make_part "$file" || return 1
+  part=$made_part
   [ -z "$findings" ] || : >"$findings"
   run_kolory "$dir" "$log" "frames=$frames" "out=$part" "findings=$findings" || status=$?
   if [ "$status" -eq 0 ] && [ -s "$part" ]; then

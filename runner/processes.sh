@@ -55,6 +55,7 @@ end_process() {
   [ -n "$1" ] || return 0
   local tries=0
   ! still_running "$1" || kill "$1" 2>/dev/null || true
+  # Looked at every 2 ms: the end of a picture waits for its server's end.
   while still_running "$1"; do
     tries=$((tries + 1))
     # After some five seconds, SIGKILL, which it cannot outlast for long: it is waited for

@@ -8,6 +8,9 @@
 # it at each change of what it does: "running" (a save is taken), "idle" (it waits for the next
 # save, with none pending, or for DIR to come back) and "done" (stop_watch); its last line is
 # the loop's state.
+# watch_ahead, when set (an array: a command and its arguments), runs each time the loop
+# becomes idle, before it says so: it makes the next run ready (hold_kolory of kolory.sh),
+# which stop_watch ends.
 [ -z "${runner_watch_sourced:-}" ] || return 0
 runner_watch_sourced=1
 # shellcheck source=runner/kolory.sh
@@ -22,6 +25,7 @@ window_id=
 window_file=
 geometry=
 gone=
+watch_ahead=()
 watching=
 
 # watch_state STATE: a line for whoever drives the loop, when it asked for them; only ever
@@ -33,6 +37,11 @@ watch_state() {
   echo "$1" 2>/dev/null >>"$file" || true
 }
 
+watch_idle() {
+  [ ${#watch_ahead[@]} -eq 0 ] || "${watch_ahead[@]}" || true
+  watch_state idle
+}
+
 end_inotify() {
   end_process "$watch_pid"
   [ -z "$watch_fd" ] || exec {watch_fd}<&-
@@ -42,6 +51,7 @@ end_inotify() {
 
 stop_watch() {
   end_inotify
+  drop_held
   end_process "$kolory_pid"
   end_process "$window_pid"
   kolory_pid=
@@ -139,7 +149,7 @@ follow_inotify() {
   shift
   while :; do
     # Idle only with no event waiting to be read.
-    read -r -t 0 -u "$watch_fd" || watch_state idle
+    read -r -t 0 -u "$watch_fd" || watch_idle
     # A signal that comes just before bash blocks in a read of the pipe waits there for the
     # next event, its trap with it: a timed read lets the trap run within a second. A line cut
     # by the timeout is completed by the next read.

@@ -1,6 +1,9 @@
 # Sourced: the private Xvfb of a run without a display, for ./run and scripts/gallery.
 # start_xvfb starts the server and exports DISPLAY, or says why it cannot and returns 1;
-# xvfb_running tells whether it still runs; stop_xvfb ends it.
+# launch_xvfb only starts it, so that other work goes on beside its start, and start_xvfb then
+# waits for that one; xvfb_running tells whether it still runs; stop_xvfb ends it, and
+# xvfb_let_end asks it to end already, so that the clean-up before stop_xvfb goes on beside
+# its end.
 [ -z "${runner_xvfb_sourced:-}" ] || return 0
 runner_xvfb_sourced=1
 # shellcheck source=runner/processes.sh
@@ -14,12 +17,18 @@ xvfb_fd=
 # In a session of its own: a SIGHUP to the script's process group (a closed terminal) would
 # only reset the server, which then stays; the script ends it with SIGTERM, which it takes as
 # an exit. The display's number comes through a pipe, which needs no room in TMPDIR. Without a
-# reset at the last client's end, the server has nothing to do before it quits.
+# reset at the last client's end, the server has nothing to do before it quits. kolory draws
+# on its own side of GLX, with the driver of its own environment; the server's copy of Mesa
+# only answers GLX's questions, which softpipe does without starting LLVM.
+launch_xvfb() {
+  exec {xvfb_fd}< <(GALLIUM_DRIVER=softpipe exec_guarded setsid Xvfb -displayfd 3 \
+    -screen 0 1280x1024x24 -nolisten tcp -noreset 3>&1 >/dev/null 2>&1)
+  xvfb_pid=$!
+}
+
 start_xvfb() {
   local display=
-  exec {xvfb_fd}< <(exec_guarded setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-    -noreset 3>&1 >/dev/null 2>&1)
-  xvfb_pid=$!
+  [ -n "$xvfb_fd" ] || launch_xvfb
   if read -r -t 10 -u "$xvfb_fd" display && [ -n "$display" ]; then
     export DISPLAY=":$display"
     return 0
@@ -31,6 +40,10 @@ start_xvfb() {
 
 xvfb_running() {
   [ -n "$xvfb_pid" ] && still_running "$xvfb_pid"
+}
+
+xvfb_let_end() {
+  ! xvfb_running || kill "$xvfb_pid" 2>/dev/null || true
 }
 
 stop_xvfb() {

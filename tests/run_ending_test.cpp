@@ -2,6 +2,8 @@
 // it, a turn interrupted with a child that does not end on SIGTERM; nothing of it may stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <signal.h>
 
 #include <chrono>
@@ -25,6 +27,11 @@ protected:
     {
         start({"--watch", "--out", picture, pair});
         waitForPictureLines(1);
+        // Idle, with the next kolory waiting for the next save (started by then, and soon
+        // kolory by name).
+        EXPECT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+        EXPECT_TRUE(waitUntil([&] { return hasCommand(descendants(child.pid), "kolory"); },
+                              runDeadlineMs));
         auto started = descendants(child.pid);
         EXPECT_TRUE(hasCommand(started, "Xvfb"));
         EXPECT_TRUE(hasCommand(started, "inotifywait"));
@@ -77,8 +84,16 @@ TEST_P(KilledRunTest, ItsChildrenEndWithIt)
         startDisplay();
         start({"--watch", pair}, server.display);
         ASSERT_NE(findWindow(dpy, programTitle, runDeadlineMs), 0u) << output();
-        started = descendants(child.pid);
-        EXPECT_TRUE(hasCommand(started, "kolory"));
+        ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+        // The window's and the next one's, waiting for the next save.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                started = descendants(child.pid);
+                return std::count_if(started.begin(), started.end(), [](const auto& p) {
+                           return p.second == "kolory";
+                       }) == 2;
+            },
+            runDeadlineMs));
     } else {
         started = startWatching();
     }

@@ -172,6 +172,8 @@ TEST_P(WatchDirectoryGoneTest, SaysSoAndWatchesTheNewOne)
     const bool renamed = GetParam();
     start({"--watch", "--out", picture, pair});
     waitForPictureLines(1);
+    // The next kolory is waiting by then, started in the directory that goes.
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
     if (renamed)
         fs::rename(pair, work + "/renamed");
     else
@@ -243,6 +245,96 @@ TEST_F(RunWatchTest, WatchReopensTheWindowWhereTheOldOneStood)
     XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &x, &y, &ignored);
     EXPECT_EQ(x, 120);
     EXPECT_EQ(y, 70);
+}
+
+/* While the loop waits for a save, the next kolory waits beside the window, made ready but
+   with no window on the screen; the save's window is that kolory's, where the old one stood. */
+TEST_F(RunWatchTest, TheNextKoloryWaitsUnseenAndShowsTheSave)
+{
+    startDisplay();
+    start({"--watch", pair}, server.display);
+    Window first = findWindow(dpy, programTitle, runDeadlineMs);
+    ASSERT_NE(first, 0u) << output() << childStderr(child);
+    ASSERT_TRUE(waitUntil([&] { return isDrawnFrame(capture(dpy, first)); }, runDeadlineMs));
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    XMoveWindow(dpy, first, 90, 40);
+    XSync(dpy, False);
+    auto kolory = [](const std::map<pid_t, std::string>& processes) {
+        std::vector<pid_t> pids;
+        for (const auto& [pid, comm] : processes)
+            if (comm == "kolory")
+                pids.push_back(pid);
+        return pids;
+    };
+    // The next one is started by then, and soon kolory by name.
+    std::map<pid_t, std::string> waiting;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            waiting = descendants(child.pid);
+            return kolory(waiting).size() == 2;
+        },
+        runDeadlineMs))
+        << "the window's kolory and the next one";
+    EXPECT_EQ(viewableWindows(dpy, programTitle), 1) << "the next kolory's window is not shown";
+
+    save("kolor.frag", "solid.frag");
+    Window shown = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shown = findWindow(dpy, programTitle, 0);
+            return shown && shown != first &&
+                   probeRegion(capture(dpy, shown), 190, 190, 20, 20, solidBlue, 2).empty();
+        },
+        runDeadlineMs))
+        << output() << childStderr(child);
+    // The save's window came from the kolory that was waiting, not from one started for it.
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    const auto after = kolory(descendants(child.pid));
+    const auto before = kolory(waiting);
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [&](pid_t p) {
+                                return std::find(before.begin(), before.end(), p) !=
+                                       before.end();
+                            }),
+              1)
+        << "one of the kolory that waited before the save shows it";
+    int x = 0, y = 0;
+    Window ignored;
+    XTranslateCoordinates(dpy, shown, DefaultRootWindow(dpy), 0, 0, &x, &y, &ignored);
+    EXPECT_EQ(x, 90);
+    EXPECT_EQ(y, 40);
+}
+
+/* A save that comes while the next kolory is still starting (held back here by a preload until
+   the save's release is there) runs once, with the saved pair, and says nothing else. */
+TEST_F(RunWatchTest, ASaveBeforeTheNextKoloryIsReadyRunsOnce)
+{
+    start({"--watch", "--out", picture, pair}, "", {std::string("LD_PRELOAD=") + LATE_START_LIB});
+    waitForPictureLines(1);
+    waitForIdle(0);
+    save("kolor.frag", "solid.frag");
+    waitForPictureLines(2);
+    waitForIdle(1);
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << output();
+    EXPECT_EQ(pictureLines(), 2) << output();
+    EXPECT_EQ(childStderr(child), "");
+}
+
+/* The next kolory is told its directory by name when the save comes: a name with a line break
+   cannot be, and such a pair still runs on every save. */
+TEST_F(RunWatchTest, APairInADirectoryWithALineBreakRunsOnEverySave)
+{
+    const std::string odd = work + "/two\nlines";
+    fs::create_directory(odd);
+    for (const char* name : {"kolor.vert", "kolor.frag"})
+        fs::copy_file(pair + "/" + name, odd + "/" + name);
+    start({"--watch", "--out", picture, odd});
+    waitForPictureLines(1);
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    fs::copy_file(fs::path(FIXTURES_DIR) / "shaders" / "solid.frag", odd + "/kolor.frag",
+                  fs::copy_options::overwrite_existing);
+    waitForPictureLines(2);
+    EXPECT_EQ(probeRegion(loadPng(picture), 190, 190, 20, 20, solidBlue, 2), "") << output();
 }
 
 /* On a desktop the new window is mapped before the old one is unmapped, so the screen never
@@ -392,9 +484,21 @@ TEST_P(WatchSigintTest, EndsItWithNothingLeftRunning)
         start({"--watch", "--out", picture, pair});
         waitForPictureLines(1);
     }
-    auto started = descendants(child.pid);
+    ASSERT_TRUE(waitUntil([&] { return loopIsIdle(); }, runDeadlineMs)) << output();
+    // The next kolory, waiting for a save: started by then, and soon kolory by name.
+    const size_t kolory = desktop ? 2 : 1;
+    std::map<pid_t, std::string> started;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            started = descendants(child.pid);
+            return static_cast<size_t>(std::count_if(started.begin(), started.end(),
+                                                     [](const auto& p) {
+                                                         return p.second == "kolory";
+                                                     })) == kolory;
+        },
+        runDeadlineMs));
     EXPECT_TRUE(hasCommand(started, "inotifywait"));
-    EXPECT_TRUE(hasCommand(started, desktop ? "kolory" : "Xvfb"));
+    EXPECT_TRUE(desktop || hasCommand(started, "Xvfb"));
 
     kill(child.pid, SIGINT);
     ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end on SIGINT";
