@@ -177,6 +177,7 @@ start_kolory() {
   shift 2
   ! take_held "$dir" "$log" "$@" || return 0
   kolory_command "$dir" "$@" || return
+  nap_ready
   if [ "$log" = - ]; then
     exec_guarded "${kolory_args[@]}" &
   else

@@ -4,7 +4,8 @@
 # if any; end_process PID ends a child of this shell, whether it still runs or not, with SIGTERM
 # and, when it lingers, SIGKILL. In a child of the script (a function run with & or in <(...)),
 # exec_guarded CMD... becomes CMD, which then ends with the script even when the script itself
-# is killed. start_cleanup makes a clean-up run to its end. nap pauses for 2 ms.
+# is killed. start_cleanup makes a clean-up run to its end. nap pauses for 2 ms; nap_ready
+# opens what it reads, and is called before a child that is waited for is started (below).
 [ -z "${runner_processes_sourced:-}" ] || return 0
 runner_processes_sourced=1
 
@@ -22,6 +23,7 @@ exec_guarded() {
 
 in_background() {
   local status=0
+  nap_ready
   exec_guarded "$@" &
   background_pid=$!
   # bash's own line for a child that a signal ended would name this script and line; the
@@ -67,9 +69,15 @@ end_process() {
 }
 
 # A pause without a process of its own: a read that times out on a pipe that never has data.
+# bash keeps the status of its last background child for wait, but for an earlier one that a
+# signal ended it writes a line of its own (this script's name and line) as soon as it reaps
+# it: the pipe's process is started before a child that is waited for, never after it.
 nap_fd=
-nap() {
+nap_ready() {
   [ -n "$nap_fd" ] || exec {nap_fd}<> <(:)
+}
+nap() {
+  nap_ready
   read -r -t 0.002 -u "$nap_fd" _ || true
 }
 
