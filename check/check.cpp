@@ -205,6 +205,39 @@ void flushOrFail()
     std::exit(0);
 }
 
+/* The child that checks now, so that a signal that ends the checker ends it first: nothing of
+   the checker outlives it. */
+volatile sig_atomic_t checkingChild = 0;
+const int endingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void endWithChild(int signal)
+{
+    const pid_t child = checkingChild;
+    if (child > 0) {
+        kill(child, SIGKILL);
+        while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {
+        }
+    }
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(signal, &plain, nullptr);
+    raise(signal);
+}
+
+/* HANDLER for the signals that end the checker, but for one that it was started ignoring. */
+void onEndingSignals(void (*handler)(int))
+{
+    for (int signal : endingSignals) {
+        struct sigaction was {};
+        sigaction(signal, nullptr, &was);
+        if (was.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction now {};
+        now.sa_handler = handler;
+        sigaction(signal, &now, nullptr);
+    }
+}
+
 const char* signalName(int signal)
 {
     const char* name = sigabbrev_np(signal);
@@ -237,6 +270,7 @@ int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLine
     std::vector<char> verdicts;
     bool unchecked = false, first = true, started = false;
     const pid_t parent = getpid();
+    onEndingSignals(endWithChild);
     while (verdicts.size() < dirs.size()) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
@@ -246,11 +280,13 @@ int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLine
         size_t from = verdicts.size();
         pid_t child = fork();
         if (child == 0) {
+            onEndingSignals(SIG_DFL);
             close(pipeEnds[0]);
             toParent = pipeEnds[1];
             checkInChild(dirs, from, format, first, parent);
         }
         close(pipeEnds[1]);
+        checkingChild = child;
         if (child < 0) {
             close(pipeEnds[0]);
             std::printf("kolory-check: cannot check: no process: %s\n", std::strerror(errno));
@@ -278,6 +314,7 @@ int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLine
         int status = 0;
         while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
         }
+        checkingChild = 0;
         // Every pair has its verdict, whatever became of the child after the last.
         if (verdicts.size() == dirs.size())
             break;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fnmatch.h>
+#include <signal.h>
 
 #include <cctype>
 #include <cstdio>
@@ -647,6 +648,35 @@ INSTANTIATE_TEST_SUITE_P(
                {"good/kolor.vert", "passthrough.vert"}, {"good/kolor.frag", "passthrough.frag"}},
               {"deep1", "deep2", "bad", "good"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/* A signal that ends the checker ends the child that checks for it first: when the checker has
+   ended, nothing of it runs on. */
+TEST_F(CheckTest, EndedBySigtermLeavesNoChildRunning)
+{
+    std::vector<std::string> dirs;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "pair" + std::to_string(i);
+        const std::string vert = name + "/kolor.vert", frag = name + "/kolor.frag";
+        place({vert.c_str(), "passthrough.vert"});
+        place({frag.c_str(), "passthrough.frag"});
+        dirs.push_back(name);
+    }
+    child = startChild(CHECK_EXE, dir, dirs, {});
+    ASSERT_GT(child.pid, 0);
+    pid_t checking = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [pid, comm] : descendants(child.pid))
+                checking = pid;
+            return checking > 0;
+        },
+        deadlineMs))
+        << "kolory-check started no child";
+    kill(child.pid, SIGTERM);
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "kolory-check did not end";
+    EXPECT_EQ(child.status, 128 + SIGTERM);
+    EXPECT_EQ(kill(checking, 0), -1) << "its child " << checking << " still runs";
+}
 
 /* The diagnostic lines of the default format, FILE:LINE:COLUMN: SEVERITY: MESSAGE, without the
    source lines and carets that follow them. */

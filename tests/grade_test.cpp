@@ -203,14 +203,14 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
         // At the angle 0 the model's space is the eye's.
         {"normal-model-space", "normal-model-space", "\"class/normal-model-space\"", "built", 1},
         {"blank", "blank", "\"class/blank\"", "built", 0},
-        {"endless", "endless", "\"class/endless\"", "timeout", 0},
         // Given as it is, after "--": a leading dash, quotes, a command, a newline.
         {"copy", hostile, "\"-x $(touch pwned) \\\"q's\\nline\"", "built", 3},
         {"", "missing-frag", "\"class/missing-frag\"", "missing", 0},
         {"", "huge", "\"class/huge\"", "too-large", 0},
         {"", "broken", "\"class/broken\"", "broken", 0},
     };
-    std::vector<std::string> args{"--time-limit", "10", "--write-limit", "1", "--report",
+    // The time limit is only a bound here: EndsASubmissionThatRunsPastItsTimeLimit tests it.
+    std::vector<std::string> args{"--time-limit", "120", "--write-limit", "1", "--report",
                                   "report", "--", SHADERS_DIR};
     for (const Expected& e : table) {
         const std::string given = e.name[0] == '-' ? e.name : "class/" + e.name;
@@ -250,10 +250,10 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
                   .find("\"checker\": {\"directory\": \".\", \"verdict\": \"builds\", "
                         "\"diagnostics\": []}"),
               std::string::npos);
-    // Twelve submissions at three frames; errors where one was not graded, failures where a
+    // Eleven submissions at three frames; errors where one was not graded, failures where a
     // frame differs.
-    EXPECT_NE(junit.find("<testsuites name=\"kolory\" tests=\"36\" failures=\"14\" "
-                         "errors=\"12\">"),
+    EXPECT_NE(junit.find("<testsuites name=\"kolory\" tests=\"33\" failures=\"14\" "
+                         "errors=\"9\">"),
               std::string::npos)
         << junit;
     const std::regex image("src=\"([^\"]+)\"");
@@ -265,7 +265,7 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
     EXPECT_EQ(html.find("http"), std::string::npos) << "the page needs no network";
     EXPECT_FALSE(fs::exists(work + "/pwned"));
     EXPECT_FALSE(fs::exists(work + "/class/pwned"));
-    // The endless loop was ended with the rest: no kolory, no Xvfb stays.
+    // No kolory, no Xvfb stays.
     EXPECT_TRUE(descendants(getpid()).empty());
 
     Child again = runGrade(work, args);
@@ -274,6 +274,20 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
     EXPECT_EQ(readFile(work + "/report/summary.json"), summary);
     EXPECT_EQ(readFile(work + "/report/junit.xml"), junit);
     EXPECT_EQ(readFile(work + "/report/index.html"), html);
+}
+
+TEST_F(GradeTest, EndsASubmissionThatRunsPastItsTimeLimit)
+{
+    fs::copy(classDir + "endless", work + "/class/endless");
+    Child child = runGrade(work, {"--time-limit", "2", "--report", "report", "--", SHADERS_DIR,
+                                  "class/endless"});
+    EXPECT_EQ(child.status, 1) << childStdout(child) << childStderr(child);
+    const std::string rec = record(readFile(work + "/report/summary.json"), "\"class/endless\"");
+    EXPECT_EQ(field(rec, "state"), "\"timeout\"") << rec;
+    EXPECT_EQ(field(rec, "score"), "0") << rec;
+    EXPECT_NE(readFile(work + "/report/junit.xml").find("<error"), std::string::npos);
+    // The loop was ended with the rest: no kolory, no Xvfb stays.
+    EXPECT_TRUE(descendants(getpid()).empty());
 }
 
 TEST_F(GradeTest, WritesGradescopesResultsForOneSubmission)
