@@ -1,8 +1,9 @@
 # Sourced: where the runner's pieces are, found from this script's own place. In a clone they
 # are the clone's own and its build tree's; an installation puts installed.sh beside this
 # script, which says where it keeps the rest. Sets layout_installed (1 when installed, else
-# empty), layout_program (kolory), layout_checker, layout_frame_library,
-# layout_place (the window helper), layout_probe and layout_probe_library (--probe's rewriter
+# empty), layout_program (kolory), layout_checker, layout_frame_library, layout_place (the
+# window helper), layout_keymap (the private Xvfb's keymap directory in a clone, once the build
+# made it; empty when installed), layout_probe and layout_probe_library (--probe's rewriter
 # and its preloaded library), layout_compare (--compare's), layout_grade_report (the grader's
 # report writer), layout_pair (the shipped pair's directory), layout_docs (the directory of
 # shaders.md and the rest), layout_shared (the installation's data directory, where nothing
@@ -32,6 +33,7 @@ if [ -f "$layout_root/runner/installed.sh" ]; then
   layout_checker=${layout_program%/kolory}/kolory-check
   layout_frame_library=$layout_root/runner/libkolory-frame.so
   layout_place=$layout_root/runner/kolory-place
+  layout_keymap=
   layout_probe=$layout_root/probe/kolory-probe
   layout_compare=$layout_root/compare/kolory-compare
   layout_grade_report=$layout_root/grader/kolory-grade-report
@@ -47,6 +49,7 @@ else
   layout_checker=$layout_build/check/kolory-check
   layout_frame_library=$layout_build/runner/libkolory-frame.so
   layout_place=$layout_build/runner/kolory-place
+  layout_keymap=$layout_build/runner/xkb
   layout_probe=$layout_build/probe/kolory-probe
   layout_compare=$layout_build/compare/kolory-compare
   layout_grade_report=$layout_build/grader/kolory-grade-report
