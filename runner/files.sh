@@ -10,7 +10,10 @@ runner_files_sourced=1
 files_umask=
 if [ -r "/proc/self/status" ]; then
   while read -r files_key files_value; do
-    [ "$files_key" != Umask: ] || files_umask=$files_value
+    if [ "$files_key" = Umask: ]; then
+      files_umask=$files_value
+      break
+    fi
   done <"/proc/self/status"
 fi
 [ -n "$files_umask" ] || files_umask=$(umask)
