@@ -6,7 +6,18 @@
 [ -z "${runner_files_sourced:-}" ] || return 0
 runner_files_sourced=1
 
-files_umask=$(umask)
+# The umask as the kernel keeps it, without umask's subshell; $(umask) where it does not say.
+files_umask=
+if [ -r "/proc/self/status" ]; then
+  while read -r files_key files_value; do
+    if [ "$files_key" = Umask: ]; then
+      files_umask=$files_value
+      break
+    fi
+  done <"/proc/self/status"
+fi
+[ -n "$files_umask" ] || files_umask=$(umask)
+unset files_key files_value
 new_file=
 
 new_file() {

@@ -10,6 +10,8 @@ runner_xvfb_sourced=1
 source "${BASH_SOURCE[0]%/*}/processes.sh"
 # shellcheck source=runner/messages.sh
 source "${BASH_SOURCE[0]%/*}/messages.sh"
+# shellcheck source=runner/layout.sh
+source "${BASH_SOURCE[0]%/*}/layout.sh"
 
 xvfb_pid=
 xvfb_fd=
@@ -20,9 +22,16 @@ xvfb_fd=
 # reset at the last client's end, the server has nothing to do before it quits. kolory draws
 # on its own side of GLX, with the driver of its own environment; the server's copy of Mesa
 # only answers GLX's questions, which softpipe does without starting LLVM.
+# The keymap that the build resolved (runner/keymap.cmake) spares the server most of its
+# keymap's compile; the server hands its directory to xkbcomp inside a shell's command line, so
+# only a path without a character that the shell would read is given.
 launch_xvfb() {
+  local keymap=()
+  if [[ $layout_keymap =~ ^[A-Za-z0-9/._+-]+$ ]] && [ -f "$layout_keymap/rules/evdev" ]; then
+    keymap=(-xkbdir "$layout_keymap")
+  fi
   exec {xvfb_fd}< <(GALLIUM_DRIVER=softpipe exec_guarded setsid Xvfb -displayfd 3 \
-    -screen 0 1280x1024x24 -nolisten tcp -noreset 3>&1 >/dev/null 2>&1)
+    -screen 0 1280x1024x24 -nolisten tcp -noreset "${keymap[@]}" 3>&1 >/dev/null 2>&1)
   xvfb_pid=$!
 }
 
