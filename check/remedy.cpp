@@ -3,6 +3,7 @@
 #include "remedy.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <vector>
 
@@ -882,6 +883,64 @@ std::string inWords(const std::string& message, const Token* token)
 }
 
 /* `flot k = 0.5;`: a name where a type was meant. */
+/* Whether a name that is not a type reads as a vector's: vec, Vec4, vector3, float3, vect3. */
+bool vectorLike(const std::string& typed)
+{
+    std::string lower;
+    for (char c : typed)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char last = lower.empty() ? ' ' : lower.back();
+    bool sized = last >= '2' && last <= '4';
+    std::string stem = sized ? lower.substr(0, lower.size() - 1) : lower;
+    return stem.compare(0, 3, "vec") == 0 ||
+           (sized && (stem == "float" || stem == "half" || stem == "double" || stem == "flt"));
+}
+
+/* The type that the declaration at the misspelt TYPED needs: the initialiser's, else for a
+   vector the size its name gives or the components that the statements after it use, else the
+   one nearest in spelling; empty when none is sure. */
+std::string meantType(const At& at, const std::string& typed, const std::vector<std::string>& types)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;  // the declared name
+    std::vector<std::string> near = nearestNames(typed, types);
+    std::string initialised;
+    if (k + 2 < t.size() && t[k + 1].text == "=")
+        initialised = typeOf(at.own, at.mine, k + 2, expressionEnd(at.own, k + 2));
+    bool vector = vectorLike(typed);
+    bool floating = typed.compare(0, 2, "fl") == 0 || typed.compare(0, 2, "Fl") == 0;
+    if (!initialised.empty() && isFloatType(initialised) && initialised.compare(0, 3, "mat") != 0 &&
+        (vector || floating || std::find(near.begin(), near.end(), initialised) != near.end()))
+        return initialised;
+    if (vector) {
+        char last = typed.back();
+        if (last >= '2' && last <= '4')
+            return std::string("vec") + last;
+        // The highest component that the name is read or written with.
+        int used = 0;
+        const std::string& name = t[k].text;
+        for (size_t p = k + 1; p + 2 < t.size(); ++p) {
+            if (t[p].text == name && t[p + 1].text == "=" && t[p + 1].depth == t[k].depth) {
+                std::string assigned = typeOf(at.own, at.mine, p + 2, expressionEnd(at.own, p + 2));
+                if (assigned.size() == 4 && assigned.compare(0, 3, "vec") == 0)
+                    return assigned;
+            }
+            if (t[p].text != name || t[p + 1].text != ".")
+                continue;
+            for (char c : t[p + 2].text) {
+                size_t at4 = std::string("xyzw").find(c), rgba = std::string("rgba").find(c);
+                size_t n = at4 != std::string::npos ? at4 : rgba;
+                if (n != std::string::npos)
+                    used = std::max(used, static_cast<int>(n) + 1);
+            }
+        }
+        if (used >= 2)
+            return "vec" + std::to_string(used);
+        return "";
+    }
+    return near.size() == 1 ? near[0] : "";
+}
+
 bool misspeltType(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -925,8 +984,12 @@ bool misspeltType(At& at)
         if (typed == keyword)
             return false;
     }
+    // A qualifier may stand before it: `uniform Vec3 light;`.
+    size_t start = statementStart(at.own, k - 1);
+    bool qualified = start + 1 == k - 1 && (t[start].text == "uniform" || t[start].text == "varying" ||
+                                            t[start].text == "attribute" || t[start].text == "const");
     if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
-        isBuiltin(typed) || statementStart(at.own, k - 1) != k - 1)
+        isBuiltin(typed) || (start != k - 1 && !qualified))
         return false;
     static const std::vector<std::string> types = {
         "void", "bool", "int", "float", "vec2", "vec3", "vec4", "ivec2", "ivec3", "ivec4",
@@ -935,9 +998,11 @@ bool misspeltType(At& at)
         "varying", "attribute"};
     moveTo(at.d, t[k - 1]);
     at.d.message = say(Say::UnknownTypeName, {typed});
-    std::vector<std::string> meant = nearestNames(typed, types);
-    if (meant.size() == 1)
-        noteHere(at.d, say(Say::MeantType, {meant[0]}), replacing(at.own, k - 1, k, meant[0]));
+    std::string meant = meantType(at, typed, types);
+    if (!meant.empty())
+        noteHere(at.d, say(Say::MeantType, {meant}), replacing(at.own, k - 1, k, meant));
+    else if (vectorLike(typed))
+        noteHere(at.d, say(Say::VectorTypes));
     return true;
 }
 

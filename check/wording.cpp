@@ -27,7 +27,8 @@ const Sentence sentences[] = {
     {Say::NoInclude, "GLSL has no '#include', and kolory hands the driver each file alone: "
                      "paste the text of %1 in place of this line"},
     {Say::UnknownTypeName, "'%1' is not a type"},
-    {Say::MeantType, "did you mean '%1'?"},
+    {Say::MeantType, "write '%1', the name that GLSL gives this type"},
+    {Say::VectorTypes, "a vector of floats is written 'vec2', 'vec3' or 'vec4', by its number of components"},
     {Say::WriteHere, "write '%1' here"},
     {Say::FunctionInsideFunction, "'%1' is defined inside '%2': GLSL has no functions inside "
                                   "functions"},

@@ -19,6 +19,7 @@ enum class Say : std::uint8_t {
     NoInclude,
     UnknownTypeName,
     MeantType,
+    VectorTypes,
     WriteHere,
     FunctionInsideFunction,
     MoveFunctionUp,
