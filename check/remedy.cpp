@@ -1233,6 +1233,80 @@ bool macroWithSemicolon(At& at)
     return false;
 }
 
+/* A statement with one ')' more than '(' whose parse broke after a ')': that one closed its
+   '(' early, as in `vec4(c.rgb * 0.5), 1.0)`. */
+bool closedEarlyParenthesis(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    // To its ';' whatever the depth, since the ')' too many lowers it.
+    size_t from = statementStart(at.own, at.k);
+    int open = 0;
+    for (size_t i = from; i < t.size() && t[i].text != ";" && t[i].text != "{" && t[i].text != "}"; ++i)
+        open += t[i].text == "(" ? 1 : t[i].text == ")" ? -1 : 0;
+    if (open >= 0 || t[at.k].text == ")")
+        return false;
+    for (size_t i = at.k; i-- > from;) {
+        if (t[i].text != ")")
+            continue;
+        size_t opener = openingBracket(at.own, i);
+        if (opener >= t.size() || opener < from)
+            return false;
+        std::string column = std::to_string(t[opener].column);
+        moveTo(at.d, t[i]);
+        noteHere(at.d, say(Say::ParenthesisClosesEarly, {column}), replacing(at.own, i, i + 1, ""));
+        return true;
+    }
+    return false;
+}
+
+/* A #define whose body leaves a '(' open, said at its line's end, where the ')' is missing,
+   rather than at the statement that uses it. */
+bool macroUnclosed(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    // The driver may stand past the statement's end, at the token after it.
+    size_t from = statementStart(at.own, at.k > 0 ? at.k - 1 : at.k), to = statementEnd(at.own, at.k);
+    for (size_t n = 0; n < at.own.lines.size(); ++n) {
+        const std::string& line = at.own.lines[n];
+        size_t hash = line.find_first_not_of(" \t");
+        if (hash == std::string::npos || line[hash] != '#')
+            continue;
+        size_t word = line.find_first_not_of(" \t", hash + 1);
+        if (word == std::string::npos || line.compare(word, 6, "define") != 0)
+            continue;
+        size_t nameAt = line.find_first_not_of(" \t", word + 6);
+        size_t nameEnd = nameAt;
+        while (nameEnd < line.size() && (std::isalnum(static_cast<unsigned char>(line[nameEnd])) || line[nameEnd] == '_'))
+            ++nameEnd;
+        if (nameAt == std::string::npos || nameEnd == nameAt)
+            continue;
+        size_t body = nameEnd;
+        if (body < line.size() && line[body] == '(')
+            body = line.find(')', body);
+        if (body == std::string::npos)
+            continue;
+        int open = 0;
+        for (size_t c = body + (line[body] == ')' ? 1 : 0); c < line.size(); ++c)
+            open += line[c] == '(' ? 1 : line[c] == ')' ? -1 : 0;
+        if (open <= 0)
+            continue;
+        std::string name = line.substr(nameAt, nameEnd - nameAt);
+        for (size_t i = from; i <= to && i < t.size(); ++i) {
+            if (t[i].text != name)
+                continue;
+            const Token use = t[i];
+            size_t end = line.find_last_not_of(" \t") + 1;
+            at.d.line = static_cast<int>(n) + 1;
+            at.d.column = static_cast<int>(end) + 1;
+            std::string closing(static_cast<size_t>(open), ')');
+            noteHere(at.d, say(Say::MacroUnclosed, {name, closing}), inserting(at.d.line, at.d.column, closing));
+            noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {name}));
+            return true;
+        }
+    }
+    return false;
+}
+
 /* `SQ(0.5, 1.0)` for `#define SQ(x)`: the definition, with the arguments it takes. */
 bool macroArguments(At& at)
 {
@@ -1300,21 +1374,25 @@ bool recursion(At& at)
 /* The open bracket that the end of the file leaves unclosed: the innermost, unless a '{'
    inside it was closed by a '}' indented less than its own line, which is then the one the
    writer left open. */
+/* The width of LINE's indentation, a tab to the next multiple of 8. */
+int lineIndent(const Source& src, int line)
+{
+    int width = 0;
+    for (char c : src.lines[static_cast<size_t>(line) - 1]) {
+        if (c == ' ')
+            ++width;
+        else if (c == '\t')
+            width = width / 8 * 8 + 8;
+        else
+            break;
+    }
+    return width;
+}
+
 size_t bracketLeftOpen(const Source& src)
 {
     const std::vector<Token>& t = src.tokens;
-    auto indent = [&](int line) {
-        int width = 0;
-        for (char c : src.lines[line - 1]) {
-            if (c == ' ')
-                ++width;
-            else if (c == '\t')
-                width = width / 8 * 8 + 8;
-            else
-                break;
-        }
-        return width;
-    };
+    auto indent = [&](int line) { return lineIndent(src, line); };
     std::vector<size_t> open;
     size_t suspect = t.size();
     for (size_t i = 0; i < t.size(); ++i) {
@@ -1347,9 +1425,25 @@ bool endOfFile(At& at)
     if (nonAsciiName(at))
         return true;
     size_t open = bracketLeftOpen(at.own);
-    if (open < t.size())
-        noteAt(at.d, at.own, t[open], say(Say::ToMatch, {t[open].text}),
-               inserting(at.d.line, at.d.column, t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]"));
+    if (open >= t.size())
+        return true;
+    std::string closer = t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]";
+    if (closer == "}") {
+        // Where its block ends by the indentation: the first line after it that stands no
+        // deeper than the line of the '{'.
+        int depth = lineIndent(at.own, t[open].line);
+        for (size_t i = open + 1; i < t.size(); ++i) {
+            bool first = t[i - 1].line != t[i].line;
+            if (!first || lineIndent(at.own, t[i].line) > depth || t[i].text == "}")
+                continue;
+            std::string line = std::to_string(t[i].line);
+            noteAt(at.d, at.own, t[open], say(Say::CloseBlockBefore, {line}),
+                   inserting(t[i].line, 1, std::string(static_cast<size_t>(depth), ' ') + "}\n"));
+            return true;
+        }
+    }
+    noteAt(at.d, at.own, t[open], say(Say::CloseAtEnd, {t[open].text, closer}),
+           inserting(at.d.line, at.d.column, closer));
     return true;
 }
 
@@ -1443,13 +1537,16 @@ bool missingPunctuation(At& at)
     at.d.line = previous.line;
     at.d.column = previous.column + static_cast<int>(previous.text.size());
     std::string wanted = wantedPart.find("';'") != std::string::npos && wantedPart.find("')'") == std::string::npos ? ";" : ")";
+    // A '(' of the statement still open before the token: the ')' is what is missing.
+    for (size_t j = at.k; wanted == ";" && j-- > start2 && start2 < t.size();)
+        wanted = t[j].text == "(" && closingBracket(at.own, j) >= at.k ? ")" : wanted;
     if (wanted == ";") {
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
     }
     for (size_t j = at.k; j-- > 0;) {
         if (t[j].text == "(" && closingBracket(at.own, j) >= at.k) {
-            noteAt(at.d, at.own, t[j], say(Say::ToMatch, {"("}), inserting(at.d.line, at.d.column, ")"));
+            noteAt(at.d, at.own, t[j], say(Say::ToMatch, {"(", ")"}), inserting(at.d.line, at.d.column, ")"));
             break;
         }
     }
@@ -1937,6 +2034,35 @@ bool tooManyComponents(At& at)
 
 /* `main()` with no type, `void main();` with a ';', a '}' too many, a missing ',' between
    arguments, 'layout' before GLSL 3.30. */
+/* Statements at file scope after a body that a '}' closed early: that '}' stands deeper than
+   its '{', and one at the end of the file closes nothing. */
+bool closedEarly(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    int open = 0;
+    bool stray = false;
+    for (const Token& token : t) {
+        open += token.text == "{" ? 1 : token.text == "}" ? -1 : 0;
+        stray = stray || open < 0;
+    }
+    if (!stray)
+        return false;
+    for (size_t i = at.k; i-- > 0;) {
+        if (t[i].text != "}" || t[i].depth != 0)
+            continue;
+        size_t opener = t.size();
+        for (size_t j = i; j-- > 0 && opener == t.size();)
+            opener = t[j].text == "{" && t[j].depth == t[i].depth ? j : opener;
+        bool first = i == 0 || t[i - 1].line != t[i].line;
+        if (opener >= t.size() || !first || lineIndent(at.own, t[i].line) <= lineIndent(at.own, t[opener].line))
+            return false;
+        moveTo(at.d, t[i]);
+        noteHere(at.d, say(Say::ClosesEarly, {std::to_string(t[opener].line)}), replacing(at.own, i, i + 1, ""));
+        return true;
+    }
+    return false;
+}
+
 bool syntaxAtFileScope(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -1973,6 +2099,8 @@ bool syntaxAtFileScope(At& at)
             return true;
         }
     }
+    if (t[k].depth == 0 && k > 0 && closedEarly(at))
+        return true;
     if (has(m, "','") && has(m, "')'") && k > 0) {
         const Token& last = t[k - 1];
         bool ends = last.kind == TokenKind::Identifier || last.kind == TokenKind::Number ||
@@ -2094,10 +2222,12 @@ const Rule rules[] = {
     {"non-ascii", {"syntax error"}, false, nonAsciiName},
     {"non-ascii", {"nvalid"}, false, nonAsciiName},
     {"macro-with-semicolon", {"syntax error"}, true, macroWithSemicolon},
+    {"macro-unclosed", {"syntax error"}, true, macroUnclosed},
     {"precision", {"unexpected NEW_IDENTIFIER"}, true, precision},
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"closed-early", {"syntax error, unexpected"}, true, closedEarlyParenthesis},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},

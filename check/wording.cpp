@@ -17,7 +17,10 @@ const Sentence sentences[] = {
     {Say::OnlyComments, "the file holds only blanks and comments: a shader needs at least "
                         "'void main() {}'"},
     {Say::CallsItself, "'%1' calls itself here"},
-    {Say::ToMatch, "to match this '%1'"},
+    {Say::ToMatch, "write '%2' where the error stands, to match this '%1'"},
+    {Say::CloseBlockBefore, "write '}' before line %1, where the indentation of this '{' ends, to close it"},
+    {Say::CloseAtEnd, "write '%2' at the end to close this '%1'"},
+    {Say::ClosesEarly, "this '}' closes the '{' of line %1 before the lines below it: leave it out"},
     {Say::CommentNeverClosed, "this comment is never closed: write '*/' where it ends"},
     {Say::CommentOpensHere, "the comment that opens here runs to the end of the file"},
     {Say::NonAsciiName, "GLSL names are ASCII letters, digits and '_' only: write '%1'"},
@@ -37,6 +40,8 @@ const Sentence sentences[] = {
                         "such as '%1_'"},
     {Say::MacroEndsInSemicolon, "the #define of '%1' ends in ';', which comes with it wherever "
                                 "it stands: leave the ';' out"},
+    {Say::MacroUnclosed, "the #define of '%1' leaves a '(' open, and every use of it with it: write '%2' at the end of its line"},
+    {Say::ParenthesisClosesEarly, "this ')' closes the '(' of column %1 before the rest of it, and the statement has one ')' too many: leave it out"},
     {Say::MacroUsedHere, "'%1' is used here"},
     {Say::IntToFloat, "write '%1': GLSL 1.10 does not turn an int into a float"},
     {Say::IntToFloatInCall, "write '%1': %2 takes floats in GLSL %3"},
