@@ -446,6 +446,27 @@ void endsWithoutReturn(const Source& src, const Structure& st, std::vector<Diagn
     }
 }
 
+/* `if (c.r > 0.5);`: the ';' is the if's whole statement, and what was meant for it always runs. */
+void emptyIfs(const Source& src, std::vector<Diagnostic>& out)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if ((t[i].text != "if" && t[i].text != "for" && t[i].text != "while") || t[i + 1].text != "(")
+            continue;
+        size_t close = closingBracket(src, i + 1);
+        if (close + 1 >= t.size() || t[close + 1].text != ";")
+            continue;
+        // A do-while's condition ends in its ';' as it should.
+        if (t[i].text == "while" && i > 0 && t[i - 1].text == "}")
+            continue;
+        const Token& semicolon = t[close + 1];
+        Diagnostic d = warningAt(src, semicolon, say(Say::EmptyBranch, {t[i].text}));
+        noteHere(d, say(Say::EmptyBranchNote, {t[i].text}),
+                 {Fix{semicolon.line, semicolon.column, semicolon.column + 1, ""}});
+        out.push_back(d);
+    }
+}
+
 }  // namespace
 
 std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
@@ -460,6 +481,7 @@ std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
     for (auto file : {std::make_pair(&vert, &v), std::make_pair(&frag, &f)}) {
         readsBeforeSet(*file.first, *file.second, out);
         endsWithoutReturn(*file.first, *file.second, out);
+        emptyIfs(*file.first, out);
     }
     return out;
 }

@@ -46,6 +46,8 @@ const Sentence sentences[] = {
     {Say::SetInOneBranch, "'%1' is given a value only in the branch of line %2, and is read here also when that branch does not run: its value is then undefined"},
     {Say::EndsWithoutReturn, "'%1' can reach its end without returning a %2: its value is then undefined"},
     {Say::EndsWithoutReturnNote, "write '%1' (or the value meant) before its end"},
+    {Say::EmptyBranch, "this ';' is the whole statement of the %1, so the statement after it does not depend on it"},
+    {Say::EmptyBranchNote, "leave out the ';' after the %1's brackets"},
     {Say::MacroUsedHere, "'%1' is used here"},
     {Say::IntToFloat, "write '%1': GLSL 1.10 does not turn an int into a float"},
     {Say::IntToFloatInCall, "write '%1': %2 takes floats in GLSL %3"},

@@ -34,6 +34,8 @@ enum class Say : std::uint8_t {
     SetInOneBranch,
     EndsWithoutReturn,
     EndsWithoutReturnNote,
+    EmptyBranch,
+    EmptyBranchNote,
     MacroUsedHere,
     IntToFloat,
     IntToFloatInCall,
