@@ -104,6 +104,10 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         if (has(message, "not written"))
             text = say(Say::DeclaredNeverWritten, {name});
         noteAt(d, *noteFile, t[types ? there - 1 : there], text);
+        if (types) {
+            const Token& mine = errorFile->tokens[here - 1];
+            noteAt(d, *errorFile, mine, say(Say::SameTypeInBoth, {t[there - 1].text, mine.text, noteFile->vertex ? "kolor.vert" : "kolor.frag"}));
+        }
     } else if (has(message, "not written")) {
         Structure theirs = readStructure(*noteFile);
         std::vector<std::string> varyings;

@@ -1946,6 +1946,7 @@ bool varyingInFunction(At& at)
     if (!v)
         return false;
     if (has(at.d.message, "varying")) {
+        // The other file has its part to write too: no fix-it mends this one alone.
         noteHere(at.d, say(Say::VaryingAtGlobalScope, {v->type, name}));
         return true;
     }

@@ -69,6 +69,7 @@ enum class Say : std::uint8_t {
     CoreProfileRemedy,
     NameItMain,
     DeclaredAs,
+    SameTypeInBoth,
     DeclaredNeverWritten,
     MeantVarying,
     WriteVaryingInVertex,
