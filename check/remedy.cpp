@@ -1544,12 +1544,23 @@ bool missingPunctuation(At& at)
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
     }
-    for (size_t j = at.k; j-- > 0;) {
+    // Each '(' of the statement left open is closed, and at a line's end its ';' is written
+    // too when the next line begins another statement.
+    size_t innermost = t.size();
+    std::string closing;
+    for (size_t j = at.k; j-- > start2 && start2 < t.size();) {
         if (t[j].text == "(" && closingBracket(at.own, j) >= at.k) {
-            noteAt(at.d, at.own, t[j], say(Say::ToMatch, {"(", ")"}), inserting(at.d.line, at.d.column, ")"));
-            break;
+            innermost = innermost == t.size() ? j : innermost;
+            closing += ")";
         }
     }
+    if (innermost == t.size())
+        return true;
+    bool lineEnds = here.line > previous.line && here.text != ";" && here.text != ")" && here.text != "{" &&
+                    t[start2].text != "if" && t[start2].text != "for" && t[start2].text != "while";
+    if (lineEnds)
+        closing += ";";
+    noteAt(at.d, at.own, t[innermost], say(Say::ToMatch, {"(", closing}), inserting(at.d.line, at.d.column, closing));
     return true;
 }
 
@@ -2107,7 +2118,8 @@ bool syntaxAtFileScope(At& at)
         bool ends = last.kind == TokenKind::Identifier || last.kind == TokenKind::Number ||
                     last.text == ")" || last.text == "]";
         bool begins = t[k].kind == TokenKind::Identifier || t[k].kind == TokenKind::Number || t[k].text == "(";
-        if (ends && begins && t[k].depth > 0) {
+        // A line that ends open, and the next statement below it, is a ')' missing instead.
+        if (ends && begins && t[k].depth > 0 && t[k].line == last.line) {
             at.d.line = last.line;
             at.d.column = last.column + static_cast<int>(last.text.size());
             noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
