@@ -1006,6 +1006,37 @@ bool misspeltType(At& at)
     return true;
 }
 
+/* `vec3 f(Vec3 c)`: a parameter's type misspelt, which the driver meets as a name. */
+bool misspeltParameterType(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k < 3 || k + 1 >= t.size() || t[k].kind != TokenKind::Identifier ||
+        t[k + 1].kind != TokenKind::Identifier || isTypeName(t[k].text) || t[k].depth != 1)
+        return false;
+    const std::string& before = t[k - 1].text;
+    if (before != "(" && before != "," && before != "in" && before != "out" && before != "inout" &&
+        before != "const")
+        return false;
+    size_t open = k - 1;
+    while (open > 0 && t[open].text != "(")
+        --open;
+    if (t[open].text != "(" || t[open].depth != 0 || open < 2 || !isTypeName(t[open - 2].text))
+        return false;
+    static const std::vector<std::string> types = {
+        "bool", "int", "float", "vec2", "vec3", "vec4", "ivec2", "ivec3", "ivec4", "bvec2",
+        "bvec3", "bvec4", "mat2", "mat3", "mat4", "sampler1D", "sampler2D", "sampler3D",
+        "samplerCube", "sampler1DShadow", "sampler2DShadow"};
+    At parameter{at.d, at.own, at.other, at.mine, at.theirs, k + 1};
+    std::string meant = meantType(parameter, t[k].text, types);
+    at.d.message = say(Say::UnknownTypeName, {t[k].text});
+    if (!meant.empty())
+        noteHere(at.d, say(Say::MeantType, {meant}), replacing(at.own, k, k + 1, meant));
+    else if (vectorLike(t[k].text))
+        noteHere(at.d, say(Say::VectorTypes));
+    return true;
+}
+
 /* A function defined inside another one's body. */
 bool functionInsideFunction(At& at)
 {
@@ -2241,6 +2272,7 @@ const Rule rules[] = {
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
     {"closed-early", {"syntax error, unexpected"}, true, closedEarlyParenthesis},
+    {"misspelt-parameter-type", {"syntax error, unexpected"}, true, misspeltParameterType},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
