@@ -106,7 +106,8 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         noteAt(d, *noteFile, t[types ? there - 1 : there], text);
         if (types) {
             const Token& mine = errorFile->tokens[here - 1];
-            noteAt(d, *errorFile, mine, say(Say::SameTypeInBoth, {t[there - 1].text, mine.text, noteFile->vertex ? "kolor.vert" : "kolor.frag"}));
+            noteAt(d, *errorFile, mine, say(Say::SameTypeInBoth, {t[there - 1].text, mine.text, noteFile->vertex ? "kolor.vert" : "kolor.frag",
+                                                  has(message, "uniform") ? "uniform" : "varying"}));
         }
     } else if (has(message, "not written")) {
         Structure theirs = readStructure(*noteFile);

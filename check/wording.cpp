@@ -95,7 +95,7 @@ const Sentence sentences[] = {
                              "'#version 120'"},
     {Say::NameItMain, "name it 'main'"},
     {Say::DeclaredAs, "'%1' is declared here as %2"},
-    {Say::SameTypeInBoth, "a varying has one type in both files: write '%1' here, or '%2' in %3, whichever the value is"},
+    {Say::SameTypeInBoth, "a %4 has one type in both files: write '%1' here, or '%2' in %3, whichever the value is"},
     {Say::DeclaredNeverWritten, "'%1' is declared here, and never written"},
     {Say::MeantVarying, "'%1' is %2 here; did you mean it?"},
     {Say::WriteVaryingInVertex, "kolor.vert must declare it and give it a value: write "
