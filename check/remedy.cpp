@@ -919,7 +919,13 @@ std::string meantType(const At& at, const std::string& typed, const std::vector<
         // The highest component that the name is read or written with.
         int used = 0;
         const std::string& name = t[k].text;
-        for (size_t p = k + 1; p + 2 < t.size(); ++p) {
+        // Within the function that declares it, when the file's reading holds that function.
+        size_t limit = t.size();
+        for (const Function& f : at.mine.functions) {
+            if (f.token < k && k < f.bodyClose && f.bodyClose < t.size())
+                limit = f.bodyClose;
+        }
+        for (size_t p = k + 1; p + 2 < limit; ++p) {
             if (t[p].text == name && t[p + 1].text == "=" && t[p + 1].depth == t[k].depth) {
                 std::string assigned = typeOf(at.own, at.mine, p + 2, expressionEnd(at.own, p + 2));
                 if (assigned.size() == 4 && assigned.compare(0, 3, "vec") == 0)
