@@ -52,9 +52,9 @@ std::string convertedArgument(const Source& src, size_t begin, size_t end, const
     return "";
 }
 
-/* A call that no candidate of the driver's takes: the argument changed that makes one fit, or
-   the candidates with as many arguments as were given when none does. */
-void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own)
+/* The call that the driver names at CALL's place: the name's token, and the arguments as
+   token ranges; no arguments when the call is not found. */
+size_t calledAt(const Diagnostic& call, const Source& own, std::vector<std::pair<size_t, size_t>>& arguments)
 {
     const std::vector<Token>& t = own.tokens;
     std::string called = quotedName(call.message);
@@ -63,10 +63,8 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
     while (k + 1 < t.size() && !(t[k].text == name && t[k + 1].text == "("))
         ++k;
     if (k + 1 >= t.size() || name.empty())
-        return;
-    std::vector<std::string> given = parameterTypes(called);
+        return t.size();
     size_t open = k + 1, close = closingBracket(own, open);
-    std::vector<std::pair<size_t, size_t>> arguments;
     size_t a = open + 1;
     for (size_t i = open + 1; i <= close && close < t.size(); ++i) {
         if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
@@ -74,6 +72,63 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
         arguments.emplace_back(a, i);
         a = i + 1;
     }
+    return k;
+}
+
+/* A call that no candidate takes is said at the argument that does not fit: the one that a
+   note of the same file mends, else the first whose type no candidate with as many
+   parameters has there. */
+void caretAtArgument(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own)
+{
+    std::vector<std::pair<size_t, size_t>> arguments;
+    if (calledAt(call, own, arguments) >= own.tokens.size() || arguments.empty() || arguments.front().first >= arguments.back().second)
+        return;
+    const std::vector<Token>& t = own.tokens;
+    const Token& first = t[arguments.front().first];
+    const Token& last = t[arguments.back().second - 1];
+    for (const Note& note : call.notes) {
+        bool afterFirst = note.line > first.line || (note.line == first.line && note.column >= first.column);
+        bool beforeLast = note.line < last.line || (note.line == last.line && note.column <= last.column);
+        bool inside = note.file == &own && afterFirst && beforeLast;
+        if (inside) {
+            call.line = note.line;
+            call.column = note.column;
+            return;
+        }
+    }
+    std::string called = quotedName(call.message);
+    std::vector<std::string> given = parameterTypes(called);
+    if (given.size() != arguments.size())
+        return;
+    for (size_t i = 0; i < given.size(); ++i) {
+        bool fits = false, counted = false;
+        for (const std::string& c : candidates) {
+            std::vector<std::string> wanted = parameterTypes(c);
+            if (wanted.size() != given.size())
+                continue;
+            counted = true;
+            fits = fits || wanted[i] == given[i];
+        }
+        if (!counted)
+            return;
+        if (!fits) {
+            moveTo(call, t[arguments[i].first]);
+            return;
+        }
+    }
+}
+
+/* A call that no candidate of the driver's takes: the argument changed that makes one fit, or
+   the candidates with as many arguments as were given when none does. */
+void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own)
+{
+    const std::vector<Token>& t = own.tokens;
+    std::string called = quotedName(call.message);
+    std::string name = called.substr(0, called.find('('));
+    std::vector<std::pair<size_t, size_t>> arguments;
+    if (calledAt(call, own, arguments) >= t.size())
+        return;
+    std::vector<std::string> given = parameterTypes(called);
     if (arguments.size() != given.size())
         return;
     // The candidate that the fewest changed arguments fit; a lookup's coordinates by .st.
@@ -242,5 +297,7 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
         Diagnostic& d = log[call.first];
         if (!d.folded && d.notes.empty())
             adviseCall(d, call.second, own);
+        if (!d.folded)
+            caretAtArgument(d, call.second, own);
     }
 }

@@ -95,13 +95,20 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
     }
     if (here == errorFile->tokens.size())
         return out;
-    Diagnostic d = linkError(*errorFile, errorFile->tokens[here], message);
+    // Types that differ are said at the types.
+    bool types = has(message, "as type") && here > 0 && there > 0 && there < noteFile->tokens.size();
+    Diagnostic d = linkError(*errorFile, errorFile->tokens[types ? here - 1 : here], message);
     const std::vector<Token>& t = noteFile->tokens;
     if (there < t.size()) {
         std::string text = say(Say::DeclaredAs, {name, t[there - 1].text});
         if (has(message, "not written"))
             text = say(Say::DeclaredNeverWritten, {name});
-        noteAt(d, *noteFile, t[there], text);
+        noteAt(d, *noteFile, t[types ? there - 1 : there], text);
+        if (types) {
+            const Token& mine = errorFile->tokens[here - 1];
+            noteAt(d, *errorFile, mine, say(Say::SameTypeInBoth, {t[there - 1].text, mine.text, noteFile->vertex ? "kolor.vert" : "kolor.frag",
+                                                  has(message, "uniform") ? "uniform" : "varying"}));
+        }
     } else if (has(message, "not written")) {
         Structure theirs = readStructure(*noteFile);
         std::vector<std::string> varyings;

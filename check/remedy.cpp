@@ -3,6 +3,7 @@
 #include "remedy.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <vector>
 
@@ -882,6 +883,70 @@ std::string inWords(const std::string& message, const Token* token)
 }
 
 /* `flot k = 0.5;`: a name where a type was meant. */
+/* Whether a name that is not a type reads as a vector's: vec, Vec4, vector3, float3, vect3. */
+bool vectorLike(const std::string& typed)
+{
+    std::string lower;
+    for (char c : typed)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char last = lower.empty() ? ' ' : lower.back();
+    bool sized = last >= '2' && last <= '4';
+    std::string stem = sized ? lower.substr(0, lower.size() - 1) : lower;
+    return stem.compare(0, 3, "vec") == 0 ||
+           (sized && (stem == "float" || stem == "half" || stem == "double" || stem == "flt"));
+}
+
+/* The type that the declaration at the misspelt TYPED needs: the initialiser's, else for a
+   vector the size its name gives or the components that the statements after it use, else the
+   one nearest in spelling; empty when none is sure. */
+std::string meantType(const At& at, const std::string& typed, const std::vector<std::string>& types)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;  // the declared name
+    std::vector<std::string> near = nearestNames(typed, types);
+    std::string initialised;
+    if (k + 2 < t.size() && t[k + 1].text == "=")
+        initialised = typeOf(at.own, at.mine, k + 2, expressionEnd(at.own, k + 2));
+    bool vector = vectorLike(typed);
+    bool floating = typed.compare(0, 2, "fl") == 0 || typed.compare(0, 2, "Fl") == 0;
+    if (!initialised.empty() && isFloatType(initialised) && initialised.compare(0, 3, "mat") != 0 &&
+        (vector || floating || std::find(near.begin(), near.end(), initialised) != near.end()))
+        return initialised;
+    if (vector) {
+        char last = typed.back();
+        if (last >= '2' && last <= '4')
+            return std::string("vec") + last;
+        // The highest component that the name is read or written with.
+        int used = 0;
+        const std::string& name = t[k].text;
+        // Within the function that declares it, when the file's reading holds that function.
+        size_t limit = t.size();
+        for (const Function& f : at.mine.functions) {
+            if (f.token < k && k < f.bodyClose && f.bodyClose < t.size())
+                limit = f.bodyClose;
+        }
+        for (size_t p = k + 1; p + 2 < limit; ++p) {
+            if (t[p].text == name && t[p + 1].text == "=" && t[p + 1].depth == t[k].depth) {
+                std::string assigned = typeOf(at.own, at.mine, p + 2, expressionEnd(at.own, p + 2));
+                if (assigned.size() == 4 && assigned.compare(0, 3, "vec") == 0)
+                    return assigned;
+            }
+            if (t[p].text != name || t[p + 1].text != ".")
+                continue;
+            for (char c : t[p + 2].text) {
+                size_t at4 = std::string("xyzw").find(c), rgba = std::string("rgba").find(c);
+                size_t n = at4 != std::string::npos ? at4 : rgba;
+                if (n != std::string::npos)
+                    used = std::max(used, static_cast<int>(n) + 1);
+            }
+        }
+        if (used >= 2)
+            return "vec" + std::to_string(used);
+        return "";
+    }
+    return near.size() == 1 ? near[0] : "";
+}
+
 bool misspeltType(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -925,8 +990,12 @@ bool misspeltType(At& at)
         if (typed == keyword)
             return false;
     }
+    // A qualifier may stand before it: `uniform Vec3 light;`.
+    size_t start = statementStart(at.own, k - 1);
+    bool qualified = start + 1 == k - 1 && (t[start].text == "uniform" || t[start].text == "varying" ||
+                                            t[start].text == "attribute" || t[start].text == "const");
     if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
-        isBuiltin(typed) || statementStart(at.own, k - 1) != k - 1)
+        isBuiltin(typed) || (start != k - 1 && !qualified))
         return false;
     static const std::vector<std::string> types = {
         "void", "bool", "int", "float", "vec2", "vec3", "vec4", "ivec2", "ivec3", "ivec4",
@@ -935,9 +1004,42 @@ bool misspeltType(At& at)
         "varying", "attribute"};
     moveTo(at.d, t[k - 1]);
     at.d.message = say(Say::UnknownTypeName, {typed});
-    std::vector<std::string> meant = nearestNames(typed, types);
-    if (meant.size() == 1)
-        noteHere(at.d, say(Say::MeantType, {meant[0]}), replacing(at.own, k - 1, k, meant[0]));
+    std::string meant = meantType(at, typed, types);
+    if (!meant.empty())
+        noteHere(at.d, say(Say::MeantType, {meant}), replacing(at.own, k - 1, k, meant));
+    else if (vectorLike(typed))
+        noteHere(at.d, say(Say::VectorTypes));
+    return true;
+}
+
+/* `vec3 f(Vec3 c)`: a parameter's type misspelt, which the driver meets as a name. */
+bool misspeltParameterType(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k < 3 || k + 1 >= t.size() || t[k].kind != TokenKind::Identifier ||
+        t[k + 1].kind != TokenKind::Identifier || isTypeName(t[k].text) || t[k].depth != 1)
+        return false;
+    const std::string& before = t[k - 1].text;
+    if (before != "(" && before != "," && before != "in" && before != "out" && before != "inout" &&
+        before != "const")
+        return false;
+    size_t open = k - 1;
+    while (open > 0 && t[open].text != "(")
+        --open;
+    if (t[open].text != "(" || t[open].depth != 0 || open < 2 || !isTypeName(t[open - 2].text))
+        return false;
+    static const std::vector<std::string> types = {
+        "bool", "int", "float", "vec2", "vec3", "vec4", "ivec2", "ivec3", "ivec4", "bvec2",
+        "bvec3", "bvec4", "mat2", "mat3", "mat4", "sampler1D", "sampler2D", "sampler3D",
+        "samplerCube", "sampler1DShadow", "sampler2DShadow"};
+    At parameter{at.d, at.own, at.other, at.mine, at.theirs, k + 1};
+    std::string meant = meantType(parameter, t[k].text, types);
+    at.d.message = say(Say::UnknownTypeName, {t[k].text});
+    if (!meant.empty())
+        noteHere(at.d, say(Say::MeantType, {meant}), replacing(at.own, k, k + 1, meant));
+    else if (vectorLike(t[k].text))
+        noteHere(at.d, say(Say::VectorTypes));
     return true;
 }
 
@@ -1168,6 +1270,80 @@ bool macroWithSemicolon(At& at)
     return false;
 }
 
+/* A statement with one ')' more than '(' whose parse broke after a ')': that one closed its
+   '(' early, as in `vec4(c.rgb * 0.5), 1.0)`. */
+bool closedEarlyParenthesis(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    // To its ';' whatever the depth, since the ')' too many lowers it.
+    size_t from = statementStart(at.own, at.k);
+    int open = 0;
+    for (size_t i = from; i < t.size() && t[i].text != ";" && t[i].text != "{" && t[i].text != "}"; ++i)
+        open += t[i].text == "(" ? 1 : t[i].text == ")" ? -1 : 0;
+    if (open >= 0 || t[at.k].text == ")")
+        return false;
+    for (size_t i = at.k; i-- > from;) {
+        if (t[i].text != ")")
+            continue;
+        size_t opener = openingBracket(at.own, i);
+        if (opener >= t.size() || opener < from)
+            return false;
+        std::string column = std::to_string(t[opener].column);
+        moveTo(at.d, t[i]);
+        noteHere(at.d, say(Say::ParenthesisClosesEarly, {column}), replacing(at.own, i, i + 1, ""));
+        return true;
+    }
+    return false;
+}
+
+/* A #define whose body leaves a '(' open, said at its line's end, where the ')' is missing,
+   rather than at the statement that uses it. */
+bool macroUnclosed(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    // The driver may stand past the statement's end, at the token after it.
+    size_t from = statementStart(at.own, at.k > 0 ? at.k - 1 : at.k), to = statementEnd(at.own, at.k);
+    for (size_t n = 0; n < at.own.lines.size(); ++n) {
+        const std::string& line = at.own.lines[n];
+        size_t hash = line.find_first_not_of(" \t");
+        if (hash == std::string::npos || line[hash] != '#')
+            continue;
+        size_t word = line.find_first_not_of(" \t", hash + 1);
+        if (word == std::string::npos || line.compare(word, 6, "define") != 0)
+            continue;
+        size_t nameAt = line.find_first_not_of(" \t", word + 6);
+        size_t nameEnd = nameAt;
+        while (nameEnd < line.size() && (std::isalnum(static_cast<unsigned char>(line[nameEnd])) || line[nameEnd] == '_'))
+            ++nameEnd;
+        if (nameAt == std::string::npos || nameEnd == nameAt)
+            continue;
+        size_t body = nameEnd;
+        if (body < line.size() && line[body] == '(')
+            body = line.find(')', body);
+        if (body == std::string::npos)
+            continue;
+        int open = 0;
+        for (size_t c = body + (line[body] == ')' ? 1 : 0); c < line.size(); ++c)
+            open += line[c] == '(' ? 1 : line[c] == ')' ? -1 : 0;
+        if (open <= 0)
+            continue;
+        std::string name = line.substr(nameAt, nameEnd - nameAt);
+        for (size_t i = from; i <= to && i < t.size(); ++i) {
+            if (t[i].text != name)
+                continue;
+            const Token use = t[i];
+            size_t end = line.find_last_not_of(" \t") + 1;
+            at.d.line = static_cast<int>(n) + 1;
+            at.d.column = static_cast<int>(end) + 1;
+            std::string closing(static_cast<size_t>(open), ')');
+            noteHere(at.d, say(Say::MacroUnclosed, {name, closing}), inserting(at.d.line, at.d.column, closing));
+            noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {name}));
+            return true;
+        }
+    }
+    return false;
+}
+
 /* `SQ(0.5, 1.0)` for `#define SQ(x)`: the definition, with the arguments it takes. */
 bool macroArguments(At& at)
 {
@@ -1235,21 +1411,25 @@ bool recursion(At& at)
 /* The open bracket that the end of the file leaves unclosed: the innermost, unless a '{'
    inside it was closed by a '}' indented less than its own line, which is then the one the
    writer left open. */
+/* The width of LINE's indentation, a tab to the next multiple of 8. */
+int lineIndent(const Source& src, int line)
+{
+    int width = 0;
+    for (char c : src.lines[static_cast<size_t>(line) - 1]) {
+        if (c == ' ')
+            ++width;
+        else if (c == '\t')
+            width = width / 8 * 8 + 8;
+        else
+            break;
+    }
+    return width;
+}
+
 size_t bracketLeftOpen(const Source& src)
 {
     const std::vector<Token>& t = src.tokens;
-    auto indent = [&](int line) {
-        int width = 0;
-        for (char c : src.lines[line - 1]) {
-            if (c == ' ')
-                ++width;
-            else if (c == '\t')
-                width = width / 8 * 8 + 8;
-            else
-                break;
-        }
-        return width;
-    };
+    auto indent = [&](int line) { return lineIndent(src, line); };
     std::vector<size_t> open;
     size_t suspect = t.size();
     for (size_t i = 0; i < t.size(); ++i) {
@@ -1282,9 +1462,25 @@ bool endOfFile(At& at)
     if (nonAsciiName(at))
         return true;
     size_t open = bracketLeftOpen(at.own);
-    if (open < t.size())
-        noteAt(at.d, at.own, t[open], say(Say::ToMatch, {t[open].text}),
-               inserting(at.d.line, at.d.column, t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]"));
+    if (open >= t.size())
+        return true;
+    std::string closer = t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]";
+    if (closer == "}") {
+        // Where its block ends by the indentation: the first line after it that stands no
+        // deeper than the line of the '{'.
+        int depth = lineIndent(at.own, t[open].line);
+        for (size_t i = open + 1; i < t.size(); ++i) {
+            bool first = t[i - 1].line != t[i].line;
+            if (!first || lineIndent(at.own, t[i].line) > depth || t[i].text == "}")
+                continue;
+            std::string line = std::to_string(t[i].line);
+            noteAt(at.d, at.own, t[open], say(Say::CloseBlockBefore, {line}),
+                   inserting(t[i].line, 1, std::string(static_cast<size_t>(depth), ' ') + "}\n"));
+            return true;
+        }
+    }
+    noteAt(at.d, at.own, t[open], say(Say::CloseAtEnd, {t[open].text, closer}),
+           inserting(at.d.line, at.d.column, closer));
     return true;
 }
 
@@ -1378,16 +1574,30 @@ bool missingPunctuation(At& at)
     at.d.line = previous.line;
     at.d.column = previous.column + static_cast<int>(previous.text.size());
     std::string wanted = wantedPart.find("';'") != std::string::npos && wantedPart.find("')'") == std::string::npos ? ";" : ")";
+    // A '(' of the statement still open before the token: the ')' is what is missing.
+    for (size_t j = at.k; wanted == ";" && j-- > start2 && start2 < t.size();)
+        wanted = t[j].text == "(" && closingBracket(at.own, j) >= at.k ? ")" : wanted;
     if (wanted == ";") {
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
     }
-    for (size_t j = at.k; j-- > 0;) {
+    // Each '(' of the statement left open is closed, and at a line's end its ';' is written
+    // too when the next line begins another statement.
+    size_t innermost = t.size();
+    std::string closing;
+    for (size_t j = at.k; j-- > start2 && start2 < t.size();) {
         if (t[j].text == "(" && closingBracket(at.own, j) >= at.k) {
-            noteAt(at.d, at.own, t[j], say(Say::ToMatch, {"("}), inserting(at.d.line, at.d.column, ")"));
-            break;
+            innermost = innermost == t.size() ? j : innermost;
+            closing += ")";
         }
     }
+    if (innermost == t.size())
+        return true;
+    bool lineEnds = here.line > previous.line && here.text != ";" && here.text != ")" && here.text != "{" &&
+                    t[start2].text != "if" && t[start2].text != "for" && t[start2].text != "while";
+    if (lineEnds)
+        closing += ";";
+    noteAt(at.d, at.own, t[innermost], say(Say::ToMatch, {"(", closing}), inserting(at.d.line, at.d.column, closing));
     return true;
 }
 
@@ -1784,6 +1994,7 @@ bool varyingInFunction(At& at)
     if (!v)
         return false;
     if (has(at.d.message, "varying")) {
+        // The other file has its part to write too: no fix-it mends this one alone.
         noteHere(at.d, say(Say::VaryingAtGlobalScope, {v->type, name}));
         return true;
     }
@@ -1872,6 +2083,35 @@ bool tooManyComponents(At& at)
 
 /* `main()` with no type, `void main();` with a ';', a '}' too many, a missing ',' between
    arguments, 'layout' before GLSL 3.30. */
+/* Statements at file scope after a body that a '}' closed early: that '}' stands deeper than
+   its '{', and one at the end of the file closes nothing. */
+bool closedEarly(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    int open = 0;
+    bool stray = false;
+    for (const Token& token : t) {
+        open += token.text == "{" ? 1 : token.text == "}" ? -1 : 0;
+        stray = stray || open < 0;
+    }
+    if (!stray)
+        return false;
+    for (size_t i = at.k; i-- > 0;) {
+        if (t[i].text != "}" || t[i].depth != 0)
+            continue;
+        size_t opener = t.size();
+        for (size_t j = i; j-- > 0 && opener == t.size();)
+            opener = t[j].text == "{" && t[j].depth == t[i].depth ? j : opener;
+        bool first = i == 0 || t[i - 1].line != t[i].line;
+        if (opener >= t.size() || !first || lineIndent(at.own, t[i].line) <= lineIndent(at.own, t[opener].line))
+            return false;
+        moveTo(at.d, t[i]);
+        noteHere(at.d, say(Say::ClosesEarly, {std::to_string(t[opener].line)}), replacing(at.own, i, i + 1, ""));
+        return true;
+    }
+    return false;
+}
+
 bool syntaxAtFileScope(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -1908,12 +2148,15 @@ bool syntaxAtFileScope(At& at)
             return true;
         }
     }
+    if (t[k].depth == 0 && k > 0 && closedEarly(at))
+        return true;
     if (has(m, "','") && has(m, "')'") && k > 0) {
         const Token& last = t[k - 1];
         bool ends = last.kind == TokenKind::Identifier || last.kind == TokenKind::Number ||
                     last.text == ")" || last.text == "]";
         bool begins = t[k].kind == TokenKind::Identifier || t[k].kind == TokenKind::Number || t[k].text == "(";
-        if (ends && begins && t[k].depth > 0) {
+        // A line that ends open, and the next statement below it, is a ')' missing instead.
+        if (ends && begins && t[k].depth > 0 && t[k].line == last.line) {
             at.d.line = last.line;
             at.d.column = last.column + static_cast<int>(last.text.size());
             noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
@@ -2029,10 +2272,13 @@ const Rule rules[] = {
     {"non-ascii", {"syntax error"}, false, nonAsciiName},
     {"non-ascii", {"nvalid"}, false, nonAsciiName},
     {"macro-with-semicolon", {"syntax error"}, true, macroWithSemicolon},
+    {"macro-unclosed", {"syntax error"}, true, macroUnclosed},
     {"precision", {"unexpected NEW_IDENTIFIER"}, true, precision},
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"closed-early", {"syntax error, unexpected"}, true, closedEarlyParenthesis},
+    {"misspelt-parameter-type", {"syntax error, unexpected"}, true, misspeltParameterType},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},

@@ -241,10 +241,16 @@ void integerDivisions(const Source& src, const Structure& st, std::vector<Diagno
         size_t open = p;
         while (open > 0 && !(t[open].text == "(" && t[open].depth == t[p].depth - 1))
             --open;
-        if (open == 0 || t[open].text != "(" ||
-            !(t[open - 1].text == "float" || t[open - 1].text.compare(0, 3, "vec") == 0))
+        bool constructed = open > 0 && t[open].text == "(" &&
+                           (t[open - 1].text == "float" || t[open - 1].text.compare(0, 3, "vec") == 0);
+        // Or the whole value given to a float, which GLSL 1.20 converts: `float x = 1 / 2;`.
+        bool assigned = p >= 3 && p + 2 < t.size() && t[p - 2].text == "=" && t[p + 2].text == ";" &&
+                        isFloatType(typeOf(src, st, p - 3, p - 2));
+        if (!constructed && !assigned)
             continue;
-        size_t close = closingBracket(src, open);
+        size_t close = constructed ? closingBracket(src, open) : p + 2;
+        if (!constructed)
+            open = p - 2;
         std::string a, b;
         size_t left = p, right = p + 1;
         while (left > open + 1 && (t[left - 1].kind == TokenKind::Identifier || t[left - 1].kind == TokenKind::Number))
@@ -270,6 +276,197 @@ void integerDivisions(const Source& src, const Structure& st, std::vector<Diagno
     }
 }
 
+/* The token past the statement that begins at K: a block, an if with its else, a loop with
+   its body, or a statement to its ';'. */
+size_t statementSpan(const Source& src, size_t k);
+
+/* The branch of an if that holds the statement at token K, as the range [begin, end) of its
+   tokens, when that if has no else: a value set there is set only when its condition holds.
+   {0, 0} when the statement stands in no such branch. */
+std::pair<size_t, size_t> branchWithoutElse(const Source& src, size_t k)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t begin = statementStart(src, k), end = 0;
+    if (begin < t.size() && t[begin].text == "if" && begin + 1 < t.size() && t[begin + 1].text == "(") {
+        // A branch without braces: the statement starts at its if.
+        size_t close = closingBracket(src, begin + 1);
+        if (close >= t.size() || k <= close)
+            return {0, 0};
+        begin = close + 1;
+        end = statementSpan(src, begin);
+    } else if (begin > 0 && t[begin - 1].text == "{" && begin > 1 && t[begin - 2].text == ")") {
+        size_t open = openingBracket(src, begin - 2);
+        if (open == 0 || open >= t.size() || t[open - 1].text != "if")
+            return {0, 0};
+        begin = begin - 1;
+        end = statementSpan(src, begin);
+    } else {
+        return {0, 0};
+    }
+    if (end < t.size() && t[end].text == "else")
+        return {0, 0};
+    return {begin, end};
+}
+
+/* Whether token K is an argument of a call of a function that the file defines. */
+bool ownArgument(const Source& src, const Structure& st, size_t k)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = k; i-- > 0;) {
+        if (t[i].depth >= t[k].depth)
+            continue;
+        return t[i].text == "(" && i > 0 && functionNamed(st, t[i - 1].text) != nullptr;
+    }
+    return false;
+}
+
+/* A local that is read before it is set, where the driver says nothing: through a compound
+   assignment, or after it was set only in the branch of an if without an else. */
+void readsBeforeSet(const Source& src, const Structure& st, std::vector<Diagnostic>& out)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (const Variable& var : st.variables) {
+        if (var.storage != Storage::Local || var.initialiser < t.size() || var.array)
+            continue;
+        bool set = false;
+        std::pair<size_t, size_t> maybe{0, 0};  // the branch that alone sets it
+        for (size_t i = var.token + 1; i < t.size() && i < var.scopeEnd && !set; ++i) {
+            if (t[i].text != var.name || t[i].kind != TokenKind::Identifier || t[i - 1].text == "." ||
+                variableAt(st, var.name, i) != &var)
+                continue;
+            const std::string next = i + 1 < t.size() ? t[i + 1].text : "";
+            bool compound = next == "+=" || next == "-=" || next == "*=" || next == "/=" ||
+                            next == "++" || next == "--" || t[i - 1].text == "++" || t[i - 1].text == "--";
+            bool inMaybe = i >= maybe.first && i < maybe.second;
+            if (next == "=" || next == "." || next == "[" || ownArgument(src, st, i)) {
+                // Set, whole or in part, or handed to a function of the file's that may set
+                // it: the driver's reading, or none, stands for it.
+                if (next != "=") {
+                    set = true;
+                    continue;
+                }
+                std::pair<size_t, size_t> branch = branchWithoutElse(src, i);
+                if (branch.second == 0)
+                    set = true;
+                else if (maybe.second == 0)
+                    maybe = branch;
+                continue;
+            }
+            if (!compound && (maybe.second == 0 || inMaybe))
+                continue;  // a plain read before any value is the driver's to say
+            if (inMaybe)
+                continue;
+            Diagnostic d = warningAt(src, t[i], say(compound ? Say::CompoundBeforeSet : Say::SetInOneBranch,
+                                                   {var.name, maybe.second ? std::to_string(t[maybe.first].line) : ""}));
+            std::string zero = var.type == "float" ? "0.0" : var.type == "int" ? "0" : var.type == "bool" ? "false"
+                               : componentCount(var.type) > 1 ? var.type + "(0.0)" : "";
+            const Token& declared = t[var.token];
+            if (!zero.empty())
+                noteAt(d, src, declared, say(Say::GiveItAValue, {var.name, var.type, zero}),
+                       inserting(declared.line, declared.column + static_cast<int>(var.name.size()), " = " + zero));
+            out.push_back(d);
+            set = true;
+        }
+    }
+}
+
+/* The token past the if, for or while at K, with its body and else. */
+size_t branchEnd(const Source& src, size_t k)
+{
+    const std::vector<Token>& t = src.tokens;
+    if (k + 1 >= t.size() || t[k + 1].text != "(")
+        return statementEnd(src, k) + 1;
+    size_t close = closingBracket(src, k + 1);
+    if (close >= t.size())
+        return t.size();
+    size_t end = statementSpan(src, close + 1);
+    if (t[k].text == "if" && end < t.size() && t[end].text == "else")
+        end = statementSpan(src, end + 1);
+    return end;
+}
+
+size_t statementSpan(const Source& src, size_t k)
+{
+    const std::vector<Token>& t = src.tokens;
+    if (k >= t.size())
+        return t.size();
+    if (t[k].text == "{")
+        return std::min(closingBracket(src, k) + 1, t.size());
+    if (t[k].text == "if" || t[k].text == "for" || t[k].text == "while")
+        return branchEnd(src, k);
+    return std::min(statementEnd(src, k) + 1, t.size());
+}
+
+/* Whether the statements [FROM, TO) of a body always end in a return: the last one is a
+   return, or an if whose branches both do. */
+bool alwaysReturns(const Source& src, size_t from, size_t to)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t last = t.size();
+    for (size_t i = from; i < to && i < t.size(); i = statementSpan(src, i))
+        last = i;
+    if (last >= t.size())
+        return false;
+    if (t[last].text == "return" || t[last].text == "discard")
+        return true;
+    if (t[last].text == "{")
+        return alwaysReturns(src, last + 1, closingBracket(src, last));
+    if (t[last].text != "if")
+        return false;
+    size_t close = closingBracket(src, last + 1);
+    size_t thenEnd = statementSpan(src, close + 1);
+    if (thenEnd >= to || t[thenEnd].text != "else")
+        return false;
+    return alwaysReturns(src, close + 1, thenEnd) && alwaysReturns(src, thenEnd + 1, statementSpan(src, thenEnd + 1));
+}
+
+/* A function of a type other than void that can reach its end without a return. */
+void endsWithoutReturn(const Source& src, const Structure& st, std::vector<Diagnostic>& out)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (const Function& f : st.functions) {
+        if (f.returnType == "void" || f.returnType.empty() || f.bodyOpen >= t.size() || f.bodyClose >= t.size())
+            continue;
+        bool any = false;
+        for (size_t i = f.bodyOpen; i < f.bodyClose && !any; ++i)
+            any = t[i].text == "return";
+        if (!any || alwaysReturns(src, f.bodyOpen + 1, f.bodyClose))
+            continue;  // no return at all is the driver's error
+        const Token& close = t[f.bodyClose];
+        std::string zero = f.returnType == "float" ? "0.0" : f.returnType == "int" ? "0"
+                           : f.returnType == "bool" ? "false"
+                           : componentCount(f.returnType) > 1 ? f.returnType + "(0.0)" : "";
+        Diagnostic d = warningAt(src, close, say(Say::EndsWithoutReturn, {f.name, f.returnType}));
+        if (!zero.empty()) {
+            std::string line = "    return " + zero + ";";
+            noteAt(d, src, close, say(Say::EndsWithoutReturnNote, {"return " + zero + ";"}),
+                   {Fix{close.line, 1, 1, line + "\n"}});
+        }
+        out.push_back(d);
+    }
+}
+
+/* `if (c.r > 0.5);`: the ';' is the if's whole statement, and what was meant for it always runs. */
+void emptyIfs(const Source& src, std::vector<Diagnostic>& out)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if ((t[i].text != "if" && t[i].text != "for" && t[i].text != "while") || t[i + 1].text != "(")
+            continue;
+        size_t close = closingBracket(src, i + 1);
+        if (close + 1 >= t.size() || t[close + 1].text != ";")
+            continue;
+        // A do-while's condition ends in its ';' as it should.
+        if (t[i].text == "while" && i > 0 && t[i - 1].text == "}")
+            continue;
+        const Token& semicolon = t[close + 1];
+        Diagnostic d = warningAt(src, semicolon, say(Say::EmptyBranch, {t[i].text}));
+        noteHere(d, say(Say::EmptyBranchNote, {t[i].text}),
+                 {Fix{semicolon.line, semicolon.column, semicolon.column + 1, ""}});
+        out.push_back(d);
+    }
+}
+
 }  // namespace
 
 std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
@@ -281,5 +478,10 @@ std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
     unwrittenColour(frag, out);
     integerDivisions(vert, v, out);
     integerDivisions(frag, f, out);
+    for (auto file : {std::make_pair(&vert, &v), std::make_pair(&frag, &f)}) {
+        readsBeforeSet(*file.first, *file.second, out);
+        endsWithoutReturn(*file.first, *file.second, out);
+        emptyIfs(*file.first, out);
+    }
     return out;
 }

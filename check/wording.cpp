@@ -17,7 +17,10 @@ const Sentence sentences[] = {
     {Say::OnlyComments, "the file holds only blanks and comments: a shader needs at least "
                         "'void main() {}'"},
     {Say::CallsItself, "'%1' calls itself here"},
-    {Say::ToMatch, "to match this '%1'"},
+    {Say::ToMatch, "write '%2' where the error stands, to match this '%1'"},
+    {Say::CloseBlockBefore, "write '}' before line %1, where the indentation of this '{' ends, to close it"},
+    {Say::CloseAtEnd, "write '%2' at the end to close this '%1'"},
+    {Say::ClosesEarly, "this '}' closes the '{' of line %1 before the lines below it: leave it out"},
     {Say::CommentNeverClosed, "this comment is never closed: write '*/' where it ends"},
     {Say::CommentOpensHere, "the comment that opens here runs to the end of the file"},
     {Say::NonAsciiName, "GLSL names are ASCII letters, digits and '_' only: write '%1'"},
@@ -27,7 +30,8 @@ const Sentence sentences[] = {
     {Say::NoInclude, "GLSL has no '#include', and kolory hands the driver each file alone: "
                      "paste the text of %1 in place of this line"},
     {Say::UnknownTypeName, "'%1' is not a type"},
-    {Say::MeantType, "did you mean '%1'?"},
+    {Say::MeantType, "write '%1', the name that GLSL gives this type"},
+    {Say::VectorTypes, "a vector of floats is written 'vec2', 'vec3' or 'vec4', by its number of components"},
     {Say::WriteHere, "write '%1' here"},
     {Say::FunctionInsideFunction, "'%1' is defined inside '%2': GLSL has no functions inside "
                                   "functions"},
@@ -36,6 +40,14 @@ const Sentence sentences[] = {
                         "such as '%1_'"},
     {Say::MacroEndsInSemicolon, "the #define of '%1' ends in ';', which comes with it wherever "
                                 "it stands: leave the ';' out"},
+    {Say::MacroUnclosed, "the #define of '%1' leaves a '(' open, and every use of it with it: write '%2' at the end of its line"},
+    {Say::ParenthesisClosesEarly, "this ')' closes the '(' of column %1 before the rest of it, and the statement has one ')' too many: leave it out"},
+    {Say::CompoundBeforeSet, "'%1' is read here before it is given a value: its value is then undefined"},
+    {Say::SetInOneBranch, "'%1' is given a value only in the branch of line %2, and is read here also when that branch does not run: its value is then undefined"},
+    {Say::EndsWithoutReturn, "'%1' can reach its end without returning a %2: its value is then undefined"},
+    {Say::EndsWithoutReturnNote, "write '%1' (or the value meant) before its end"},
+    {Say::EmptyBranch, "this ';' is the whole statement of the %1, so the statement after it does not depend on it"},
+    {Say::EmptyBranchNote, "leave out the ';' after the %1's brackets"},
     {Say::MacroUsedHere, "'%1' is used here"},
     {Say::IntToFloat, "write '%1': GLSL 1.10 does not turn an int into a float"},
     {Say::IntToFloatInCall, "write '%1': %2 takes floats in GLSL %3"},
@@ -83,6 +95,7 @@ const Sentence sentences[] = {
                              "'#version 120'"},
     {Say::NameItMain, "name it 'main'"},
     {Say::DeclaredAs, "'%1' is declared here as %2"},
+    {Say::SameTypeInBoth, "a %4 has one type in both files: write '%1' here, or '%2' in %3, whichever the value is"},
     {Say::DeclaredNeverWritten, "'%1' is declared here, and never written"},
     {Say::MeantVarying, "'%1' is %2 here; did you mean it?"},
     {Say::WriteVaryingInVertex, "kolor.vert must declare it and give it a value: write "

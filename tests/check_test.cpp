@@ -256,21 +256,21 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.frag:4:36: error: *\n"
               "    vec4 c = vec4(gl_Color.rgb, 1.0;\n"
               "                                   ^\n"
-              "pair/kolor.frag:4:18: note: to match this '('\n"
+              "pair/kolor.frag:4:18: note: write ')' where the error stands, to match this '('\n"
               "    vec4 c = vec4(gl_Color.rgb, 1.0;\n"
               "                 ^\n"},
         Mistake{"MissingBrace", "", "missing-brace.frag",
               "pair/kolor.frag:7:2: error: *\n"
               "}\n"
               " ^\n"
-              "pair/kolor.frag:4:27: note: to match this '{'\n"
+              "pair/kolor.frag:4:27: note: write '}' at the end to close this '{'\n"
               "    if (gl_Color.r > 0.5) {\n"
               "                          ^\n"},
         Mistake{"UnclosedCall", "", "unclosed-call.frag",
               "pair/kolor.frag:4:38: error: *\n"
               "    gl_FragColor = vec4(gl_Color.rgb,\n"
               "                                     ^\n"
-              "pair/kolor.frag:4:24: note: to match this '('\n"
+              "pair/kolor.frag:4:24: note: write ')' at the end to close this '('\n"
               "    gl_FragColor = vec4(gl_Color.rgb,\n"
               "                       ^\n"},
         Mistake{"UnterminatedIf", "", "unterminated-if.frag",
@@ -416,19 +416,25 @@ INSTANTIATE_TEST_SUITE_P(
               "varying vec3 normall;\n"
               "             ^\n"},
         Mistake{"VaryingTypesDiffer", "varying-normal.vert", "varying-vec4-normal.frag",
-              "pair/kolor.frag:2:14: error: cannot link: *\n"
+              "pair/kolor.frag:2:9: error: cannot link: *\n"
               "varying vec4 normal;\n"
-              "             ^\n"
-              "pair/kolor.vert:2:14: note: 'normal' is declared here as vec3\n"
+              "        ^\n"
+              "pair/kolor.vert:2:9: note: 'normal' is declared here as vec3\n"
               "varying vec3 normal;\n"
-              "             ^\n"},
+              "        ^\n"
+              "pair/kolor.frag:2:9: note: a varying has one type in both files: write 'vec3' here, or 'vec4' in kolor.vert, whichever the value is\n"
+              "varying vec4 normal;\n"
+              "        ^\n"},
         Mistake{"UniformTypesDiffer", "uniform-float.vert", "uniform-vec2.frag",
-              "pair/kolor.vert:2:15: error: cannot link: *\n"
+              "pair/kolor.vert:2:9: error: cannot link: *\n"
               "uniform float k;\n"
-              "              ^\n"
-              "pair/kolor.frag:2:14: note: 'k' is declared here as vec2\n"
+              "        ^\n"
+              "pair/kolor.frag:2:9: note: 'k' is declared here as vec2\n"
               "uniform vec2 k;\n"
-              "             ^\n"},
+              "        ^\n"
+              "pair/kolor.vert:2:9: note: a uniform has one type in both files: write 'vec2' here, or 'float' in kolor.frag, whichever the value is\n"
+              "uniform float k;\n"
+              "        ^\n"},
         Mistake{"NoMain", "", "no-main.frag",
               "pair/kolor.frag:3:6: error: cannot link: *\n"
               "vec4 shade()\n"

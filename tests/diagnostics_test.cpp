@@ -197,13 +197,11 @@ TEST(AdviceTest, ComesAfterTheCandidatesOfACall)
                                "candidates are:\n"
                                "0:1(25): error:    float pow(float, float)\n"
                                "0:1(25): error:    vec2 pow(vec2, vec2)\n"),
-              "d/kolor.frag:1:25: error: no matching function for call to `pow(float, int)'; "
+              "d/kolor.frag:1:34: error: no matching function for call to `pow(float, int)'; "
               "candidates are:\n"
               "void main() { float x = pow(1.0, 2); }\n"
-              "                        ^\n"
-              "d/kolor.frag:1:34: note: write '2.0': pow takes floats in GLSL 1.10\n"
-              "void main() { float x = pow(1.0, 2); }\n"
-              "                                 ^\n");
+              "                                 ^\n"
+              "d/kolor.frag:1:34: note: write '2.0': pow takes floats in GLSL 1.10\n");
 }
 
 TEST(AdviceTest, TakesTheFirstComponentsOfABiggerVector)
