@@ -285,7 +285,7 @@ std::string rangeLine(const ProbeSpec& spec, const ProbeFrame& frame, long frame
 namespace {
 
 struct Canvas {
-    int width, height;
+    int width = 0, height = 0;
     std::vector<unsigned char> rgb;
 };
 
