@@ -245,7 +245,6 @@ void integerDivisions(const Source& src, const Structure& st, std::vector<Diagno
             !(t[open - 1].text == "float" || t[open - 1].text.compare(0, 3, "vec") == 0))
             continue;
         size_t close = closingBracket(src, open);
-        std::string a, b;
         size_t left = p, right = p + 1;
         while (left > open + 1 && (t[left - 1].kind == TokenKind::Identifier || t[left - 1].kind == TokenKind::Number))
             --left;

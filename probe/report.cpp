@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Kind { None, Float, Int, Bool, Matrix };
+enum class Kind : std::uint8_t { None, Float, Int, Bool, Matrix };
 
 struct ValueType {
     Kind kind = Kind::None;
