@@ -1539,7 +1539,9 @@ bool missingPunctuation(At& at)
         }
     }
     // `for (int i = 0, i < 3, i++)`: its parts parted by ','.
-    for (size_t j = at.k; j-- > 0 && t[j].line == here.line;) {
+    for (size_t j = at.k; j-- > 0;) {
+        if (t[j].line != here.line)
+            break;
         if (t[j].text != "(" || j == 0 || t[j - 1].text != "for")
             continue;
         size_t close = closingBracket(at.own, j);

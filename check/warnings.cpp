@@ -251,7 +251,6 @@ void integerDivisions(const Source& src, const Structure& st, std::vector<Diagno
         size_t close = constructed ? closingBracket(src, open) : p + 2;
         if (!constructed)
             open = p - 2;
-        std::string a, b;
         size_t left = p, right = p + 1;
         while (left > open + 1 && (t[left - 1].kind == TokenKind::Identifier || t[left - 1].kind == TokenKind::Number))
             --left;

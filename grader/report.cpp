@@ -254,6 +254,7 @@ std::string junitXml(const Grading& g)
 std::vector<const Submission*> byAttention(const Grading& g)
 {
     std::vector<const Submission*> order;
+    order.reserve(g.submissions.size());
     for (const Submission& s : g.submissions)
         order.push_back(&s);
     auto worst = [](const Submission* s) {

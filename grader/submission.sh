@@ -25,7 +25,7 @@ source "$root/runner/pictures.sh"
 record=$1
 submission=$2
 
-# shellcheck disable=SC2317  # run by the EXIT trap
+# shellcheck disable=SC2317,SC2329  # run by the trap on the way out
 stop_all() {
   start_cleanup
   end_process "${checker:-}"

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Kind { None, Float, Int, Bool, Matrix };
+enum class Kind : std::uint8_t { None, Float, Int, Bool, Matrix };
 
 struct ValueType {
     Kind kind = Kind::None;
@@ -285,7 +285,7 @@ std::string rangeLine(const ProbeSpec& spec, const ProbeFrame& frame, long frame
 namespace {
 
 struct Canvas {
-    int width, height;
+    int width = 0, height = 0;
     std::vector<unsigned char> rgb;
 };
 

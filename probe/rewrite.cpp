@@ -113,13 +113,13 @@ std::vector<Body> functionBodies(const Source& source, const std::vector<size_t>
 
 /* TEXT in place of the REMOVE bytes at OFFSET. */
 struct Edit {
-    size_t offset;
+    size_t offset = 0;
     std::string text;
     size_t remove = 0;
 };
 
 struct Edits {
-    const Source* source;
+    const Source* source = nullptr;
     std::vector<size_t> lineStarts;
     std::vector<Edit> list;
 };

@@ -18,8 +18,8 @@ struct ProbeSpec {
 /* Where a copy of the expression sits in a rewritten file. */
 struct Placement {
     std::string file;
-    int line;
-    int column;  // of the expression's first byte, from 1
+    int line = 0;
+    int column = 0;  // of the expression's first byte, from 1
 };
 
 struct Rewrite {

@@ -40,14 +40,14 @@ bool isPng(const std::string& path)
 }
 
 struct CompareCase {
-    const char* name;
+    const char* name = "";
     // A pair's directory, "picture" for a PNG of frame 1 made first, "small" for a PNG of
     // another size.
     std::string reference;
     std::string pair;
     std::vector<std::string> options;
-    int status;
-    const char* line;  // the verdict's line as a shell pattern; with status 2, what is said
+    int status = 0;
+    const char* line = "";  // the verdict's line as a shell pattern; with status 2, what is said
 };
 
 void PrintTo(const CompareCase& c, std::ostream* os)
@@ -159,11 +159,11 @@ std::string field(const std::string& rec, const std::string& key)
 }
 
 struct Expected {
-    const char* dir;       // in the class directory, or "" for one the test makes
+    const char* dir = "";  // in the class directory, or "" for one the test makes
     std::string name;      // as the submission's directory is named
     std::string jsonName;  // as summary.json writes it
-    const char* state;
-    int score;
+    const char* state = "";
+    int score = 0;
 };
 
 class GradeTest : public ::testing::Test {
@@ -346,9 +346,9 @@ TEST_F(GradeTest, EndedBySigtermLeavesNothingRunning)
 }
 
 struct StatusCase {
-    const char* name;
+    const char* name = "";
     std::vector<std::string> args;
-    int status;
+    int status = 0;
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os)

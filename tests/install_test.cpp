@@ -399,7 +399,7 @@ TEST_F(InstallTest, PackageHoldsTheInstallTreeUnderUsrAndNeedsTheRunnersTools)
     ASSERT_EQ(made.status, 0) << childStdout(made) << childStderr(made);
     auto said = lines(childStdout(made));
     ASSERT_FALSE(said.empty());
-    const std::string deb = said.back();
+    const std::string& deb = said.back();
     EXPECT_EQ(deb.rfind(work + "/tree/kolory_" + version + "_", 0), 0u) << deb;
     ASSERT_TRUE(fs::is_regular_file(deb)) << deb;
 

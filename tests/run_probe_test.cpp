@@ -498,9 +498,9 @@ TEST_F(RunProbeTest, WorksOnADesktop)
 
 /* Options that do not go together are refused before anything runs, with status 2. */
 struct Refused {
-    const char* name;
+    const char* name = "";
     std::vector<std::string> args;
-    const char* said;  // what follows "run: " on standard error
+    const char* said = "";  // what follows "run: " on standard error
 };
 
 void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
