@@ -210,7 +210,9 @@ TEST_F(GradeTest, GradesAClassAndReportsEachSubmissionTheSameWhenRunAgain)
         {"", "huge", "\"class/huge\"", "too-large", 0},
         {"", "broken", "\"class/broken\"", "broken", 0},
     };
-    std::vector<std::string> args{"--time-limit", "10", "--write-limit", "1", "--report",
+    // The limit ends only the endless one: a pair that builds took more than ten seconds on two
+    // busy cores, beside the other submissions.
+    std::vector<std::string> args{"--time-limit", "40", "--write-limit", "1", "--report",
                                   "report", "--", SHADERS_DIR};
     for (const Expected& e : table) {
         const std::string given = e.name[0] == '-' ? e.name : "class/" + e.name;
