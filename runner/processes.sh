@@ -61,9 +61,11 @@ end_process() {
   while still_running "$1"; do
     tries=$((tries + 1))
     # After some five seconds, SIGKILL, which it cannot outlast for long: it is waited for
-    # too, so that nothing of it is left once the script has ended.
+    # too, so that nothing of it is left once the script has ended. On two busy cores a
+    # server killed while it still starts took more than five seconds more to go: only a
+    # process that a minute after SIGKILL is still there is given up.
     [ "$tries" -ne 2500 ] || kill -KILL "$1" 2>/dev/null || true
-    [ "$tries" -lt 5000 ] || break
+    [ "$tries" -lt 32500 ] || break
     nap
   done
 }

@@ -35,10 +35,24 @@ launch_xvfb() {
   xvfb_pid=$!
 }
 
+# On two busy cores a server took more than ten seconds to say its display: it is waited for
+# until it says it or ends (its pipe then closes), a minute at most, a second at a time so that
+# a signal is handled at once meanwhile; a line cut by a timeout is completed by the next read.
 start_xvfb() {
-  local display=
+  local display='' part='' waited=0 status
   [ -n "$xvfb_fd" ] || launch_xvfb
-  if read -r -t 10 -u "$xvfb_fd" display && [ -n "$display" ]; then
+  until IFS= read -r -t 1 -u "$xvfb_fd" part; do
+    status=$?
+    display+=$part
+    if [ "$status" -le 128 ] || [ "$waited" -ge 60 ]; then
+      display=''
+      part=''
+      break
+    fi
+    waited=$((waited + 1))
+  done
+  display+=$part
+  if [ -n "$display" ]; then
     export DISPLAY=":$display"
     return 0
   fi

@@ -157,24 +157,22 @@ TEST_F(RunEndingTest, SigintEndsItWhenItsStarterIgnoresIt)
 TEST_F(RunEndingTest, InterruptedTurnLeavesNoFramesEvenWithAChildThatIgnoresSigterm)
 {
     const std::string gif = work + "/turn.gif";
-    start({"--turn", "--out", gif, pair});
-    // Stopped while it writes the animation beside it, kolory takes no SIGTERM: only SIGKILL
-    // ends it.
-    pid_t kolory = -1;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& entry : fs::directory_iterator(work))
-                if (entry.path().filename().string().rfind(".kolory-", 0) == 0 &&
-                    entry.is_regular_file() && fs::file_size(entry.path()) > 0)
-                    for (const auto& [pid, comm] : descendants(child.pid))
-                        if (comm == "kolory")
-                            kolory = pid;
-            return kolory > 0;
-        },
-        runDeadlineMs))
-        << "no frame saved; " << output() << childStderr(child);
-    kill(kolory, SIGSTOP);
+    const std::string held = work + "/held";
+    // Held by the preload once the animation beside the GIF has data, kolory takes no SIGTERM
+    // from then on: only SIGKILL ends it.
+    start({"--turn", "--out", gif, pair}, "",
+          {std::string("LD_PRELOAD=") + HELD_TURN_LIB, "KOLORY_TEST_HELD=" + held});
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(held) || !childRunning(child); },
+                          runDeadlineMs))
+        << "kolory was not held";
+    ASSERT_TRUE(fs::exists(held)) << "./run ended first; " << output() << childStderr(child);
     auto started = descendants(child.pid);
+    EXPECT_TRUE(hasCommand(started, "kolory"));
+    bool partial = false;
+    for (const auto& entry : fs::directory_iterator(work))
+        partial = partial || (entry.path().filename().string().rfind(".kolory-", 0) == 0 &&
+                              fs::file_size(entry.path()) > 0);
+    EXPECT_TRUE(partial) << "no animation written beside the GIF";
     kill(child.pid, SIGINT);
     ASSERT_TRUE(waitChild(child, runDeadlineMs)) << "./run did not end";
     EXPECT_EQ(child.status, 130);
