@@ -278,15 +278,23 @@ int checkPairs(const std::vector<std::string>& dirs, Format format, bool allLine
             return 2;
         }
         size_t from = verdicts.size();
+        // Held until the child is known, so that a signal in between still ends it first.
+        sigset_t ending, was;
+        sigemptyset(&ending);
+        for (int signal : endingSignals)
+            sigaddset(&ending, signal);
+        sigprocmask(SIG_BLOCK, &ending, &was);
         pid_t child = fork();
         if (child == 0) {
             onEndingSignals(SIG_DFL);
+            sigprocmask(SIG_SETMASK, &was, nullptr);
             close(pipeEnds[0]);
             toParent = pipeEnds[1];
             checkInChild(dirs, from, format, first, parent);
         }
         close(pipeEnds[1]);
         checkingChild = child;
+        sigprocmask(SIG_SETMASK, &was, nullptr);
         if (child < 0) {
             close(pipeEnds[0]);
             std::printf("kolory-check: cannot check: no process: %s\n", std::strerror(errno));
