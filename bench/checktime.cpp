@@ -18,34 +18,12 @@
 #include "harness.h"
 #include "options.h"
 #include "stats.h"
+#include "workdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-/* The signal that asked the program to end (SIGINT, SIGTERM, or SIGHUP from a closed
-   terminal): the runs stop at their next step, and their working directory goes with them. */
-volatile std::sig_atomic_t endedBy = 0;
-
-void endOn(int signal)
-{
-    endedBy = signal;
-}
-
-void endOnSignals()
-{
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, endOn);
-}
-
-/* BENCH_DIR/NAME.PID, made anew: bench/smoke knows it by the process's id. */
-fs::path makeWorkDir(const std::string& name)
-{
-    const fs::path dir = fs::path(BENCH_DIR) / (name + "." + std::to_string(getpid()));
-    std::error_code failed;
-    fs::remove_all(dir, failed);
-    return fs::create_directories(dir, failed) ? dir : fs::path();
-}
 
 const int manyPairs = 100;
 
@@ -160,7 +138,7 @@ int main(int argc, char** argv)
         checkers[1].exe = against;
     }
 
-    const fs::path root = makeWorkDir("checktime");
+    const fs::path root = makeWorkDir(BENCH_DIR, "checktime");
     if (root.empty()) {
         std::fprintf(stderr, "kolory-checktime: no working directory in %s\n", BENCH_DIR);
         return 1;

@@ -17,6 +17,7 @@
 #include "harness.h"
 #include "options.h"
 #include "stats.h"
+#include "workdir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,23 +26,6 @@ namespace {
 // bench/run has built what ./run needs: the figures are the probe's, not a build's.
 const char* const prebuilt = "KOLORY_PREBUILT=1";
 
-/* The signal that asked the program to end (SIGINT, SIGTERM, or SIGHUP from a closed
-   terminal): the runs stop at their next step, and their working directory goes with them. */
-volatile std::sig_atomic_t endedBy = 0;
-
-void endOn(int signal)
-{
-    endedBy = signal;
-}
-
-/* BENCH_DIR/probetime.PID, made anew: bench/smoke knows it by the process's id. */
-fs::path makeWorkDir()
-{
-    const fs::path dir = fs::path(BENCH_DIR) / ("probetime." + std::to_string(getpid()));
-    std::error_code failed;
-    fs::remove_all(dir, failed);
-    return fs::create_directories(dir / "tmp", failed) ? dir : fs::path();
-}
 
 /* Milliseconds from ./run's start to its end, waited for without polling; -1 when it could
    not be started or did not end with status 0. */
@@ -94,9 +78,11 @@ const char* const cacheNames[2] = {"the shader cache warm (its own, from the sec
 int main(int argc, char** argv)
 {
     const int runs = parseRuns(argc, argv, 7);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, endOn);
-    const fs::path work = makeWorkDir();
+    endOnSignals();
+    fs::path work = makeWorkDir(BENCH_DIR, "probetime");
+    std::error_code failed;
+    if (!work.empty() && !fs::create_directory(work / "tmp", failed))
+        work.clear();
     if (work.empty()) {
         std::fprintf(stderr, "kolory-probetime: no working directory in %s\n", BENCH_DIR);
         return 1;

@@ -23,6 +23,7 @@
 #include "harness.h"
 #include "options.h"
 #include "stats.h"
+#include "workdir.h"
 #include "swaps.h"
 
 namespace fs = std::filesystem;
@@ -30,29 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-/* The signal that asked the program to end (SIGINT, SIGTERM, or SIGHUP from a closed
-   terminal): the runs stop at their next step, and their working directory goes with them. */
-volatile std::sig_atomic_t endedBy = 0;
-
-void endOn(int signal)
-{
-    endedBy = signal;
-}
-
-void endOnSignals()
-{
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, endOn);
-}
-
-/* BENCH_DIR/NAME.PID, made anew: bench/smoke knows it by the process's id. */
-fs::path makeWorkDir(const std::string& name)
-{
-    const fs::path dir = fs::path(BENCH_DIR) / (name + "." + std::to_string(getpid()));
-    std::error_code failed;
-    fs::remove_all(dir, failed);
-    return fs::create_directories(dir, failed) ? dir : fs::path();
-}
 
 const int deadlineMs = 60000;
 // bench/run has built what ./run needs: the figures are the runner's, not a build's.
@@ -305,7 +283,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "kolory-watchtime: %s has no ./run\n", dir.c_str());
             return 2;
         }
-    const fs::path work = makeWorkDir("watchtime");
+    const fs::path work = makeWorkDir(BENCH_DIR, "watchtime");
     if (work.empty()) {
         std::fprintf(stderr, "kolory-watchtime: no working directory in %s\n", BENCH_DIR);
         return 1;

@@ -1234,6 +1234,23 @@ bool include(At& at)
     return true;
 }
 
+/* Whether LINE is a #define, with its name from NAME_AT up to NAME_END. */
+bool definedName(const std::string& line, size_t& nameAt, size_t& nameEnd)
+{
+    size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#')
+        return false;
+    size_t word = line.find_first_not_of(" \t", hash + 1);
+    if (word == std::string::npos || line.compare(word, 6, "define") != 0)
+        return false;
+    nameAt = line.find_first_not_of(" \t", word + 6);
+    nameEnd = nameAt;
+    while (nameEnd < line.size() &&
+           (std::isalnum(static_cast<unsigned char>(line[nameEnd])) || line[nameEnd] == '_'))
+        ++nameEnd;
+    return nameAt != std::string::npos && nameEnd != nameAt;
+}
+
 /* A macro whose body ends in ';', used where the ';' breaks the statement. */
 bool macroWithSemicolon(At& at)
 {
@@ -1241,18 +1258,9 @@ bool macroWithSemicolon(At& at)
     size_t from = statementStart(at.own, at.k), to = statementEnd(at.own, at.k);
     for (size_t n = 0; n < at.own.lines.size(); ++n) {
         const std::string& line = at.own.lines[n];
-        size_t hash = line.find_first_not_of(" \t");
-        if (hash == std::string::npos || line[hash] != '#')
-            continue;
-        size_t word = line.find_first_not_of(" \t", hash + 1);
-        if (word == std::string::npos || line.compare(word, 6, "define") != 0)
-            continue;
-        size_t nameAt = line.find_first_not_of(" \t", word + 6);
-        size_t nameEnd = nameAt;
-        while (nameEnd < line.size() && (std::isalnum(static_cast<unsigned char>(line[nameEnd])) || line[nameEnd] == '_'))
-            ++nameEnd;
+        size_t nameAt = 0, nameEnd = 0;
         size_t semicolon = line.find_last_not_of(" \t");
-        if (nameAt == std::string::npos || nameEnd == nameAt || line[semicolon] != ';')
+        if (!definedName(line, nameAt, nameEnd) || line[semicolon] != ';')
             continue;
         std::string name = line.substr(nameAt, nameEnd - nameAt);
         for (size_t i = from; i <= to && i < t.size(); ++i) {
@@ -1305,17 +1313,8 @@ bool macroUnclosed(At& at)
     size_t from = statementStart(at.own, at.k > 0 ? at.k - 1 : at.k), to = statementEnd(at.own, at.k);
     for (size_t n = 0; n < at.own.lines.size(); ++n) {
         const std::string& line = at.own.lines[n];
-        size_t hash = line.find_first_not_of(" \t");
-        if (hash == std::string::npos || line[hash] != '#')
-            continue;
-        size_t word = line.find_first_not_of(" \t", hash + 1);
-        if (word == std::string::npos || line.compare(word, 6, "define") != 0)
-            continue;
-        size_t nameAt = line.find_first_not_of(" \t", word + 6);
-        size_t nameEnd = nameAt;
-        while (nameEnd < line.size() && (std::isalnum(static_cast<unsigned char>(line[nameEnd])) || line[nameEnd] == '_'))
-            ++nameEnd;
-        if (nameAt == std::string::npos || nameEnd == nameAt)
+        size_t nameAt = 0, nameEnd = 0;
+        if (!definedName(line, nameAt, nameEnd))
             continue;
         size_t body = nameEnd;
         if (body < line.size() && line[body] == '(')
