@@ -163,7 +163,10 @@ TEST_F(InstallTest, EachManPageRendersWithoutWarningsAndNamesEveryOption)
     ASSERT_EQ(install(prefix), "");
     for (const char* command : {"kolory", "kolory-run", "kolory-check", "kolory-grade"}) {
         const std::string page = prefix + "/share/man/man1/" + command + ".1.gz";
-        Child man = runCommand("/usr/bin/man", work, {"--warnings", "-l", page}, {"MANWIDTH=80"});
+        // kolory's page quotes its Polish messages: read in a UTF-8 locale, as a terminal
+        // that shows them is (a bare C locale has no glyph for 'ą' and says so).
+        Child man = runCommand("/usr/bin/man", work, {"--warnings", "-l", page},
+                               {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
         EXPECT_EQ(man.status, 0) << command;
         EXPECT_EQ(childStderr(man), "") << command << "'s page warns";
         const std::string text = childStdout(man);
