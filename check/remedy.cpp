@@ -586,6 +586,20 @@ bool outOfScope(At& at, const std::string& name)
     return false;
 }
 
+/* The note that puts '#version 120' where the file's #version stands, or on its first line. */
+void noteVersion120(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t version = 0;
+    while (version < t.size() && t[version].text != "#version")
+        ++version;
+    if (version < t.size())
+        noteAt(at.d, at.own, t[version], say(Say::Version120Here),
+               replacing(at.own, version, std::min(version + 2, t.size()), "#version 120"));
+    else
+        at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::Version120First), inserting(1, 1, "#version 120\n")});
+}
+
 bool undeclared(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -609,14 +623,7 @@ bool undeclared(At& at)
         return true;
     }
     if (isGlsl120Builtin(name) && glslVersion(at.own) < 120) {
-        size_t version = 0;
-        while (version < t.size() && t[version].text != "#version")
-            ++version;
-        if (version < t.size())
-            noteAt(at.d, at.own, t[version], say(Say::Version120Here),
-                   replacing(at.own, version, std::min(version + 2, t.size()), "#version 120"));
-        else
-            at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::Version120First), inserting(1, 1, "#version 120\n")});
+        noteVersion120(at);
         return true;
     }
     if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name) ||
@@ -1641,17 +1648,9 @@ bool inOutWithoutVersion(At& at)
 
 bool glsl120(At& at)
 {
-    const std::vector<Token>& t = at.t();
     if (glslVersion(at.own) != 110)
         return false;
-    size_t version = 0;
-    while (version < t.size() && t[version].text != "#version")
-        ++version;
-    if (version < t.size())
-        noteAt(at.d, at.own, t[version], say(Say::Version120Here),
-               replacing(at.own, version, std::min(version + 2, t.size()), "#version 120"));
-    else
-        at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::Version120First), inserting(1, 1, "#version 120\n")});
+    noteVersion120(at);
     return true;
 }
 
