@@ -73,14 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Content{"NotText", std::string("\xef\xbb\xbf\xff\x01\x80", 6)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoaderTest, AZeroInsideEndsTheTextThatOpenGlSees)
-{
-    char* text = loadTextFile(write(std::string("abc\0def", 7)).c_str());
-    ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "abc");
-    std::free(text);
-}
-
 TEST_F(LoaderTest, MissingNameIsNotLoaded)
 {
     EXPECT_EQ(loadTextFile((dir + "/missing.vert").c_str()), nullptr);

@@ -75,8 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BinaryGarbage", [](SweepTest& t) { t.vert(garbage(4096)); }, compileMessage},
         BadFile{"OnlyZeroBytes", [](SweepTest& t) { t.vert(std::string(4096, '\0')); },
                 compileMessage},
+        // OpenGL reads the text up to its first zero: what follows would not compile.
         BadFile{"ZeroInsideValidSource",
-                [](SweepTest& t) { t.vert(passthroughVert + std::string(1, '\0') + garbage(512)); },
+                [](SweepTest& t) {
+                    t.vert(passthroughVert + std::string(1, '\0') + "#error read past the zero\n" +
+                           garbage(512));
+                },
                 nullptr},
         BadFile{"ByteOrderMark", [](SweepTest& t) { t.vert("\xef\xbb\xbf" + std::string(passthroughVert)); },
                 compileMessage},
