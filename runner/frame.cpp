@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "display_wait.h"
 #include "frame.h"
 #include "gif_file.h"
 #include "png_file.h"
@@ -309,6 +310,19 @@ void release(Display* dpy, Window win)
 }
 
 }  // namespace
+
+/* The toolkit opens its display first thing; a process started before its server has said its
+   display waits here for it (display_wait.h). */
+extern "C" Display* XOpenDisplay(const char* name)
+{
+    using OpenFn = Display* (*)(const char*);
+    static OpenFn real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    const char* fd = std::getenv(displayFdVar);
+    const std::string named = fd ? fd : "";
+    if (!awaitDisplay())
+        holdFailedOn("no display on descriptor", named);
+    return real(name);
+}
 
 /* A frame that will not be saved keeps its display function, so the angle steps as always,
    but clears nothing, draws no teapot and swaps nothing: a picture of frame N costs N steps

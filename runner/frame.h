@@ -1,10 +1,11 @@
 // libkolory-frame, preloaded into kolory: the environment that drives it and how it ends.
 #pragma once
 
-/* The library replaces glXSwapBuffers, glClear, glutSolidTeapot, XMapWindow and XPeekIfEvent; the program itself stays
-   unchanged. Swap 1 ends the first frame. Each frame asked for is read from the back buffer
-   just before its swap; with frames asked for, the others step the angle as always but are
-   neither drawn nor swapped, so a picture of frame N costs N steps, not N frames drawn.
+/* The library replaces glXSwapBuffers, glClear, glutSolidTeapot, XMapWindow, XPeekIfEvent and
+   XOpenDisplay; the program itself stays unchanged. Swap 1 ends the first frame. Each frame
+   asked for is read from the back buffer just before its swap; with frames asked for, the
+   others step the angle as always but are neither drawn nor swapped, so a picture of frame N
+   costs N steps, not N frames drawn.
 
    KOLORY_FRAMES       "N" saves swap N; "N:EVERY:COUNT" saves COUNT swaps EVERY apart from
                        swap N. The process ends with status 0 right after the last one.
@@ -32,6 +33,10 @@
                        at the release: what the process says while held can go elsewhere
                        (nowhere, say) than what it says once released. A crash while held
                        ends it with holdFailed too, without a core or a signal's status.
+
+   KOLORY_DISPLAY_FD   makes the process start before its display is known: its XOpenDisplay
+                       waits for it as display_wait.h says. When none comes (the pipe closed),
+                       the process ends with holdFailed, after a line on stderr.
 
    Whatever the environment, the window stays unmapped until its first frame is swapped to the
    screen: a pair that does not build never shows a window, and a new window shows a frame

@@ -15,6 +15,8 @@
 #   findings=FILE    receives a line for each frame saved, or for the first frame without any
 #   window=FILE      receives the X window's id once the first frame is drawn
 #   geometry=+X+Y    where the window opens
+#   display_fd=N     kolory starts before its display is known, and waits for its line on the
+#                    pipe at descriptor N of this shell (runner/display_wait.h)
 # An empty value leaves that setting out.
 # hold_kolory LOG starts a kolory ahead, for the next run_kolory or start_kolory with the same
 #   LOG on the same display: it waits, the driver and its window made (not mapped) and the
@@ -63,6 +65,7 @@ kolory_command() {
       findings=*) kolory_args+=("KOLORY_FINDINGS_FILE=$value") ;;
       window=*) kolory_args+=("KOLORY_WINDOW_FILE=$value") ;;
       geometry=*) geometry=$value ;;
+      display_fd=*) kolory_args+=("KOLORY_DISPLAY_FD=$value") ;;
       *) complain "kolory.sh: unknown setting $setting"; return 2 ;;
     esac
   done

@@ -1,6 +1,6 @@
 # Sourced: pictures of what kolory draws, for ./run and scripts/gallery, on the display that
-# DISPLAY names; without one, shoot first starts a private Xvfb (start_xvfb of runner/xvfb.sh),
-# which stop_xvfb ends.
+# DISPLAY names; without one, or while the private Xvfb launched still starts, shoot starts it
+# (start_xvfb of runner/xvfb.sh), which stop_xvfb ends.
 # picture_path FILE prints FILE as an absolute path when a picture may go there (a regular file
 # or a new name, in a directory that exists), or says why not and returns 2.
 # shoot DIR FILE FRAMES LOG [FINDINGS] saves what kolory draws in DIR at FILE: FRAMES is a
@@ -99,13 +99,14 @@ drop_picture() {
 
 # make_part FILE: a new file beside FILE (an absolute path), its name in made_part, with the
 # mode that the umask gives, as a file the library had made itself would have; when it cannot,
-# says why (as mktemp says it) and returns 1.
+# returns 1 with why (as mktemp says it) in part_fault.
 made_part=
+part_fault=
 make_part() {
   if new_file "${1%/*}/.kolory-"; then
     made_part=$new_file
   elif ! made_part=$(mktemp -p "${1%/*}/" .kolory-XXXXXXXX 2>&1); then
-    complain "cannot write $1: ${made_part##*: }"
+    part_fault="cannot write $1: ${made_part##*: }"
     made_part=
     return 1
   else
@@ -127,17 +128,47 @@ unwritten_said() {
   return 1
 }
 
+# kolory_ahead DIR LOG SETTING...: run_kolory on the private server while it still starts:
+# kolory starts at once and waits for its display, so that its own start goes on beside the
+# server's; when the server does not start, it is ended and the status is 1, said by
+# start_xvfb.
+kolory_ahead() {
+  local dir=$1 log=$2 status=0
+  shift 2
+  [ -n "$xvfb_fd" ] || launch_xvfb
+  xvfb_waiter
+  start_kolory "$dir" "$log" "$@" "display_fd=$xvfb_waiter_fd"
+  xvfb_waiting "$kolory_pid"
+  background_pid=$kolory_pid
+  kolory_pid=
+  start_xvfb || status=1
+  [ "$status" -ne 0 ] || wait_kolory "$background_pid" || status=$?
+  background_pid=
+  return "$status"
+}
+
 # The temporary file sits beside the picture, so that the rename is atomic, under a short name
-# whatever the picture's is.
+# whatever the picture's is. Without a display yet, kolory starts before the private server
+# has said its display.
 shoot() {
-  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said
+  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said ahead=
   picture_at "$2" || return 2
   file=$picture_file
-  [ -n "${DISPLAY:-}" ] || start_xvfb || return 1
-  make_part "$file" || return 1
+  if [ -z "${DISPLAY:-}" ] || xvfb_pending; then
+    ahead=1
+  fi
+  if ! make_part "$file"; then
+    [ -z "$ahead" ] || start_xvfb || return 1
+    complain "$part_fault"
+    return 1
+  fi
   part=$made_part
   [ -z "$findings" ] || : >"$findings"
-  run_kolory "$dir" "$log" "frames=$frames" "out=$part" "findings=$findings" || status=$?
+  if [ -n "$ahead" ]; then
+    kolory_ahead "$dir" "$log" "frames=$frames" "out=$part" "findings=$findings" || status=$?
+  else
+    run_kolory "$dir" "$log" "frames=$frames" "out=$part" "findings=$findings" || status=$?
+  fi
   if [ "$status" -eq 0 ] && [ -s "$part" ]; then
     replace "$part" "$file" || status=1
   else

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,39 @@ TEST_F(RunTest, WarnsOfAPairThatBuildsAndKeepsItsStatus)
         << out << childStderr(child);
     EXPECT_EQ(child.status, 0);
     EXPECT_TRUE(fs::exists(work + "/shot.png"));
+}
+
+/* kolory and the checker start while the private Xvfb still starts, and wait for its display:
+   a server that ends without one is said in the runner's one line, and ends them both, with
+   no picture and nothing else left. */
+TEST_F(RunTest, AServerThatNeverSaysItsDisplayEndsWhatWaitsForIt)
+{
+    const std::string bin = work + "/bin";
+    fs::create_directory(bin);
+    ASSERT_EQ(mkfifo((work + "/release").c_str(), 0600), 0);
+    std::ofstream(bin + "/Xvfb") << "#!/bin/sh\nread l <'" << work << "/release'\nexit 1\n";
+    fs::permissions(bin + "/Xvfb", fs::perms::owner_all);
+    start({"--out", "shot.png", "pair"}, "", {"PATH=" + bin + ":" + std::getenv("PATH")});
+    std::map<pid_t, std::string> started;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            started = descendants(child.pid);
+            return hasCommand(started, "kolory") && hasCommand(started, "kolory-check");
+        },
+        deadlineMs));
+    int release = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (release = open((work + "/release").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+        deadlineMs));
+    ASSERT_EQ(write(release, "\n", 1), 1);
+    close(release);
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(childStderr(child), "run: the private Xvfb did not start\n");
+    EXPECT_EQ(output(), "");
+    EXPECT_EQ(stillRunning(started), "") << "still running";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+    EXPECT_FALSE(fs::exists(work + "/shot.png"));
 }
 
 struct Start {
