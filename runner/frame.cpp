@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,6 +104,18 @@ bool savePixels(const Plan& plan, long index, const Pixels& px)
     if (!addFrame(animation, px.rgb.data(), px.stride))
         return false;
     return index < plan.count - 1 || closeAnimation(animation);
+}
+
+/* The picture, whole, at the name asked for, unless that name has become something other than
+   a regular file since the runner looked at it: it then stays where it was written, for the
+   runner to say. */
+void placePicture(const Plan& plan)
+{
+    const char* final = std::getenv(frameFinalVar);
+    struct stat st {};
+    if (!final || (lstat(final, &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT))
+        return;
+    std::rename(plan.out.c_str(), final);
 }
 
 /* One line for ./run: the swap, "blank" when no pixel differs from the white background or
@@ -408,6 +421,8 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     }
     if (swaps == 1)
         noteWindow(drawable);
-    if (index == plan().count - 1)
+    if (index == plan().count - 1) {
+        placePicture(plan());
         _exit(0);
+    }
 }

@@ -11,6 +11,10 @@
                        swap N. The process ends with status 0 right after the last one.
    KOLORY_FRAME_OUT    where they go: a PNG for one frame; for more, an animated GIF that
                        shows each for frameDelayCs hundredths of a second and loops for ever.
+   KOLORY_FRAME_FINAL  where the picture goes once whole: KOLORY_FRAME_OUT is renamed to it
+                       just before the process ends, unless it has become something other
+                       than a regular file or a new name (a link, a directory, a device); the
+                       picture then stays at KOLORY_FRAME_OUT, as it does when the rename fails.
    KOLORY_WINDOW_FILE  a file that receives the X window's id (decimal, one line) once the
                        first frame is drawn; works with or without frames asked for.
    KOLORY_FINDINGS_FILE  a file that gets a line for each frame saved or, with no frames asked
@@ -46,6 +50,7 @@
    or, without one, a line on stderr naming the file and the reason. */
 constexpr const char* framesVar = "KOLORY_FRAMES";
 constexpr const char* frameOutVar = "KOLORY_FRAME_OUT";
+constexpr const char* frameFinalVar = "KOLORY_FRAME_FINAL";
 constexpr const char* windowFileVar = "KOLORY_WINDOW_FILE";
 constexpr const char* findingsFileVar = "KOLORY_FINDINGS_FILE";
 constexpr const char* holdFileVar = "KOLORY_HOLD_FILE";

@@ -12,6 +12,8 @@
 # A SETTING is one of:
 #   frames=SPEC      the frames to save: "N" (a PNG), or "N:EVERY:COUNT" (an animated GIF)
 #   out=FILE         where they go, seen from DIR
+#   final=FILE       where the picture at out goes once whole, renamed by kolory itself as it
+#                    ends (runner/frame.h): out is gone after a run that placed it
 #   findings=FILE    receives a line for each frame saved, or for the first frame without any
 #   window=FILE      receives the X window's id once the first frame is drawn
 #   geometry=+X+Y    where the window opens
@@ -62,6 +64,7 @@ kolory_command() {
     case "$setting" in
       frames=*) kolory_args+=("KOLORY_FRAMES=$value") ;;
       out=*) kolory_args+=("KOLORY_FRAME_OUT=$value") ;;
+      final=*) kolory_args+=("KOLORY_FRAME_FINAL=$value") ;;
       findings=*) kolory_args+=("KOLORY_FINDINGS_FILE=$value") ;;
       window=*) kolory_args+=("KOLORY_WINDOW_FILE=$value") ;;
       geometry=*) geometry=$value ;;
@@ -138,6 +141,7 @@ take_held() {
     case "$setting" in
       frames=*) lines+=("KOLORY_FRAMES=$value") ;;
       out=*) lines+=("KOLORY_FRAME_OUT=$value") ;;
+      final=*) lines+=("KOLORY_FRAME_FINAL=$value") ;;
       findings=*) lines+=("KOLORY_FINDINGS_FILE=$value") ;;
       window=*) lines+=("KOLORY_WINDOW_FILE=$value") ;;
       geometry=*) lines+=("KOLORY_HOLD_GEOMETRY=$value") ;;

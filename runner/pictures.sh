@@ -151,7 +151,7 @@ kolory_ahead() {
 # whatever the picture's is. Without a display yet, kolory starts before the private server
 # has said its display.
 shoot() {
-  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said ahead=
+  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said ahead='' settings
   picture_at "$2" || return 2
   file=$picture_file
   if [ -z "${DISPLAY:-}" ] || xvfb_pending; then
@@ -164,10 +164,17 @@ shoot() {
   fi
   part=$made_part
   [ -z "$findings" ] || : >"$findings"
+  settings=("frames=$frames" "out=$part" "final=$file" "findings=$findings")
   if [ -n "$ahead" ]; then
-    kolory_ahead "$dir" "$log" "frames=$frames" "out=$part" "findings=$findings" || status=$?
+    kolory_ahead "$dir" "$log" "${settings[@]}" || status=$?
   else
-    run_kolory "$dir" "$log" "frames=$frames" "out=$part" "findings=$findings" || status=$?
+    run_kolory "$dir" "$log" "${settings[@]}" || status=$?
+  fi
+  # kolory renames a whole picture into place itself; one that it left is renamed here, or
+  # said.
+  if [ "$status" -eq 0 ] && [ ! -e "$part" ]; then
+    picture_temps=()
+    return 0
   fi
   if [ "$status" -eq 0 ] && [ -s "$part" ]; then
     replace "$part" "$file" || status=1
