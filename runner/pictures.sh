@@ -26,6 +26,8 @@ source "${BASH_SOURCE[0]%/*}/files.sh"
 picture_temps=()
 
 stop_pictures() {
+  end_process "$early_pid"
+  early_pid=
   [ ${#picture_temps[@]} -eq 0 ] || rm -f -- "${picture_temps[@]}"
   picture_temps=()
 }
@@ -128,17 +130,20 @@ unwritten_said() {
   return 1
 }
 
-# kolory_ahead DIR LOG SETTING...: run_kolory on the private server while it still starts:
-# kolory starts at once and waits for its display, so that its own start goes on beside the
-# server's; when the server does not start, it is ended and the status is 1, said by
-# start_xvfb.
+# kolory_ahead DIR LOG SETTING... starts kolory for the private server while it still starts
+# (launched first when it is not yet): kolory waits for its display, so that its own start goes
+# on beside the server's; its pid is in kolory_pid. kolory_ahead_wait then waits for the
+# display and for kolory, and returns kolory's status, or 1 when the server did not start
+# (said by start_xvfb; kolory is ended then).
 kolory_ahead() {
-  local dir=$1 log=$2 status=0
-  shift 2
   [ -n "$xvfb_fd" ] || launch_xvfb
   xvfb_waiter
-  start_kolory "$dir" "$log" "$@" "display_fd=$xvfb_waiter_fd"
+  start_kolory "$@" "display_fd=$xvfb_waiter_fd"
   xvfb_waiting "$kolory_pid"
+}
+
+kolory_ahead_wait() {
+  local status=0
   background_pid=$kolory_pid
   kolory_pid=
   start_xvfb || status=1
@@ -147,29 +152,68 @@ kolory_ahead() {
   return "$status"
 }
 
+# shoot_early DIR FILE FRAMES LOG [FINDINGS] starts the kolory of that shoot already, before
+# the private server has said its display; the shoot with the same arguments takes it, unless
+# drop_early has ended it (after a build that changed kolory, say). What it cannot do it leaves
+# to the shoot, which says it.
+early_pid=
+early_key=
+early_part=
+shoot_early() {
+  picture_at "$2" 2>/dev/null || return 0
+  make_part "$picture_file" || return 0
+  early_part=$made_part
+  printf -v early_key '%s\n' "$1" "$picture_file" "$3" "$4" "${5:-}"
+  [ -z "${5:-}" ] || : >"$5"
+  kolory_ahead "$1" "$4" "frames=$3" "out=$early_part" "final=$picture_file" "findings=${5:-}"
+  early_pid=$kolory_pid
+  kolory_pid=
+}
+
+drop_early() {
+  [ -n "$early_pid" ] || return 0
+  end_process "$early_pid"
+  xvfb_forget "$early_pid"
+  rm -f -- "$early_part"
+  early_pid=
+  early_key=
+  early_part=
+}
+
 # The temporary file sits beside the picture, so that the rename is atomic, under a short name
 # whatever the picture's is. Without a display yet, kolory starts before the private server
 # has said its display.
 shoot() {
-  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said ahead='' settings
-  picture_at "$2" || return 2
+  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said ahead='' key
+  picture_at "$2" || { drop_early; return 2; }
   file=$picture_file
   if [ -z "${DISPLAY:-}" ] || xvfb_pending; then
     ahead=1
   fi
-  if ! make_part "$file"; then
-    [ -z "$ahead" ] || start_xvfb || return 1
-    complain "$part_fault"
-    return 1
-  fi
-  part=$made_part
-  [ -z "$findings" ] || : >"$findings"
-  settings=("frames=$frames" "out=$part" "final=$file" "findings=$findings")
-  if [ -n "$ahead" ]; then
-    kolory_ahead "$dir" "$log" "${settings[@]}" || status=$?
+  printf -v key '%s\n' "$dir" "$file" "$frames" "$log" "$findings"
+  if [ -n "$ahead" ] && [ "$key" = "$early_key" ] && still_running "$early_pid"; then
+    part=$early_part
+    kolory_pid=$early_pid
+    early_pid=
+    early_key=
+    early_part=
   else
-    run_kolory "$dir" "$log" "${settings[@]}" || status=$?
+    drop_early
+    if ! make_part "$file"; then
+      [ -z "$ahead" ] || start_xvfb || return 1
+      complain "$part_fault"
+      return 1
+    fi
+    part=$made_part
+    [ -z "$findings" ] || : >"$findings"
+    set -- "frames=$frames" "out=$part" "final=$file" "findings=$findings"
+    if [ -n "$ahead" ]; then
+      kolory_ahead "$dir" "$log" "$@"
+    else
+      run_kolory "$dir" "$log" "$@" || status=$?
+    fi
   fi
+  [ -z "$ahead" ] || kolory_ahead_wait || status=$?
   # kolory renames a whole picture into place itself; one that it left is renamed here, or
   # said.
   if [ "$status" -eq 0 ] && [ ! -e "$part" ]; then

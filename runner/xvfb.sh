@@ -8,7 +8,7 @@
 # A process may start while the server is pending and wait for its display
 # (runner/display_wait.h): xvfb_waiter makes its pipe, at descriptor xvfb_waiter_fd, before it
 # starts; xvfb_waiting PID then has start_xvfb write the display there once said, or end PID
-# when none comes.
+# when none comes; xvfb_forget PID closes the pipe of one ended otherwise.
 [ -z "${runner_xvfb_sourced:-}" ] || return 0
 runner_xvfb_sourced=1
 # shellcheck source=runner/processes.sh
@@ -82,6 +82,16 @@ xvfb_waiter() {
 xvfb_waiting() {
   xvfb_waiter_fds+=("$xvfb_waiter_fd")
   xvfb_waiter_pids+=("$1")
+}
+
+xvfb_forget() {
+  local i fd
+  for i in "${!xvfb_waiter_pids[@]}"; do
+    [ "${xvfb_waiter_pids[i]}" = "$1" ] || continue
+    fd=${xvfb_waiter_fds[i]}
+    exec {fd}>&-
+    unset 'xvfb_waiter_pids[i]' 'xvfb_waiter_fds[i]'
+  done
 }
 
 # Each one ended first: a waiter whose pipe closed without a display would say so.
