@@ -168,6 +168,29 @@ TEST_F(RunTest, AServerThatNeverSaysItsDisplayEndsWhatWaitsForIt)
     EXPECT_FALSE(fs::exists(work + "/shot.png"));
 }
 
+/* A picture's checker and kolory start before the build check: a build that changed kolory
+   ends the ones that waited, which say nothing, and the picture comes from new ones. The
+   stand-in for Ninja notes the kolory waiting below ./run and makes kolory newer, as a link
+   would. */
+TEST_F(RunTest, ABuildThatChangedKoloryStartsItAgain)
+{
+    const std::string bin = work + "/bin";
+    fs::create_directory(bin);
+    std::ofstream(bin + "/ninja") << "#!/bin/sh\n"
+                                  << "run=$(ps -o ppid= -p $PPID)\n"
+                                  << "pgrep -P $run -x kolory >'" << work << "/early'\n"
+                                  << "touch -c '" << KOLORY_EXE << "'\n";
+    fs::permissions(bin + "/ninja", fs::perms::owner_all);
+    start({"--out", "shot.png", "pair"}, "",
+          {"KOLORY_PREBUILT=", "PATH=" + bin + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 0) << childStderr(child);
+    EXPECT_EQ(childStderr(child), "");
+    EXPECT_EQ(output(), work + "/shot.png\n");
+    EXPECT_EQ(lines(readFile(work + "/early")).size(), 1u) << "no kolory waited for the build";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+}
+
 struct Start {
     const char* name;
     const char* arg;
