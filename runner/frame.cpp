@@ -21,6 +21,7 @@
 #include "frame.h"
 #include "gif_file.h"
 #include "png_file.h"
+#include "window_place.h"
 
 namespace {
 
@@ -245,14 +246,9 @@ __attribute__((constructor)) void startHold()
     _exit(holdFailed);
 }
 
-/* `win` where `geometry` ("+X+Y") says, as -geometry would have placed it. */
-void placeWindow(Display* dpy, Window win, const std::string& geometry)
+/* `win` at x, y, as -geometry "+X+Y" would have placed it. */
+void placeWindow(Display* dpy, Window win, int x, int y)
 {
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0;
-    const int given = XParseGeometry(geometry.c_str(), &x, &y, &width, &height);
-    if (!(given & XValue) || !(given & YValue))
-        return;
     XSizeHints* hints = XAllocSizeHints();
     if (!hints)
         return;
@@ -295,7 +291,7 @@ void release(Display* dpy, Window win)
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
         holdFailedOn("cannot read", path);
-    std::string geometry;
+    std::string geometry, placeOf;
     char* line = nullptr;
     size_t size = 0;
     ssize_t length;
@@ -312,14 +308,21 @@ void release(Display* dpy, Window win)
                 holdFailedOn("cannot change to", value);
         } else if (name == holdGeometryVar) {
             geometry = value;
+        } else if (name == holdPlaceOfVar) {
+            placeOf = value;
         } else {
             setenv(name.c_str(), value.c_str(), 1);
         }
     }
     std::free(line);
     std::fclose(f);
-    if (!geometry.empty())
-        placeWindow(dpy, win, geometry);
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+    const int given = XParseGeometry(geometry.c_str(), &x, &y, &width, &height);
+    if ((given & XValue) && (given & YValue))
+        placeWindow(dpy, win, x, y);
+    else if (!placeOf.empty() && windowPlace(dpy, std::strtoul(placeOf.c_str(), nullptr, 10), x, y))
+        placeWindow(dpy, win, x, y);
 }
 
 }  // namespace

@@ -31,7 +31,9 @@
                        variables above, read only after the hold), where NAME may also be
                        holdDirVar, the directory
                        to change to by its path (the pair as it is now, even in a directory
-                       made again), or holdGeometryVar, "+X+Y", where the window opens. When
+                       made again), holdGeometryVar, "+X+Y", where the window opens, or
+                       holdPlaceOfVar, the id of a window on the same display, where the window
+                       opens (as kolory-place would say it; nowhere new when it has gone). When
                        that fails, the process ends with holdFailed, after a line on stderr.
                        With KOLORY_HOLD_STDERR_FD=N, descriptor N becomes the standard error
                        at the release: what the process says while held can go elsewhere
@@ -56,6 +58,7 @@ constexpr const char* findingsFileVar = "KOLORY_FINDINGS_FILE";
 constexpr const char* holdFileVar = "KOLORY_HOLD_FILE";
 constexpr const char* holdDirVar = "KOLORY_HOLD_DIR";
 constexpr const char* holdGeometryVar = "KOLORY_HOLD_GEOMETRY";
+constexpr const char* holdPlaceOfVar = "KOLORY_HOLD_PLACE_OF";
 constexpr const char* holdStderrVar = "KOLORY_HOLD_STDERR_FD";
 constexpr const char* holdFdVar = "KOLORY_HOLD_FD";
 

@@ -17,6 +17,8 @@
 #   findings=FILE    receives a line for each frame saved, or for the first frame without any
 #   window=FILE      receives the X window's id once the first frame is drawn
 #   geometry=+X+Y    where the window opens
+#   place_of=WINDOW  where the window opens: where WINDOW, another one on the display, stands
+#                    (as kolory-place says it; where the toolkit puts it once that has gone)
 #   display_fd=N     kolory starts before its display is known, and waits for its line on the
 #                    pipe at descriptor N of this shell (runner/display_wait.h)
 # An empty value leaves that setting out.
@@ -68,6 +70,7 @@ kolory_command() {
       findings=*) kolory_args+=("KOLORY_FINDINGS_FILE=$value") ;;
       window=*) kolory_args+=("KOLORY_WINDOW_FILE=$value") ;;
       geometry=*) geometry=$value ;;
+      place_of=*) geometry=$("$layout_place" "$value") || geometry= ;;
       display_fd=*) kolory_args+=("KOLORY_DISPLAY_FD=$value") ;;
       *) complain "kolory.sh: unknown setting $setting"; return 2 ;;
     esac
@@ -145,6 +148,7 @@ take_held() {
       findings=*) lines+=("KOLORY_FINDINGS_FILE=$value") ;;
       window=*) lines+=("KOLORY_WINDOW_FILE=$value") ;;
       geometry=*) lines+=("KOLORY_HOLD_GEOMETRY=$value") ;;
+      place_of=*) lines+=("KOLORY_HOLD_PLACE_OF=$value") ;;
       *) complain "kolory.sh: unknown setting $setting"; return 2 ;;
     esac
   done

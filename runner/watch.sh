@@ -23,7 +23,6 @@ watch_fd=
 window_pid=
 window_id=
 window_file=
-geometry=
 gone=
 watch_ahead=()
 watching=
@@ -66,16 +65,16 @@ stop_watch() {
 # until then, or until kolory ends on a failure, the loop takes no new save. The new window
 # opens where the last one stands, over it, so that a teapot is always on the screen.
 reopen_window() {
-  local status=0
+  local status=0 place_of=
   if [ -z "$window_file" ]; then
     window_file=$(mktemp) || { complain "cannot write in the temporary directory"; return 1; }
   fi
   if [ -n "$window_id" ] && still_running "$window_pid"; then
-    geometry=$("$layout_place" "$window_id") || geometry=
+    place_of=$window_id
   fi
   : >"$window_file"
   : >"$2"
-  start_kolory "$1" - "window=$window_file" "findings=$2" "geometry=$geometry"
+  start_kolory "$1" - "window=$window_file" "findings=$2" "place_of=$place_of"
   while [ ! -s "$window_file" ] && still_running "$kolory_pid"; do
     nap
   done
