@@ -19,6 +19,9 @@ void loadDriverAhead()
             return;
     dlopen(KOLORY_SWRAST_DRIVER, RTLD_NOW | RTLD_GLOBAL);
 #endif
+#ifdef KOLORY_GLX_VENDOR
+    dlopen(KOLORY_GLX_VENDOR, RTLD_LAZY);
+#endif
 }
 
 }  // namespace
