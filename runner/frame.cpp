@@ -5,16 +5,19 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display_wait.h"
@@ -208,8 +211,8 @@ bool drawsThisFrame()
     return plan().first < 1 || savedIndex(plan(), swaps + 1) >= 0;
 }
 
-/* A process started ahead: everything before its window's map (the driver, the window, the
-   context) is done while it waits; after the map it only reads the pair and draws. */
+/* A process started ahead: everything before it reads its pair (the driver, the window, the
+   context, GLEW) is done while it waits; after the release it only reads the pair and draws. */
 bool holding = false;
 
 /* A held process that crashes (its display gone, say) never ran for anyone: it ends as one
@@ -230,7 +233,7 @@ void onCrash(void (*handler)(int))
         sigaction(signal, &action, nullptr);
 }
 
-/* Set as the library loads; the hold itself comes at the window's map. */
+/* Set as the library loads; the hold itself comes as the program opens its first file. */
 __attribute__((constructor)) void startHold()
 {
     if (!std::getenv(holdFileVar))
@@ -279,10 +282,13 @@ void release(Display* dpy, Window win)
         holdFailedOn("no release on descriptor", fdText ? fdText : "(none)");
     close(fd);
     onCrash(SIG_DFL);
-    if (const char* keptText = std::getenv(holdStderrVar)) {
-        const int kept = std::atoi(keptText);
-        if (kept > 2 && dup2(kept, STDERR_FILENO) == STDERR_FILENO)
-            close(kept);
+    for (const auto& [var, stream] : {std::pair{holdStdoutVar, STDOUT_FILENO},
+                                       std::pair{holdStderrVar, STDERR_FILENO}}) {
+        if (const char* keptText = std::getenv(var)) {
+            const int kept = std::atoi(keptText);
+            if (kept > 2 && dup2(kept, stream) == stream)
+                close(kept);
+        }
     }
     const char* named = std::getenv(holdFileVar);
     if (!named)
@@ -316,6 +322,8 @@ void release(Display* dpy, Window win)
     }
     std::free(line);
     std::fclose(f);
+    if (!win)
+        return;
     int x = 0, y = 0;
     unsigned width = 0, height = 0;
     const int given = XParseGeometry(geometry.c_str(), &x, &y, &width, &height);
@@ -359,15 +367,30 @@ extern "C" void glutSolidTeapot(double size)
         real(size);
 }
 
-/* The toolkit maps its window as it makes it, long before the pair is built; it does so once
-   the driver and the context are ready and just before the program reads its pair, which is
-   where a process started ahead waits. */
+/* The program's first file is kolor.vert, opened once the driver, the window, the context and
+   GLEW are ready: a process started ahead waits there, and then opens it where its run says. */
+extern "C" int open(const char* path, int flags, ...)
+{
+    using OpenFn = int (*)(const char*, int, ...);
+    static OpenFn real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    // Only the program's own thread opens the pair, so only it looks at the hold.
+    if (std::strcmp(path, "kolor.vert") == 0 && holding)
+        release(heldDisplay, heldWindow);
+    return real(path, flags, mode);
+}
+
+/* The toolkit maps its window as it makes it, long before the pair is built. */
 extern "C" int XMapWindow(Display* dpy, Window win)
 {
     using MapFn = int (*)(Display*, Window);
     static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
-    if (holding)
-        release(dpy, win);
     if (heldWindow)
         return real(dpy, win);
     heldDisplay = dpy;

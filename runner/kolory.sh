@@ -23,9 +23,9 @@
 #                    pipe at descriptor N of this shell (runner/display_wait.h)
 # An empty value leaves that setting out.
 # hold_kolory LOG starts a kolory ahead, for the next run_kolory or start_kolory with the same
-#   LOG on the same display: it waits, the driver and its window made (not mapped) and the
-#   pair not yet read, and that run then releases it in its directory as it is by then, which
-#   spares the run most of kolory's start. drop_held ends the one waiting, if any; a run that
+#   LOG on the same display: it waits, the driver, its window (not mapped) and GLEW made and
+#   the pair not yet read, and that run then releases it in its directory as it is by then,
+#   which spares the run most of kolory's start. drop_held ends the one waiting, if any; a run that
 #   cannot take it (another LOG or display, or it has ended) starts kolory as before.
 # kolory_end_said STATUS: when a signal ended kolory (STATUS above 128), says so in one line
 #   on standard error, in the runner's words, and returns 0; otherwise returns 1.
@@ -95,20 +95,20 @@ hold_kolory() {
   new_file "${TMPDIR:-/tmp}/kolory-hold-" private || return 0
   held_file=$new_file
   # In / until released: the pair's directory may go and come back meanwhile. What it says
-  # before the release goes nowhere (a display that has gone, say: the run that would take it
-  # starts a kolory of its own, which says it); the library then gives it the standard error
-  # kept on descriptor 19.
+  # before the release goes nowhere (a display that has gone, or no OpenGL 2.0, say: the run
+  # that would take it starts a kolory of its own, which says it); the library then gives it
+  # the standard output and error kept on descriptors 20 and 19.
   kolory_args=(env -C / "LD_PRELOAD=$layout_frame_library${LD_PRELOAD:+:$LD_PRELOAD}"
-    "KOLORY_HOLD_FILE=$held_file" KOLORY_HOLD_FD=18 KOLORY_HOLD_STDERR_FD=19
-    "$layout_program")
+    "KOLORY_HOLD_FILE=$held_file" KOLORY_HOLD_FD=18 KOLORY_HOLD_STDOUT_FD=20
+    KOLORY_HOLD_STDERR_FD=19 "$layout_program")
   # The release is a byte on a pipe of its own, on its descriptor 18: this shell keeps both
   # ends (so a write never fails, even once the kolory has gone), and one written before the
   # kolory reads it waits there.
   exec {held_fd}<> <(:)
   if [ "$log" = - ]; then
-    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null &
+    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null 20>&1 >/dev/null &
   else
-    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null >"$log" &
+    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null 20>"$log" >/dev/null &
   fi
   held_pid=$!
   held_key="$log ${DISPLAY:-}"
