@@ -327,9 +327,10 @@ void release(Display* dpy, Window win)
     int x = 0, y = 0;
     unsigned width = 0, height = 0;
     const int given = XParseGeometry(geometry.c_str(), &x, &y, &width, &height);
-    if ((given & XValue) && (given & YValue))
-        placeWindow(dpy, win, x, y);
-    else if (!placeOf.empty() && windowPlace(dpy, std::strtoul(placeOf.c_str(), nullptr, 10), x, y))
+    const bool placed = ((given & XValue) && (given & YValue)) ||
+                        (!placeOf.empty() &&
+                         windowPlace(dpy, std::strtoul(placeOf.c_str(), nullptr, 10), x, y));
+    if (placed)
         placeWindow(dpy, win, x, y);
 }
 
