@@ -192,6 +192,17 @@ void flushOrFail()
     lostStatus = reportLost;
     // A report for tools stays whole, or is not begun: the line that says why goes apart.
     openContext(format == Format::Text ? stdout : stderr);
+    if (const char* hold = std::getenv(checkHoldFdVar); hold && from == 0) {
+        const int fd = std::atoi(hold);
+        char byte = 0;
+        ssize_t got = -1;
+        do
+            got = fd > 2 ? read(fd, &byte, 1) : -1;
+        while (got < 0 && errno == EINTR);
+        if (got != 1)
+            std::_Exit(2);
+        close(fd);
+    }
     if (from == 0) {
         std::fputs(reportStart(format).c_str(), stdout);
         flushOrFail();

@@ -12,6 +12,11 @@
    it is older than OpenGL 2.0, one line on WHY says why and the process ends with status 2. */
 void openContext(FILE* why);
 
+/* With KOLORY_CHECK_HOLD_FD=N, a checker started ahead of its pairs (by ./run --watch, for the
+   next save) makes its context first and reads the pairs only once a byte comes on
+   descriptor N (a pipe); when the pipe closes instead, it ends with status 2. */
+constexpr const char* checkHoldFdVar = "KOLORY_CHECK_HOLD_FD";
+
 /* The renderer, its version and how the context was reached, one line each. */
 std::string contextDescription();
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "check.h"
+#include "display_wait.h"
 
 namespace {
 
@@ -121,6 +122,9 @@ void openContext(FILE* why)
     // A shader that Mesa finds in its cache is not compiled again and comes back without
     // its warnings, so every check compiles afresh.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    // Started beside ./run's private server, it builds on that server's display once it is said.
+    if (!awaitDisplay())
+        cannotCheck("the private X server did not say its display");
     const char* name = std::getenv("DISPLAY");
     Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;
     if (!display) {

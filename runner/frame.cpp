@@ -5,20 +5,26 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "display_wait.h"
 #include "frame.h"
 #include "gif_file.h"
 #include "png_file.h"
+#include "window_place.h"
 
 namespace {
 
@@ -102,6 +108,18 @@ bool savePixels(const Plan& plan, long index, const Pixels& px)
     if (!addFrame(animation, px.rgb.data(), px.stride))
         return false;
     return index < plan.count - 1 || closeAnimation(animation);
+}
+
+/* The picture, whole, at the name asked for, unless that name has become something other than
+   a regular file since the runner looked at it: it then stays where it was written, for the
+   runner to say. */
+void placePicture(const Plan& plan)
+{
+    const char* final = std::getenv(frameFinalVar);
+    struct stat st {};
+    if (!final || (lstat(final, &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT))
+        return;
+    std::rename(plan.out.c_str(), final);
 }
 
 /* One line for ./run: the swap, "blank" when no pixel differs from the white background or
@@ -193,8 +211,8 @@ bool drawsThisFrame()
     return plan().first < 1 || savedIndex(plan(), swaps + 1) >= 0;
 }
 
-/* A process started ahead: everything before its window's map (the driver, the window, the
-   context) is done while it waits; after the map it only reads the pair and draws. */
+/* A process started ahead: everything before it reads its pair (the driver, the window, the
+   context, GLEW) is done while it waits; after the release it only reads the pair and draws. */
 bool holding = false;
 
 /* A held process that crashes (its display gone, say) never ran for anyone: it ends as one
@@ -215,7 +233,7 @@ void onCrash(void (*handler)(int))
         sigaction(signal, &action, nullptr);
 }
 
-/* Set as the library loads; the hold itself comes at the window's map. */
+/* Set as the library loads; the hold itself comes as the program opens its first file. */
 __attribute__((constructor)) void startHold()
 {
     if (!std::getenv(holdFileVar))
@@ -231,14 +249,9 @@ __attribute__((constructor)) void startHold()
     _exit(holdFailed);
 }
 
-/* `win` where `geometry` ("+X+Y") says, as -geometry would have placed it. */
-void placeWindow(Display* dpy, Window win, const std::string& geometry)
+/* `win` at x, y, as -geometry "+X+Y" would have placed it. */
+void placeWindow(Display* dpy, Window win, int x, int y)
 {
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0;
-    const int given = XParseGeometry(geometry.c_str(), &x, &y, &width, &height);
-    if (!(given & XValue) || !(given & YValue))
-        return;
     XSizeHints* hints = XAllocSizeHints();
     if (!hints)
         return;
@@ -269,10 +282,13 @@ void release(Display* dpy, Window win)
         holdFailedOn("no release on descriptor", fdText ? fdText : "(none)");
     close(fd);
     onCrash(SIG_DFL);
-    if (const char* keptText = std::getenv(holdStderrVar)) {
-        const int kept = std::atoi(keptText);
-        if (kept > 2 && dup2(kept, STDERR_FILENO) == STDERR_FILENO)
-            close(kept);
+    for (const auto& [var, stream] : {std::pair{holdStdoutVar, STDOUT_FILENO},
+                                       std::pair{holdStderrVar, STDERR_FILENO}}) {
+        if (const char* keptText = std::getenv(var)) {
+            const int kept = std::atoi(keptText);
+            if (kept > 2 && dup2(kept, stream) == stream)
+                close(kept);
+        }
     }
     const char* named = std::getenv(holdFileVar);
     if (!named)
@@ -281,7 +297,7 @@ void release(Display* dpy, Window win)
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
         holdFailedOn("cannot read", path);
-    std::string geometry;
+    std::string geometry, placeOf;
     char* line = nullptr;
     size_t size = 0;
     ssize_t length;
@@ -298,17 +314,40 @@ void release(Display* dpy, Window win)
                 holdFailedOn("cannot change to", value);
         } else if (name == holdGeometryVar) {
             geometry = value;
+        } else if (name == holdPlaceOfVar) {
+            placeOf = value;
         } else {
             setenv(name.c_str(), value.c_str(), 1);
         }
     }
     std::free(line);
     std::fclose(f);
-    if (!geometry.empty())
-        placeWindow(dpy, win, geometry);
+    if (!win)
+        return;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+    const int given = XParseGeometry(geometry.c_str(), &x, &y, &width, &height);
+    const bool placed = ((given & XValue) && (given & YValue)) ||
+                        (!placeOf.empty() &&
+                         windowPlace(dpy, std::strtoul(placeOf.c_str(), nullptr, 10), x, y));
+    if (placed)
+        placeWindow(dpy, win, x, y);
 }
 
 }  // namespace
+
+/* The toolkit opens its display first thing; a process started before its server has said its
+   display waits here for it (display_wait.h). */
+extern "C" Display* XOpenDisplay(const char* name)
+{
+    using OpenFn = Display* (*)(const char*);
+    static OpenFn real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    const char* fd = std::getenv(displayFdVar);
+    const std::string named = fd ? fd : "";
+    if (!awaitDisplay())
+        holdFailedOn("no display on descriptor", named);
+    return real(name);
+}
 
 /* A frame that will not be saved keeps its display function, so the angle steps as always,
    but clears nothing, draws no teapot and swaps nothing: a picture of frame N costs N steps
@@ -329,15 +368,30 @@ extern "C" void glutSolidTeapot(double size)
         real(size);
 }
 
-/* The toolkit maps its window as it makes it, long before the pair is built; it does so once
-   the driver and the context are ready and just before the program reads its pair, which is
-   where a process started ahead waits. */
+/* The program's first file is kolor.vert, opened once the driver, the window, the context and
+   GLEW are ready: a process started ahead waits there, and then opens it where its run says. */
+extern "C" int open(const char* path, int flags, ...)
+{
+    using OpenFn = int (*)(const char*, int, ...);
+    static OpenFn real = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    // Only the program's own thread opens the pair, so only it looks at the hold.
+    if (std::strcmp(path, "kolor.vert") == 0 && holding)
+        release(heldDisplay, heldWindow);
+    return real(path, flags, mode);
+}
+
+/* The toolkit maps its window as it makes it, long before the pair is built. */
 extern "C" int XMapWindow(Display* dpy, Window win)
 {
     using MapFn = int (*)(Display*, Window);
     static MapFn real = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "XMapWindow"));
-    if (holding)
-        release(dpy, win);
     if (heldWindow)
         return real(dpy, win);
     heldDisplay = dpy;
@@ -394,6 +448,8 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     }
     if (swaps == 1)
         noteWindow(drawable);
-    if (index == plan().count - 1)
+    if (index == plan().count - 1) {
+        placePicture(plan());
         _exit(0);
+    }
 }

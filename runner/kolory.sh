@@ -12,14 +12,20 @@
 # A SETTING is one of:
 #   frames=SPEC      the frames to save: "N" (a PNG), or "N:EVERY:COUNT" (an animated GIF)
 #   out=FILE         where they go, seen from DIR
+#   final=FILE       where the picture at out goes once whole, renamed by kolory itself as it
+#                    ends (runner/frame.h): out is gone after a run that placed it
 #   findings=FILE    receives a line for each frame saved, or for the first frame without any
 #   window=FILE      receives the X window's id once the first frame is drawn
 #   geometry=+X+Y    where the window opens
+#   place_of=WINDOW  where the window opens: where WINDOW, another one on the display, stands
+#                    (as kolory-place says it; where the toolkit puts it once that has gone)
+#   display_fd=N     kolory starts before its display is known, and waits for its line on the
+#                    pipe at descriptor N of this shell (runner/display_wait.h)
 # An empty value leaves that setting out.
 # hold_kolory LOG starts a kolory ahead, for the next run_kolory or start_kolory with the same
-#   LOG on the same display: it waits, the driver and its window made (not mapped) and the
-#   pair not yet read, and that run then releases it in its directory as it is by then, which
-#   spares the run most of kolory's start. drop_held ends the one waiting, if any; a run that
+#   LOG on the same display: it waits, the driver, its window (not mapped) and GLEW made and
+#   the pair not yet read, and that run then releases it in its directory as it is by then,
+#   which spares the run most of kolory's start. drop_held ends the one waiting, if any; a run that
 #   cannot take it (another LOG or display, or it has ended) starts kolory as before.
 # kolory_end_said STATUS: when a signal ended kolory (STATUS above 128), says so in one line
 #   on standard error, in the runner's words, and returns 0; otherwise returns 1.
@@ -60,9 +66,12 @@ kolory_command() {
     case "$setting" in
       frames=*) kolory_args+=("KOLORY_FRAMES=$value") ;;
       out=*) kolory_args+=("KOLORY_FRAME_OUT=$value") ;;
+      final=*) kolory_args+=("KOLORY_FRAME_FINAL=$value") ;;
       findings=*) kolory_args+=("KOLORY_FINDINGS_FILE=$value") ;;
       window=*) kolory_args+=("KOLORY_WINDOW_FILE=$value") ;;
       geometry=*) geometry=$value ;;
+      place_of=*) geometry=$("$layout_place" "$value") || geometry= ;;
+      display_fd=*) kolory_args+=("KOLORY_DISPLAY_FD=$value") ;;
       *) complain "kolory.sh: unknown setting $setting"; return 2 ;;
     esac
   done
@@ -86,20 +95,20 @@ hold_kolory() {
   new_file "${TMPDIR:-/tmp}/kolory-hold-" private || return 0
   held_file=$new_file
   # In / until released: the pair's directory may go and come back meanwhile. What it says
-  # before the release goes nowhere (a display that has gone, say: the run that would take it
-  # starts a kolory of its own, which says it); the library then gives it the standard error
-  # kept on descriptor 19.
+  # before the release goes nowhere (a display that has gone, or no OpenGL 2.0, say: the run
+  # that would take it starts a kolory of its own, which says it); the library then gives it
+  # the standard output and error kept on descriptors 20 and 19.
   kolory_args=(env -C / "LD_PRELOAD=$layout_frame_library${LD_PRELOAD:+:$LD_PRELOAD}"
-    "KOLORY_HOLD_FILE=$held_file" KOLORY_HOLD_FD=18 KOLORY_HOLD_STDERR_FD=19
-    "$layout_program")
+    "KOLORY_HOLD_FILE=$held_file" KOLORY_HOLD_FD=18 KOLORY_HOLD_STDOUT_FD=20
+    KOLORY_HOLD_STDERR_FD=19 "$layout_program")
   # The release is a byte on a pipe of its own, on its descriptor 18: this shell keeps both
   # ends (so a write never fails, even once the kolory has gone), and one written before the
   # kolory reads it waits there.
   exec {held_fd}<> <(:)
   if [ "$log" = - ]; then
-    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null &
+    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null 20>&1 >/dev/null &
   else
-    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null >"$log" &
+    exec_guarded "${kolory_args[@]}" 18<&"$held_fd" 19>&2 2>/dev/null 20>"$log" >/dev/null &
   fi
   held_pid=$!
   held_key="$log ${DISPLAY:-}"
@@ -135,9 +144,11 @@ take_held() {
     case "$setting" in
       frames=*) lines+=("KOLORY_FRAMES=$value") ;;
       out=*) lines+=("KOLORY_FRAME_OUT=$value") ;;
+      final=*) lines+=("KOLORY_FRAME_FINAL=$value") ;;
       findings=*) lines+=("KOLORY_FINDINGS_FILE=$value") ;;
       window=*) lines+=("KOLORY_WINDOW_FILE=$value") ;;
       geometry=*) lines+=("KOLORY_HOLD_GEOMETRY=$value") ;;
+      place_of=*) lines+=("KOLORY_HOLD_PLACE_OF=$value") ;;
       *) complain "kolory.sh: unknown setting $setting"; return 2 ;;
     esac
   done

@@ -1,6 +1,6 @@
 # Sourced: pictures of what kolory draws, for ./run and scripts/gallery, on the display that
-# DISPLAY names; without one, shoot first starts a private Xvfb (start_xvfb of runner/xvfb.sh),
-# which stop_xvfb ends.
+# DISPLAY names; without one, or while the private Xvfb launched still starts, shoot starts it
+# (start_xvfb of runner/xvfb.sh), which stop_xvfb ends.
 # picture_path FILE prints FILE as an absolute path when a picture may go there (a regular file
 # or a new name, in a directory that exists), or says why not and returns 2.
 # shoot DIR FILE FRAMES LOG [FINDINGS] saves what kolory draws in DIR at FILE: FRAMES is a
@@ -26,6 +26,8 @@ source "${BASH_SOURCE[0]%/*}/files.sh"
 picture_temps=()
 
 stop_pictures() {
+  end_process "$early_pid"
+  early_pid=
   [ ${#picture_temps[@]} -eq 0 ] || rm -f -- "${picture_temps[@]}"
   picture_temps=()
 }
@@ -99,13 +101,14 @@ drop_picture() {
 
 # make_part FILE: a new file beside FILE (an absolute path), its name in made_part, with the
 # mode that the umask gives, as a file the library had made itself would have; when it cannot,
-# says why (as mktemp says it) and returns 1.
+# returns 1 with why (as mktemp says it) in part_fault.
 made_part=
+part_fault=
 make_part() {
   if new_file "${1%/*}/.kolory-"; then
     made_part=$new_file
   elif ! made_part=$(mktemp -p "${1%/*}/" .kolory-XXXXXXXX 2>&1); then
-    complain "cannot write $1: ${made_part##*: }"
+    part_fault="cannot write $1: ${made_part##*: }"
     made_part=
     return 1
   else
@@ -127,17 +130,96 @@ unwritten_said() {
   return 1
 }
 
+# kolory_ahead DIR LOG SETTING... starts kolory for the private server while it still starts
+# (launched first when it is not yet): kolory waits for its display, so that its own start goes
+# on beside the server's; its pid is in kolory_pid. kolory_ahead_wait then waits for the
+# display and for kolory, and returns kolory's status, or 1 when the server did not start
+# (said by start_xvfb; kolory is ended then).
+kolory_ahead() {
+  [ -n "$xvfb_fd" ] || launch_xvfb
+  xvfb_waiter
+  start_kolory "$@" "display_fd=$xvfb_waiter_fd"
+  xvfb_waiting "$kolory_pid"
+}
+
+kolory_ahead_wait() {
+  local status=0
+  background_pid=$kolory_pid
+  kolory_pid=
+  start_xvfb || status=1
+  [ "$status" -ne 0 ] || wait_kolory "$background_pid" || status=$?
+  background_pid=
+  return "$status"
+}
+
+# shoot_early DIR FILE FRAMES LOG [FINDINGS] starts the kolory of that shoot already, before
+# the private server has said its display; the shoot with the same arguments takes it, unless
+# drop_early has ended it (after a build that changed kolory, say). What it cannot do it leaves
+# to the shoot, which says it.
+early_pid=
+early_key=
+early_part=
+shoot_early() {
+  picture_at "$2" 2>/dev/null || return 0
+  make_part "$picture_file" || return 0
+  early_part=$made_part
+  printf -v early_key '%s\n' "$1" "$picture_file" "$3" "$4" "${5:-}"
+  [ -z "${5:-}" ] || : >"$5"
+  kolory_ahead "$1" "$4" "frames=$3" "out=$early_part" "final=$picture_file" "findings=${5:-}"
+  early_pid=$kolory_pid
+  kolory_pid=
+}
+
+drop_early() {
+  [ -n "$early_pid" ] || return 0
+  end_process "$early_pid"
+  xvfb_forget "$early_pid"
+  rm -f -- "$early_part"
+  early_pid=
+  early_key=
+  early_part=
+}
+
 # The temporary file sits beside the picture, so that the rename is atomic, under a short name
-# whatever the picture's is.
+# whatever the picture's is. Without a display yet, kolory starts before the private server
+# has said its display.
 shoot() {
-  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said
-  picture_at "$2" || return 2
+  local dir=$1 file frames=$3 log=$4 findings=${5:-} part status=0 said ahead='' key
+  picture_at "$2" || { drop_early; return 2; }
   file=$picture_file
-  [ -n "${DISPLAY:-}" ] || start_xvfb || return 1
-  make_part "$file" || return 1
-  part=$made_part
-  [ -z "$findings" ] || : >"$findings"
-  run_kolory "$dir" "$log" "frames=$frames" "out=$part" "findings=$findings" || status=$?
+  if [ -z "${DISPLAY:-}" ] || xvfb_pending; then
+    ahead=1
+  fi
+  printf -v key '%s\n' "$dir" "$file" "$frames" "$log" "$findings"
+  if [ -n "$ahead" ] && [ "$key" = "$early_key" ] && still_running "$early_pid"; then
+    part=$early_part
+    kolory_pid=$early_pid
+    early_pid=
+    early_key=
+    early_part=
+  else
+    drop_early
+    if ! make_part "$file"; then
+      [ -z "$ahead" ] || start_xvfb || return 1
+      complain "$part_fault"
+      return 1
+    fi
+    part=$made_part
+    [ -z "$findings" ] || : >"$findings"
+    set -- "frames=$frames" "out=$part" "final=$file" "findings=$findings"
+    if [ -n "$ahead" ]; then
+      kolory_ahead "$dir" "$log" "$@"
+    else
+      run_kolory "$dir" "$log" "$@" || status=$?
+    fi
+  fi
+  [ -z "$ahead" ] || kolory_ahead_wait || status=$?
+  # kolory renames a whole picture into place itself; one that it left is renamed here, or
+  # said.
+  if [ "$status" -eq 0 ] && [ ! -e "$part" ]; then
+    picture_temps=()
+    return 0
+  fi
   if [ "$status" -eq 0 ] && [ -s "$part" ]; then
     replace "$part" "$file" || status=1
   else

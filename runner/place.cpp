@@ -6,31 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-int ignoreXError(Display*, XErrorEvent*)
-{
-    // The window may be gone already; that is reported as no position.
-    return 0;
-}
-
-/* Under a window manager the window sits in a frame; the frame is what stands on the screen. */
-Window topLevel(Display* dpy, Window win)
-{
-    for (;;) {
-        Window root, parent, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(dpy, win, &root, &parent, &children, &n))
-            return 0;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return win;
-        win = parent;
-    }
-}
-
-}  // namespace
+#include "window_place.h"
 
 int main(int argc, char** argv)
 {
@@ -47,14 +23,10 @@ int main(int argc, char** argv)
         XCloseDisplay(dpy);
         return 0;
     }
-    XSetErrorHandler(ignoreXError);
-    Window win = topLevel(dpy, std::strtoul(argv[1], nullptr, 10));
-    XWindowAttributes attrs;
+    int x = 0, y = 0;
     int status = 1;
-    if (win && XGetWindowAttributes(dpy, win, &attrs)) {
-        // A window that the toolkit placed itself can stand a pixel off the screen, which
-        // -geometry cannot say; the nearest place on the screen is taken instead.
-        std::printf("+%d+%d\n", attrs.x < 0 ? 0 : attrs.x, attrs.y < 0 ? 0 : attrs.y);
+    if (windowPlace(dpy, std::strtoul(argv[1], nullptr, 10), x, y)) {
+        std::printf("+%d+%d\n", x, y);
         status = 0;
     }
     XCloseDisplay(dpy);

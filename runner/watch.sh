@@ -23,7 +23,6 @@ watch_fd=
 window_pid=
 window_id=
 window_file=
-geometry=
 gone=
 watch_ahead=()
 watching=
@@ -49,11 +48,22 @@ end_inotify() {
   watch_fd=
 }
 
+# The last window, which may stand still while the next one starts (reopen_window): a
+# SIGTERM takes effect only once it goes on.
+end_window() {
+  [ -n "$window_pid" ] || return 0
+  if still_running "$window_pid"; then
+    kill "$window_pid" 2>/dev/null || true
+    kill -CONT "$window_pid" 2>/dev/null || true
+  fi
+  end_process "$window_pid"
+}
+
 stop_watch() {
   end_inotify
   drop_held
   end_process "$kolory_pid"
-  end_process "$window_pid"
+  end_window
   kolory_pid=
   window_pid=
   [ -z "$window_file" ] || rm -f -- "$window_file"
@@ -64,28 +74,32 @@ stop_watch() {
 
 # libkolory-frame, asked for no frame, only names the window once the first frame is drawn;
 # until then, or until kolory ends on a failure, the loop takes no new save. The new window
-# opens where the last one stands, over it, so that a teapot is always on the screen.
+# opens where the last one stands, over it, so that a teapot is always on the screen; the last
+# one stands still meanwhile, since its frames would take the machine from the new one's
+# start, and turns on when the new one fails.
 reopen_window() {
-  local status=0
+  local status=0 place_of=
   if [ -z "$window_file" ]; then
     window_file=$(mktemp) || { complain "cannot write in the temporary directory"; return 1; }
   fi
   if [ -n "$window_id" ] && still_running "$window_pid"; then
-    geometry=$("$layout_place" "$window_id") || geometry=
+    place_of=$window_id
+    kill -STOP "$window_pid" 2>/dev/null || true
   fi
   : >"$window_file"
   : >"$2"
-  start_kolory "$1" - "window=$window_file" "findings=$2" "geometry=$geometry"
+  start_kolory "$1" - "window=$window_file" "findings=$2" "place_of=$place_of"
   while [ ! -s "$window_file" ] && still_running "$kolory_pid"; do
     nap
   done
   if [ -s "$window_file" ]; then
-    end_process "$window_pid"
+    end_window
     window_pid=$kolory_pid
     read -r window_id <"$window_file"
     kolory_pid=
     return 0
   fi
+  ! still_running "$window_pid" || kill -CONT "$window_pid" 2>/dev/null || true
   wait_kolory "$kolory_pid" || status=$?
   kolory_pid=
   return "$status"

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,62 @@ TEST_F(RunTest, WarnsOfAPairThatBuildsAndKeepsItsStatus)
         << out << childStderr(child);
     EXPECT_EQ(child.status, 0);
     EXPECT_TRUE(fs::exists(work + "/shot.png"));
+}
+
+/* kolory and the checker start while the private Xvfb still starts, and wait for its display:
+   a server that ends without one is said in the runner's one line, and ends them both, with
+   no picture and nothing else left. */
+TEST_F(RunTest, AServerThatNeverSaysItsDisplayEndsWhatWaitsForIt)
+{
+    const std::string bin = work + "/bin";
+    fs::create_directory(bin);
+    ASSERT_EQ(mkfifo((work + "/release").c_str(), 0600), 0);
+    std::ofstream(bin + "/Xvfb") << "#!/bin/sh\nread l <'" << work << "/release'\nexit 1\n";
+    fs::permissions(bin + "/Xvfb", fs::perms::owner_all);
+    start({"--out", "shot.png", "pair"}, "", {"PATH=" + bin + ":" + std::getenv("PATH")});
+    std::map<pid_t, std::string> started;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            started = descendants(child.pid);
+            return hasCommand(started, "kolory") && hasCommand(started, "kolory-check");
+        },
+        deadlineMs));
+    int release = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (release = open((work + "/release").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+        deadlineMs));
+    ASSERT_EQ(write(release, "\n", 1), 1);
+    close(release);
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(childStderr(child), "run: the private Xvfb did not start\n");
+    EXPECT_EQ(output(), "");
+    EXPECT_EQ(stillRunning(started), "") << "still running";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
+    EXPECT_FALSE(fs::exists(work + "/shot.png"));
+}
+
+/* A picture's checker and kolory start before the build check: a build that changed kolory
+   ends the ones that waited, which say nothing, and the picture comes from new ones. The
+   stand-in for Ninja notes the kolory waiting below ./run and makes kolory newer, as a link
+   would. */
+TEST_F(RunTest, ABuildThatChangedKoloryStartsItAgain)
+{
+    const std::string bin = work + "/bin";
+    fs::create_directory(bin);
+    std::ofstream(bin + "/ninja") << "#!/bin/sh\n"
+                                  << "run=$(ps -o ppid= -p $PPID)\n"
+                                  << "pgrep -P $run -x kolory >'" << work << "/early'\n"
+                                  << "touch -c '" << KOLORY_EXE << "'\n";
+    fs::permissions(bin + "/ninja", fs::perms::owner_all);
+    start({"--out", "shot.png", "pair"}, "",
+          {"KOLORY_PREBUILT=", "PATH=" + bin + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
+    EXPECT_EQ(child.status, 0) << childStderr(child);
+    EXPECT_EQ(childStderr(child), "");
+    EXPECT_EQ(output(), work + "/shot.png\n");
+    EXPECT_EQ(lines(readFile(work + "/early")).size(), 1u) << "no kolory waited for the build";
+    EXPECT_EQ(leftFiles(), "") << "left behind";
 }
 
 struct Start {

@@ -338,7 +338,8 @@ TEST_F(RunWatchTest, APairInADirectoryWithALineBreakRunsOnEverySave)
 }
 
 /* On a desktop the new window is mapped before the old one is unmapped, so the screen never
-   lacks a teapot; a broken save leaves the old window showing the last pair that built. */
+   lacks a teapot; a broken save leaves the old window showing the last pair that built, and
+   turning again after it stood still while the save was tried. */
 TEST_F(RunWatchTest, NewWindowComesBeforeTheOldGoesAndABrokenSaveKeepsIt)
 {
     startDisplay();
@@ -355,6 +356,9 @@ TEST_F(RunWatchTest, NewWindowComesBeforeTheOldGoesAndABrokenSaveKeepsIt)
     EXPECT_NE(output().find(pair + "/kolor.frag:4:20: error: "), std::string::npos) << output();
     EXPECT_EQ(probeRegion(capture(dpy, old), 190, 190, 20, 20, teapotPink, 3), "")
         << "the last pair that built";
+    const std::vector<std::uint8_t> standing = capture(dpy, old).rgb;
+    EXPECT_TRUE(waitUntil([&] { return capture(dpy, old).rgb != standing; }, runDeadlineMs))
+        << "the last window stands still";
 
     save("kolor.frag", "solid.frag");
     long mappedAt = -1, oldGoneAt = -1;
