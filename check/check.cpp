@@ -202,6 +202,11 @@ void flushOrFail()
         if (got != 1)
             std::_Exit(2);
         close(fd);
+        if (const char* err = std::getenv(checkHoldStderrFdVar)) {
+            const int errFd = std::atoi(err);
+            if (errFd > 2 && dup2(errFd, STDERR_FILENO) == STDERR_FILENO)
+                close(errFd);
+        }
     }
     if (from == 0) {
         std::fputs(reportStart(format).c_str(), stdout);

@@ -16,6 +16,10 @@ void openContext(FILE* why);
    next save) makes its context first and reads the pairs only once a byte comes on
    descriptor N (a pipe); when the pipe closes instead, it ends with status 2. */
 constexpr const char* checkHoldFdVar = "KOLORY_CHECK_HOLD_FD";
+/* With KOLORY_CHECK_HOLD_STDERR_FD=M too, what it says on its standard error before the byte
+   comes goes nowhere (the display it was made for may have gone meanwhile), and descriptor M
+   becomes its standard error once the byte has come. */
+constexpr const char* checkHoldStderrFdVar = "KOLORY_CHECK_HOLD_STDERR_FD";
 
 /* The renderer, its version and how the context was reached, one line each. */
 std::string contextDescription();
