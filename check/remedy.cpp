@@ -1050,6 +1050,84 @@ bool misspeltParameterType(At& at)
     return true;
 }
 
+/* The width of LINE's indentation, a tab to the next multiple of 8. */
+int lineIndent(const Source& src, int line)
+{
+    int width = 0;
+    for (char c : src.lines[static_cast<size_t>(line) - 1]) {
+        if (c == ' ')
+            ++width;
+        else if (c == '\t')
+            width = width / 8 * 8 + 8;
+        else
+            break;
+    }
+    return width;
+}
+
+/* The open bracket that the tokens before LIMIT leave unclosed: the innermost, unless a '{'
+   inside it was closed by a '}' indented less than its own line, which is then the one the
+   writer left open. */
+size_t bracketLeftOpen(const Source& src, size_t limit)
+{
+    const std::vector<Token>& t = src.tokens;
+    auto indent = [&](int line) { return lineIndent(src, line); };
+    std::vector<size_t> open;
+    size_t suspect = t.size();
+    for (size_t i = 0; i < limit && i < t.size(); ++i) {
+        const std::string& s = t[i].text;
+        if (s == "(" || s == "[" || s == "{") {
+            open.push_back(i);
+        } else if ((s == ")" || s == "]" || s == "}") && !open.empty()) {
+            size_t opener = open.back();
+            open.pop_back();
+            bool firstOnLine = i == 0 || t[i - 1].line != t[i].line;
+            if (s == "}" && suspect == t.size() && firstOnLine &&
+                indent(t[i].line) < indent(t[opener].line))
+                suspect = opener;
+        }
+    }
+    if (open.empty())
+        return t.size();
+    if (t[open.back()].text == "{" && suspect < t.size() && suspect > open.back())
+        return suspect;
+    return open.back();
+}
+
+/* A '}' missing before token LIMIT (or the end of the file): said after the last statement of
+   the block left open, where its indentation ends: the first line below the '{' that stands
+   less deep than the line of the '{', or as deep and not its '}'. False when the indentation
+   does not show it. */
+bool closeBlock(At& at, size_t limit)
+{
+    const std::vector<Token>& t = at.t();
+    size_t open = bracketLeftOpen(at.own, limit);
+    if (open >= t.size() || t[open].text != "{")
+        return false;
+    limit = std::min(limit, t.size());
+    int depth = lineIndent(at.own, t[open].line);
+    size_t last = limit - 1;
+    for (size_t i = open + 1; i < limit; ++i) {
+        int indent = lineIndent(at.own, t[i].line);
+        if (t[i - 1].line != t[i].line && (indent < depth || (indent == depth && t[i].text != "}"))) {
+            last = i - 1;
+            break;
+        }
+    }
+    // A body not indented, or a '{' with nothing after it, tells nothing of where it ends.
+    if (last <= open && (open + 1 >= limit || t[open + 1].line != t[open].line))
+        return false;
+    const Token& end = t[last];
+    at.d.line = end.line;
+    at.d.column = end.column + static_cast<int>(end.text.size());
+    const std::string& opening = at.own.lines[static_cast<size_t>(t[open].line) - 1];
+    std::string indent = opening.substr(0, opening.find_first_not_of(" \t"));
+    at.d.message = say(Say::BlockNotClosed, {std::to_string(t[open].line)});
+    noteHere(at.d, say(Say::CloseBlockBefore, {std::to_string(t[open].line)}),
+             inserting(at.d.line, at.d.column, "\n" + indent + "}"));
+    return true;
+}
+
 /* A function defined inside another one's body. */
 bool functionInsideFunction(At& at)
 {
@@ -1073,6 +1151,11 @@ bool functionInsideFunction(At& at)
     const Function* outer = enclosingFunction(at.mine, name);
     if (!outer)
         return false;
+    // One that begins no deeper than the other's body: that body's '}' is what is missing.
+    if (outer->bodyOpen < t.size() &&
+        lineIndent(at.own, t[name - 1].line) <= lineIndent(at.own, t[outer->bodyOpen].line) &&
+        closeBlock(at, name - 1))
+        return true;
     moveTo(at.d, t[name]);
     at.d.message = say(Say::FunctionInsideFunction, {t[name].text, outer->name});
     // Its lines moved above the outer function, when it stands on lines of its own.
@@ -1414,50 +1497,6 @@ bool recursion(At& at)
     return true;
 }
 
-/* The open bracket that the end of the file leaves unclosed: the innermost, unless a '{'
-   inside it was closed by a '}' indented less than its own line, which is then the one the
-   writer left open. */
-/* The width of LINE's indentation, a tab to the next multiple of 8. */
-int lineIndent(const Source& src, int line)
-{
-    int width = 0;
-    for (char c : src.lines[static_cast<size_t>(line) - 1]) {
-        if (c == ' ')
-            ++width;
-        else if (c == '\t')
-            width = width / 8 * 8 + 8;
-        else
-            break;
-    }
-    return width;
-}
-
-size_t bracketLeftOpen(const Source& src)
-{
-    const std::vector<Token>& t = src.tokens;
-    auto indent = [&](int line) { return lineIndent(src, line); };
-    std::vector<size_t> open;
-    size_t suspect = t.size();
-    for (size_t i = 0; i < t.size(); ++i) {
-        const std::string& s = t[i].text;
-        if (s == "(" || s == "[" || s == "{") {
-            open.push_back(i);
-        } else if ((s == ")" || s == "]" || s == "}") && !open.empty()) {
-            size_t opener = open.back();
-            open.pop_back();
-            bool firstOnLine = i == 0 || t[i - 1].line != t[i].line;
-            if (s == "}" && suspect == t.size() && firstOnLine &&
-                indent(t[i].line) < indent(t[opener].line))
-                suspect = opener;
-        }
-    }
-    if (open.empty())
-        return t.size();
-    if (t[open.back()].text == "{" && suspect < t.size() && suspect > open.back())
-        return suspect;
-    return open.back();
-}
-
 bool endOfFile(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -1467,27 +1506,88 @@ bool endOfFile(At& at)
     }
     if (nonAsciiName(at))
         return true;
-    size_t open = bracketLeftOpen(at.own);
-    if (open >= t.size())
+    size_t open = bracketLeftOpen(at.own, t.size());
+    if (open >= t.size() || closeBlock(at, t.size()))
         return true;
     std::string closer = t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]";
-    if (closer == "}") {
-        // Where its block ends by the indentation: the first line after it that stands no
-        // deeper than the line of the '{'.
-        int depth = lineIndent(at.own, t[open].line);
-        for (size_t i = open + 1; i < t.size(); ++i) {
-            bool first = t[i - 1].line != t[i].line;
-            if (!first || lineIndent(at.own, t[i].line) > depth || t[i].text == "}")
-                continue;
-            std::string line = std::to_string(t[i].line);
-            noteAt(at.d, at.own, t[open], say(Say::CloseBlockBefore, {line}),
-                   inserting(t[i].line, 1, std::string(static_cast<size_t>(depth), ' ') + "}\n"));
-            return true;
-        }
-    }
     noteAt(at.d, at.own, t[open], say(Say::CloseAtEnd, {t[open].text, closer}),
            inserting(at.d.line, at.d.column, closer));
     return true;
+}
+
+/* Whether NAME is called with '(': a built-in function, a constructor or a function of the
+   file's own. */
+bool callable(const At& at, const std::string& name)
+{
+    return (isBuiltin(name) && !builtinVariable(name)) || isTypeName(name) ||
+           functionNamed(at.mine, name) != nullptr;
+}
+
+/* `clamp gl_Color, 0.0, 1.0);`, `vec41.0, 0.5);`: a call whose '(' is left out, the statement
+   holding its ')' with no '(' to match. Said where the '(' goes, after the name called, when
+   the name stands alone or glued to the first argument. */
+bool openingLeftOut(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k);
+    int balance = 0;
+    size_t end = start;
+    for (; end < t.size() && balance >= 0 && t[end].text != ";" && t[end].text != "{" && t[end].text != "}"; ++end)
+        balance += t[end].text == "(" ? 1 : t[end].text == ")" ? -1 : 0;
+    if (balance >= 0)
+        return false;
+    for (size_t i = start; i + 1 < end; ++i) {
+        if (t[i].kind != TokenKind::Identifier || t[i + 1].text == "(")
+            continue;
+        std::string name = t[i].text;
+        size_t cut = name.size();
+        if (!callable(at, name)) {
+            // The name called glued to what follows it, the longest name that is one.
+            for (cut = name.size() - 1; cut > 0 && !callable(at, name.substr(0, cut)); --cut) {
+            }
+            if (cut == 0 || variableAt(at.mine, name, i) != nullptr)
+                continue;
+        } else if ((t[i + 1].kind != TokenKind::Identifier && t[i + 1].kind != TokenKind::Number) ||
+                   (isTypeName(name) && t[i + 1].kind == TokenKind::Identifier)) {
+            continue;  // no argument after it, or the type of a declaration
+        }
+        at.d.line = t[i].line;
+        at.d.column = t[i].column + static_cast<int>(cut);
+        noteHere(at.d, say(Say::OpeningLeftOut, {name.substr(0, cut)}), inserting(at.d.line, at.d.column, "("));
+        return true;
+    }
+    return false;
+}
+
+/* `void main(` and its body below: the '{' meets a '(' still open. */
+bool headerUnclosed(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "{" || at.k == 0)
+        return false;
+    size_t open = bracketLeftOpen(at.own, at.k);
+    if (open >= t.size() || t[open].text != "(")
+        return false;
+    const Token& last = t[at.k - 1];
+    at.d.line = last.line;
+    at.d.column = last.column + static_cast<int>(last.text.size());
+    noteAt(at.d, at.own, t[open], say(Say::ToMatch, {"(", ")"}), inserting(at.d.line, at.d.column, ")"));
+    return true;
+}
+
+/* `} else` missing its '}': the 'else' stands in the block of its 'if'. */
+bool elseInOpenBlock(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "else")
+        return false;
+    size_t open = bracketLeftOpen(at.own, at.k);
+    if (open >= t.size() || t[open].text != "{" || open == 0 || t[open - 1].text != ")")
+        return false;
+    size_t condition = openingBracket(at.own, open - 1);
+    if (condition == 0 || condition >= t.size() || t[condition - 1].text != "if")
+        return false;
+    return closeBlock(at, at.k);
 }
 
 bool precision(At& at)
@@ -1581,6 +1681,16 @@ bool missingPunctuation(At& at)
     }
     at.d.line = previous.line;
     at.d.column = previous.column + static_cast<int>(previous.text.size());
+    if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("')'") != std::string::npos) {
+        // `shade(vec4 c float k)`: two parts of a list side by side, its ',' left out.
+        size_t open = openingBracket(at.own, at.k);
+        for (size_t j = at.k; j-- > start2 && open >= t.size();)
+            open = t[j].text == "(" && closingBracket(at.own, j) >= at.k ? j : open;
+        if (open > 0 && open < t.size() && t[open - 1].kind == TokenKind::Identifier) {
+            noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
+            return true;
+        }
+    }
     std::string wanted = wantedPart.find("';'") != std::string::npos && wantedPart.find("')'") == std::string::npos ? ";" : ")";
     // A '(' of the statement still open before the token: the ')' is what is missing.
     for (size_t j = at.k; wanted == ";" && j-- > start2 && start2 < t.size();)
@@ -2102,7 +2212,8 @@ bool closedEarly(At& at)
         size_t opener = t.size();
         for (size_t j = i; j-- > 0 && opener == t.size();)
             opener = t[j].text == "{" && t[j].depth == t[i].depth ? j : opener;
-        bool first = i == 0 || t[i - 1].line != t[i].line;
+        // First on its line, or right after the '}' that was meant: `}}`.
+        bool first = i == 0 || t[i - 1].line != t[i].line || t[i - 1].text == "}";
         if (opener >= t.size() || !first || lineIndent(at.own, t[i].line) <= lineIndent(at.own, t[opener].line))
             return false;
         moveTo(at.d, t[i]);
@@ -2250,6 +2361,34 @@ bool constWithoutValue(At& at)
     return true;
 }
 
+/* `float k = 0.5.` or `0.5,` with the next statement below it: the '.' or ',' that ends the
+   line was meant for a ';', whatever the driver makes of the two lines run together. Only a
+   line whose next one stands no deeper than the statement's first, outside any bracket. */
+bool pointForSemicolon(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k);
+    if (start >= t.size())
+        return false;
+    size_t from = start;
+    int indent = lineIndent(at.own, t[from].line);
+    size_t end = std::max(statementEnd(at.own, from), at.k);
+    for (size_t p = from; p <= end && p + 1 < t.size(); ++p) {
+        bool point = t[p].text == "." || t[p].text == ",";
+        if (!point || t[p].depth != t[from].depth || t[p + 1].line == t[p].line || p == from)
+            continue;
+        bool nextBelow = t[p + 1].line > t[p].line && lineIndent(at.own, t[p + 1].line) <= indent;
+        bool valueBefore = t[p - 1].kind == TokenKind::Identifier || t[p - 1].kind == TokenKind::Number ||
+                           t[p - 1].text == ")" || t[p - 1].text == "]";
+        if (!nextBelow || !valueBefore)
+            continue;
+        moveTo(at.d, t[p]);
+        noteHere(at.d, say(Say::ColonForSemicolon, {t[p].text}), replacing(at.own, p, p + 1, ";"));
+        return true;
+    }
+    return false;
+}
+
 /* One row: the parts that the driver's message holds, all of them (loosely, since its words
    differ between Mesa's versions), and the rule that places it and adds its notes. A rule
    that finds its condition false lets the rows below it try. */
@@ -2262,6 +2401,7 @@ struct Rule {
 
 const Rule rules[] = {
     {"byte-order-mark", {}, false, byteOrderMark},
+    {"point-for-semicolon", {}, true, pointForSemicolon},
     {"recursion", {"has static recursion"}, false, recursion},
     {"unclosed-comment", {"nterminated comment"}, false, unclosedComment},
     {"include", {"include"}, false, include},
@@ -2277,6 +2417,9 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"else-in-open-block", {"syntax error, unexpected"}, true, elseInOpenBlock},
+    {"opening-left-out", {"syntax error, unexpected"}, true, openingLeftOut},
+    {"header-unclosed", {"syntax error, unexpected"}, true, headerUnclosed},
     {"closed-early", {"syntax error, unexpected"}, true, closedEarlyParenthesis},
     {"misspelt-parameter-type", {"syntax error, unexpected"}, true, misspeltParameterType},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},

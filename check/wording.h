@@ -12,6 +12,8 @@ enum class Say : std::uint8_t {
     CallsItself,
     ToMatch,
     CloseBlockBefore,
+    BlockNotClosed,
+    OpeningLeftOut,
     CloseAtEnd,
     ClosesEarly,
     CommentNeverClosed,
