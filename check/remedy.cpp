@@ -2389,6 +2389,55 @@ bool pointForSemicolon(At& at)
     return false;
 }
 
+/* `c = shade(c);` for a `void shade(inout vec4 c)`: a function that returns nothing, its value
+   used. Said at the call; the remedy uses what it writes to, else gives it a type. */
+bool voidValue(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k);
+    size_t end = statementEnd(at.own, start);
+    for (size_t i = start; i + 1 < end && i + 1 < t.size(); ++i) {
+        const Function* f = t[i + 1].text == "(" ? functionNamed(at.mine, t[i].text) : nullptr;
+        if (!f || f->returnType != "void" || (i == start && t[closingBracket(at.own, i + 1) + 1].text == ";"))
+            continue;
+        moveTo(at.d, t[i]);
+        // The argument given for its first out or inout parameter, when it is a name.
+        std::vector<std::pair<size_t, size_t>> arguments;
+        size_t close = closingBracket(at.own, i + 1);
+        for (size_t a = i + 2, j = i + 2; j <= close && close < t.size(); ++j) {
+            if (j == close || (t[j].text == "," && t[j].depth == t[i + 1].depth + 1)) {
+                arguments.emplace_back(a, j);
+                a = j + 1;
+            }
+        }
+        size_t definition = functionDefinition(at.own, t[i].text);
+        size_t parameter = 0;
+        std::string call = sourceText(at.own, i, close + 1);
+        for (size_t j = definition + 2; definition < t.size() && j < t.size() && t[j].text != ")"; ++j) {
+            if (t[j].text == ",")
+                ++parameter;
+            bool written = t[j].text == "out" || t[j].text == "inout";
+            if (written && parameter < arguments.size() && !call.empty()) {
+                std::string used = sourceText(at.own, arguments[parameter].first, arguments[parameter].second);
+                if (used.empty())
+                    break;
+                noteHere(at.d, say(Say::VoidCalledAlone, {t[i].text, call + ";", used}));
+                return true;
+            }
+        }
+        std::string wanted = wordAfter(at.d.message, "variable of type ");
+        if (wanted.empty())
+            wanted = wordAfter(at.d.message, "returning ");
+        if (wanted.empty() || wanted == "void" || definition >= t.size() || definition == 0)
+            noteHere(at.d, say(Say::VoidHasNoValue, {t[i].text}));
+        else
+            noteHere(at.d, say(Say::VoidGivenType, {t[i].text, wanted}),
+                     replacing(at.own, definition - 1, definition, wanted));
+        return true;
+    }
+    return false;
+}
+
 /* One row: the parts that the driver's message holds, all of them (loosely, since its words
    differ between Mesa's versions), and the rule that places it and adds its notes. A rule
    that finds its condition false lets the rows below it try. */
@@ -2427,6 +2476,8 @@ const Rule rules[] = {
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},
     {"missing-punctuation", {"syntax error, unexpected", "expecting"}, true, missingPunctuation},
+    {"void-value", {"void"}, true, voidValue},
+    {"void-value", {"must be numeric"}, true, voidValue},
     {"wrong-value", {"cannot be assigned to variable of type"}, true, wrongValue},
     {"wrong-return", {"`return' with wrong type"}, true, wrongReturn},
     {"int-operand", {"could not implicitly convert operands"}, true, intWhereFloat},

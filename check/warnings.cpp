@@ -160,18 +160,27 @@ size_t unwrittenTexCoord(const Source& vert, const Source& frag)
     return f.size();
 }
 
-/* A fragment shader that never writes its colour. */
-void unwrittenColour(const Source& frag, std::vector<Diagnostic>& out)
+/* A fragment shader that never writes its colour: gl_FragColor, gl_FragData, or an 'out' of a
+   later #version. */
+void unwrittenColour(const Source& frag, const Structure& f, std::vector<Diagnostic>& out)
 {
-    if (isAssigned(frag, "gl_FragColor") || isAssigned(frag, "gl_FragData") || glslVersion(frag) >= 130)
+    if (isAssigned(frag, "gl_FragColor") || isAssigned(frag, "gl_FragData"))
         return;
+    std::string colour = "gl_FragColor";
+    for (const Variable& var : f.variables) {
+        if (var.storage != Storage::Out)
+            continue;
+        if (isAssigned(frag, var.name))
+            return;
+        colour = colour == "gl_FragColor" ? var.name : colour;
+    }
     size_t main = functionDefinition(frag, "main");
     if (main >= frag.tokens.size())
         return;
-    Diagnostic d = warningAt(frag, frag.tokens[main], say(Say::FragColorNeverWritten));
+    Diagnostic d = warningAt(frag, frag.tokens[main], say(Say::FragColorNeverWritten, {colour}));
     size_t end = endOfMain(frag);
     if (end < frag.tokens.size())
-        noteAt(d, frag, frag.tokens[end], say(Say::FragColorNeverWrittenNote));
+        noteAt(d, frag, frag.tokens[end], say(Say::FragColorNeverWrittenNote, {colour}));
     out.push_back(d);
 }
 
@@ -180,8 +189,9 @@ void unwrittenVaryings(const Source& vert, const Structure& v, const Source& fra
                        const Structure& f, std::vector<Diagnostic>& out)
 {
     size_t main = endOfMain(vert);
+    // An 'in' of a later #version that nothing writes the driver warns of itself.
     for (const Variable& var : f.variables) {
-        if (var.storage != Storage::Varying && var.storage != Storage::In)
+        if (var.storage != Storage::Varying)
             continue;
         const Variable* there = anyVariable(v, var.name);
         size_t read = firstRead(frag, var.name);
@@ -474,7 +484,7 @@ std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
     std::vector<Diagnostic> out;
     unsetValues(vert, v, frag, f, out);
     unwrittenVaryings(vert, v, frag, f, out);
-    unwrittenColour(frag, out);
+    unwrittenColour(frag, f, out);
     integerDivisions(vert, v, out);
     integerDivisions(frag, f, out);
     for (auto file : {std::make_pair(&vert, &v), std::make_pair(&frag, &f)}) {
