@@ -1559,19 +1559,19 @@ bool openingLeftOut(At& at)
     return false;
 }
 
-/* `void main(` and its body below: the '{' meets a '(' still open. */
+/* `void main(` and its body below: the '{' meets the header's '(' still open. */
 bool headerUnclosed(At& at)
 {
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "{" || at.k == 0)
         return false;
     size_t open = bracketLeftOpen(at.own, at.k);
-    if (open >= t.size() || t[open].text != "(")
+    if (open >= t.size() || t[open].text != "(" || t[open].depth != 0)
         return false;
     const Token& last = t[at.k - 1];
     at.d.line = last.line;
     at.d.column = last.column + static_cast<int>(last.text.size());
-    noteAt(at.d, at.own, t[open], say(Say::ToMatch, {"(", ")"}), inserting(at.d.line, at.d.column, ")"));
+    noteHere(at.d, say(Say::WriteHere, {")"}), inserting(at.d.line, at.d.column, ")"));
     return true;
 }
 
@@ -2431,8 +2431,7 @@ bool voidValue(At& at)
         if (wanted.empty() || wanted == "void" || definition >= t.size() || definition == 0)
             noteHere(at.d, say(Say::VoidHasNoValue, {t[i].text}));
         else
-            noteHere(at.d, say(Say::VoidGivenType, {t[i].text, wanted}),
-                     replacing(at.own, definition - 1, definition, wanted));
+            noteHere(at.d, say(Say::VoidGivenType, {t[i].text, wanted}));
         return true;
     }
     return false;
