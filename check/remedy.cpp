@@ -1537,19 +1537,32 @@ bool openingLeftOut(At& at)
     if (balance >= 0)
         return false;
     for (size_t i = start; i + 1 < end; ++i) {
-        if (t[i].kind != TokenKind::Identifier || t[i + 1].text == "(")
+        if (t[i].kind != TokenKind::Identifier)
             continue;
         std::string name = t[i].text;
+        const Token& next = t[i + 1];
         size_t cut = name.size();
-        if (!callable(at, name)) {
-            // The name called glued to what follows it, the longest name that is one.
-            for (cut = name.size() - 1; cut > 0 && !callable(at, name.substr(0, cut)); --cut) {
-            }
-            if (cut == 0 || variableAt(at.mine, name, i) != nullptr)
+        bool header = i > start && isTypeName(t[i - 1].text);
+        if (next.text == ")" && i + 2 == end && (header || callable(at, name))) {
+            // `void main)`, `ftransform)`: the ')' left alone is the call's or the header's.
+        } else if (!callable(at, name)) {
+            // The name called glued to what follows it: a name, a built-in or a number.
+            if (variableAt(at.mine, name, i) != nullptr)
                 continue;
-        } else if ((t[i + 1].kind != TokenKind::Identifier && t[i + 1].kind != TokenKind::Number) ||
-                   (isTypeName(name) && t[i + 1].kind == TokenKind::Identifier)) {
-            continue;  // no argument after it, or the type of a declaration
+            for (cut = name.size() - 1; cut > 0; --cut) {
+                std::string rest = name.substr(cut);
+                bool known = callable(at, rest) || isBuiltin(rest) || variableAt(at.mine, rest, i) != nullptr ||
+                             std::isdigit(static_cast<unsigned char>(rest[0]));
+                if (known && callable(at, name.substr(0, cut)))
+                    break;
+            }
+            if (cut == 0)
+                continue;
+        } else if (next.text == "(" ||
+                   (next.kind != TokenKind::Identifier && next.kind != TokenKind::Number && next.text != "-" &&
+                    next.text != "!") ||
+                   (isTypeName(name) && next.kind == TokenKind::Identifier)) {
+            continue;  // called, no argument after it, or the type of a declaration
         }
         at.d.line = t[i].line;
         at.d.column = t[i].column + static_cast<int>(cut);
@@ -1598,6 +1611,60 @@ bool precision(At& at)
     size_t end = statementEnd(at.own, at.k);
     noteHere(at.d, say(Say::NoPrecision), replacing(at.own, at.k, std::min(end + 1, t.size()), ""));
     return true;
+}
+
+/* How many arguments the call NAME takes, when that is one number: a built-in's, or a function
+   of the file's own; 0 when it is not known or varies. */
+size_t arity(const At& at, const std::string& name)
+{
+    static const std::pair<const char*, size_t> builtins[] = {
+        {"normalize", 1}, {"length", 1}, {"sqrt", 1}, {"inversesqrt", 1}, {"abs", 1}, {"sign", 1},
+        {"floor", 1}, {"ceil", 1}, {"fract", 1}, {"sin", 1}, {"cos", 1}, {"tan", 1}, {"exp", 1},
+        {"log", 1}, {"exp2", 1}, {"log2", 1}, {"radians", 1}, {"degrees", 1}, {"dot", 2},
+        {"cross", 2}, {"distance", 2}, {"reflect", 2}, {"pow", 2}, {"max", 2}, {"min", 2},
+        {"mod", 2}, {"step", 2}, {"clamp", 3}, {"mix", 3}, {"smoothstep", 3}, {"refract", 3},
+        {"faceforward", 3}};
+    for (const auto& b : builtins) {
+        if (name == b.first)
+            return b.second;
+    }
+    const Function* f = functionNamed(at.mine, name);
+    return f ? f->parameters.size() : 0;
+}
+
+/* `pow(max(dot(n, h, 0.0), 32.0);`: the ')' that is missing closes the call (or the bracket
+   that groups one value) that now has more arguments than it takes, after the last one it
+   takes. Said there; false when no call of the
+   statement has too many. */
+bool argumentsPastArity(At& at, size_t start)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t j = at.k; j-- > start && start < t.size();) {
+        if (t[j].text != "(" || j == 0)
+            continue;
+        // A bracket that groups holds one value, a call as many as it takes.
+        bool call = t[j - 1].kind == TokenKind::Identifier || t[j - 1].kind == TokenKind::Number ||
+                    t[j - 1].text == ")" || t[j - 1].text == "]";
+        size_t takes = call ? arity(at, t[j - 1].text) : 1;
+        size_t close = std::min(closingBracket(at.own, j), at.k);
+        size_t given = 0;
+        size_t lastTaken = t.size();
+        for (size_t i = j + 1; i < close && takes > 0; ++i) {
+            if (t[i].text != "," || t[i].depth != t[j].depth + 1)
+                continue;
+            if (++given == takes)
+                lastTaken = i - 1;
+        }
+        if (takes == 0 || given < takes || lastTaken >= t.size())
+            continue;
+        const Token& end = t[lastTaken];
+        at.d.line = end.line;
+        at.d.column = end.column + static_cast<int>(end.text.size());
+        noteHere(at.d, call ? say(Say::CloseCallHere, {t[j - 1].text, std::to_string(takes)}) : say(Say::WriteHere, {")"}),
+                 inserting(at.d.line, at.d.column, ")"));
+        return true;
+    }
+    return false;
 }
 
 bool missingPunctuation(At& at)
@@ -1699,6 +1766,8 @@ bool missingPunctuation(At& at)
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
     }
+    if (argumentsPastArity(at, start2))
+        return true;
     // Each '(' of the statement left open is closed, and at a line's end its ';' is written
     // too when the next line begins another statement.
     size_t innermost = t.size();
