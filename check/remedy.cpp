@@ -1542,18 +1542,21 @@ bool openingLeftOut(At& at)
         std::string name = t[i].text;
         const Token& next = t[i + 1];
         size_t cut = name.size();
-        bool header = i > start && isTypeName(t[i - 1].text);
+        // A function's header: a type that begins its line, and the name after it.
+        bool header = i > start && isTypeName(t[i - 1].text) && t[i - 1].depth == 0 &&
+                      (i < 2 || t[i - 2].line < t[i - 1].line);
         if (next.text == ")" && i + 2 == end && (header || callable(at, name))) {
             // `void main)`, `ftransform)`: the ')' left alone is the call's or the header's.
         } else if (!callable(at, name)) {
             // The name called glued to what follows it: a name, a built-in or a number.
-            if (variableAt(at.mine, name, i) != nullptr)
+            const Variable* v = variableAt(at.mine, name, i);
+            if (v != nullptr && v->token != i)
                 continue;
             for (cut = name.size() - 1; cut > 0; --cut) {
                 std::string rest = name.substr(cut);
                 bool known = callable(at, rest) || isBuiltin(rest) || variableAt(at.mine, rest, i) != nullptr ||
                              std::isdigit(static_cast<unsigned char>(rest[0]));
-                if (known && callable(at, name.substr(0, cut)))
+                if (known && (callable(at, name.substr(0, cut)) || (header && isTypeName(rest))))
                     break;
             }
             if (cut == 0)
@@ -1632,6 +1635,35 @@ size_t arity(const At& at, const std::string& name)
     return f ? f->parameters.size() : 0;
 }
 
+/* `mix(c, vec3(0.0, 0.5);`: a call left open with MISSING arguments fewer than it takes, whose
+   last argument is a call that holds them: that call's ')' goes before them. */
+bool closeInLastArgument(At& at, size_t open, size_t missing)
+{
+    const std::vector<Token>& t = at.t();
+    size_t last = open + 1;
+    for (size_t i = open + 1; i < at.k; ++i) {
+        if (t[i].text == "," && t[i].depth == t[open].depth + 1)
+            last = i + 1;
+    }
+    if (last + 1 >= at.k || t[last].kind != TokenKind::Identifier || t[last + 1].text != "(")
+        return false;
+    size_t inner = last + 1, close = closingBracket(at.own, inner);
+    if (close >= at.k)
+        return false;
+    std::vector<size_t> commas;
+    for (size_t i = inner + 1; i < close; ++i) {
+        if (t[i].text == "," && t[i].depth == t[inner].depth + 1)
+            commas.push_back(i);
+    }
+    if (commas.size() < missing)
+        return false;
+    const Token& end = t[commas[commas.size() - missing] - 1];
+    at.d.line = end.line;
+    at.d.column = end.column + static_cast<int>(end.text.size());
+    noteHere(at.d, say(Say::CloseInnerCall, {t[last].text, t[open - 1].text}), inserting(at.d.line, at.d.column, ")"));
+    return true;
+}
+
 /* `pow(max(dot(n, h, 0.0), 32.0);`: the ')' that is missing closes the call (or the bracket
    that groups one value) that now has more arguments than it takes, after the last one it
    takes. Said there; false when no call of the
@@ -1655,6 +1687,9 @@ bool argumentsPastArity(At& at, size_t start)
             if (++given == takes)
                 lastTaken = i - 1;
         }
+        if (takes > 0 && given + 1 < takes && closingBracket(at.own, j) >= at.k &&
+            closeInLastArgument(at, j, takes - given - 1))
+            return true;
         if (takes == 0 || given < takes || lastTaken >= t.size())
             continue;
         const Token& end = t[lastTaken];
