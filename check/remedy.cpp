@@ -667,6 +667,18 @@ bool undeclared(At& at)
     }
     if (meant.empty())
         return true;
+    // `vec3 colou = ...;` and 'colour' used below: the declaration is what was misspelt, when
+    // the name it declares is used nowhere else and the name undeclared three times or more.
+    const Variable* declared = meant.size() == 1 ? variableAt(at.mine, meant[0], at.k) : nullptr;
+    auto uses = [&](const std::string& word) {
+        return std::count_if(t.begin(), t.end(), [&](const Token& x) { return x.text == word; });
+    };
+    if (declared && (declared->storage == Storage::Local || declared->storage == Storage::Parameter) &&
+        declared->token < at.k && uses(meant[0]) == 1 && uses(name) >= 3) {
+        moveTo(at.d, t[declared->token]);
+        noteHere(at.d, say(Say::RenameDeclaration, {name}), replacing(at.own, declared->token, declared->token + 1, name));
+        return true;
+    }
     std::vector<Fix> fix;
     if (meant.size() == 1)
         fix = replacing(at.own, at.k, at.k + 1, meant[0]);

@@ -25,6 +25,7 @@ const Sentence sentences[] = {
     {Say::VoidGivenType, "'%1' returns nothing (it is void): write '%2 %1(' where it is defined, and return a %2 from it"},
     {Say::CloseCallHere, "write ')' here, to close '%1(' after the %2 arguments it takes"},
     {Say::CloseInnerCall, "write ')' here, to close '%1(': the arguments after it are for '%2'"},
+    {Say::RenameDeclaration, "write '%1' here, the name that the lines below use"},
     {Say::BlockNotClosed, "the block that '{' opens on line %1 is never closed"},
     {Say::CloseAtEnd, "write '%2' at the end to close this '%1'"},
     {Say::ClosesEarly, "this '}' closes the '{' of line %1 before the lines below it: leave it out"},

@@ -13,6 +13,7 @@ enum class Say : std::uint8_t {
     ToMatch,
     CloseBlockBefore,
     BlockNotClosed,
+    RenameDeclaration,
     CloseInnerCall,
     CloseCallHere,
     VoidCalledAlone,
