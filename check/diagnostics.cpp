@@ -373,7 +373,16 @@ std::vector<Diagnostic> linkDiagnostics(const Source& vertex, const Source& frag
             if (placed.empty())
                 placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Error, "cannot link: " + message, {}});
         } else if (text.compare(0, warning.size(), warning) == 0) {
-            placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Warning, text.substr(warning.size()), {}});
+            // A fault that the driver lets pass, as a varying that a later #version reads as
+            // 'in' and nothing writes: placed as its error would be, and still a warning.
+            std::string message = text.substr(warning.size());
+            placed = placeLinkMessage(message, vertex, fragment);
+            for (Diagnostic& d : placed) {
+                d.severity = Severity::Warning;
+                d.message = message;
+            }
+            if (placed.empty())
+                placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Warning, message, {}});
         } else {
             placed.push_back(Diagnostic{&vertex, 1, 1, Severity::Note, text, {}});
         }

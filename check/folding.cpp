@@ -285,6 +285,14 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
             continue;
         }
         statements.insert(statement);
+        if (undeclaredName) {
+            // What the driver says of the statements that use the name follows from it too,
+            // wherever the error itself was placed.
+            for (size_t k = 0; k < t.size(); ++k) {
+                if (t[k].text == name && t[k].kind == TokenKind::Identifier)
+                    statements.insert(statementStart(own, k));
+            }
+        }
         if (statement < t.size()) {
             size_t end = statementEnd(own, statement);
             for (size_t k = statement; k < end; ++k) {

@@ -25,7 +25,7 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
             Diagnostic d = linkError(vert, vert.tokens[main], message);
             size_t close = closingBracket(vert, closingBracket(vert, main + 1) + 1);
             if (close < vert.tokens.size())
-                noteAt(d, vert, vert.tokens[close], say(Say::WriteItThere, {"gl_Position = ftransform();"}),
+                noteAt(d, vert, vert.tokens[main], say(Say::WriteItThere, {"gl_Position = ftransform();"}),
                        inserting(vert.tokens[close].line, vert.tokens[close].column,
                                  "gl_Position = ftransform();\n"));
             out.push_back(d);

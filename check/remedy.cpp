@@ -667,6 +667,18 @@ bool undeclared(At& at)
     }
     if (meant.empty())
         return true;
+    // `vec3 colou = ...;` and 'colour' used below: the declaration is what was misspelt, when
+    // the name it declares is used nowhere else and the name undeclared three times or more.
+    const Variable* declared = meant.size() == 1 ? variableAt(at.mine, meant[0], at.k) : nullptr;
+    auto uses = [&](const std::string& word) {
+        return std::count_if(t.begin(), t.end(), [&](const Token& x) { return x.text == word; });
+    };
+    if (declared && (declared->storage == Storage::Local || declared->storage == Storage::Parameter) &&
+        declared->token < at.k && uses(meant[0]) == 1 && uses(name) >= 3) {
+        moveTo(at.d, t[declared->token]);
+        noteHere(at.d, say(Say::RenameDeclaration, {name}), replacing(at.own, declared->token, declared->token + 1, name));
+        return true;
+    }
     std::vector<Fix> fix;
     if (meant.size() == 1)
         fix = replacing(at.own, at.k, at.k + 1, meant[0]);
@@ -1050,6 +1062,84 @@ bool misspeltParameterType(At& at)
     return true;
 }
 
+/* The width of LINE's indentation, a tab to the next multiple of 8. */
+int lineIndent(const Source& src, int line)
+{
+    int width = 0;
+    for (char c : src.lines[static_cast<size_t>(line) - 1]) {
+        if (c == ' ')
+            ++width;
+        else if (c == '\t')
+            width = width / 8 * 8 + 8;
+        else
+            break;
+    }
+    return width;
+}
+
+/* The open bracket that the tokens before LIMIT leave unclosed: the innermost, unless a '{'
+   inside it was closed by a '}' indented less than its own line, which is then the one the
+   writer left open. */
+size_t bracketLeftOpen(const Source& src, size_t limit)
+{
+    const std::vector<Token>& t = src.tokens;
+    auto indent = [&](int line) { return lineIndent(src, line); };
+    std::vector<size_t> open;
+    size_t suspect = t.size();
+    for (size_t i = 0; i < limit && i < t.size(); ++i) {
+        const std::string& s = t[i].text;
+        if (s == "(" || s == "[" || s == "{") {
+            open.push_back(i);
+        } else if ((s == ")" || s == "]" || s == "}") && !open.empty()) {
+            size_t opener = open.back();
+            open.pop_back();
+            bool firstOnLine = i == 0 || t[i - 1].line != t[i].line;
+            if (s == "}" && suspect == t.size() && firstOnLine &&
+                indent(t[i].line) < indent(t[opener].line))
+                suspect = opener;
+        }
+    }
+    if (open.empty())
+        return t.size();
+    if (t[open.back()].text == "{" && suspect < t.size() && suspect > open.back())
+        return suspect;
+    return open.back();
+}
+
+/* A '}' missing before token LIMIT (or the end of the file): said after the last statement of
+   the block left open, where its indentation ends: the first line below the '{' that stands
+   less deep than the line of the '{', or as deep and not its '}'. False when the indentation
+   does not show it. */
+bool closeBlock(At& at, size_t limit)
+{
+    const std::vector<Token>& t = at.t();
+    size_t open = bracketLeftOpen(at.own, limit);
+    if (open >= t.size() || t[open].text != "{")
+        return false;
+    limit = std::min(limit, t.size());
+    int depth = lineIndent(at.own, t[open].line);
+    size_t last = limit - 1;
+    for (size_t i = open + 1; i < limit; ++i) {
+        int indent = lineIndent(at.own, t[i].line);
+        if (t[i - 1].line != t[i].line && (indent < depth || (indent == depth && t[i].text != "}"))) {
+            last = i - 1;
+            break;
+        }
+    }
+    // A body not indented, or a '{' with nothing after it, tells nothing of where it ends.
+    if (last <= open && (open + 1 >= limit || t[open + 1].line != t[open].line))
+        return false;
+    const Token& end = t[last];
+    at.d.line = end.line;
+    at.d.column = end.column + static_cast<int>(end.text.size());
+    const std::string& opening = at.own.lines[static_cast<size_t>(t[open].line) - 1];
+    std::string indent = opening.substr(0, opening.find_first_not_of(" \t"));
+    at.d.message = say(Say::BlockNotClosed, {std::to_string(t[open].line)});
+    noteHere(at.d, say(Say::CloseBlockBefore, {std::to_string(t[open].line)}),
+             inserting(at.d.line, at.d.column, "\n" + indent + "}"));
+    return true;
+}
+
 /* A function defined inside another one's body. */
 bool functionInsideFunction(At& at)
 {
@@ -1073,6 +1163,11 @@ bool functionInsideFunction(At& at)
     const Function* outer = enclosingFunction(at.mine, name);
     if (!outer)
         return false;
+    // One that begins no deeper than the other's body: that body's '}' is what is missing.
+    if (outer->bodyOpen < t.size() &&
+        lineIndent(at.own, t[name - 1].line) <= lineIndent(at.own, t[outer->bodyOpen].line) &&
+        closeBlock(at, name - 1))
+        return true;
     moveTo(at.d, t[name]);
     at.d.message = say(Say::FunctionInsideFunction, {t[name].text, outer->name});
     // Its lines moved above the outer function, when it stands on lines of its own.
@@ -1414,50 +1509,6 @@ bool recursion(At& at)
     return true;
 }
 
-/* The open bracket that the end of the file leaves unclosed: the innermost, unless a '{'
-   inside it was closed by a '}' indented less than its own line, which is then the one the
-   writer left open. */
-/* The width of LINE's indentation, a tab to the next multiple of 8. */
-int lineIndent(const Source& src, int line)
-{
-    int width = 0;
-    for (char c : src.lines[static_cast<size_t>(line) - 1]) {
-        if (c == ' ')
-            ++width;
-        else if (c == '\t')
-            width = width / 8 * 8 + 8;
-        else
-            break;
-    }
-    return width;
-}
-
-size_t bracketLeftOpen(const Source& src)
-{
-    const std::vector<Token>& t = src.tokens;
-    auto indent = [&](int line) { return lineIndent(src, line); };
-    std::vector<size_t> open;
-    size_t suspect = t.size();
-    for (size_t i = 0; i < t.size(); ++i) {
-        const std::string& s = t[i].text;
-        if (s == "(" || s == "[" || s == "{") {
-            open.push_back(i);
-        } else if ((s == ")" || s == "]" || s == "}") && !open.empty()) {
-            size_t opener = open.back();
-            open.pop_back();
-            bool firstOnLine = i == 0 || t[i - 1].line != t[i].line;
-            if (s == "}" && suspect == t.size() && firstOnLine &&
-                indent(t[i].line) < indent(t[opener].line))
-                suspect = opener;
-        }
-    }
-    if (open.empty())
-        return t.size();
-    if (t[open.back()].text == "{" && suspect < t.size() && suspect > open.back())
-        return suspect;
-    return open.back();
-}
-
 bool endOfFile(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -1467,27 +1518,104 @@ bool endOfFile(At& at)
     }
     if (nonAsciiName(at))
         return true;
-    size_t open = bracketLeftOpen(at.own);
-    if (open >= t.size())
+    size_t open = bracketLeftOpen(at.own, t.size());
+    if (open >= t.size() || closeBlock(at, t.size()))
         return true;
     std::string closer = t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]";
-    if (closer == "}") {
-        // Where its block ends by the indentation: the first line after it that stands no
-        // deeper than the line of the '{'.
-        int depth = lineIndent(at.own, t[open].line);
-        for (size_t i = open + 1; i < t.size(); ++i) {
-            bool first = t[i - 1].line != t[i].line;
-            if (!first || lineIndent(at.own, t[i].line) > depth || t[i].text == "}")
-                continue;
-            std::string line = std::to_string(t[i].line);
-            noteAt(at.d, at.own, t[open], say(Say::CloseBlockBefore, {line}),
-                   inserting(t[i].line, 1, std::string(static_cast<size_t>(depth), ' ') + "}\n"));
-            return true;
-        }
-    }
     noteAt(at.d, at.own, t[open], say(Say::CloseAtEnd, {t[open].text, closer}),
            inserting(at.d.line, at.d.column, closer));
     return true;
+}
+
+/* Whether NAME is called with '(': a built-in function, a constructor or a function of the
+   file's own. */
+bool callable(const At& at, const std::string& name)
+{
+    return (isBuiltin(name) && !builtinVariable(name)) || isTypeName(name) ||
+           functionNamed(at.mine, name) != nullptr;
+}
+
+/* `clamp gl_Color, 0.0, 1.0);`, `vec41.0, 0.5);`: a call whose '(' is left out, the statement
+   holding its ')' with no '(' to match. Said where the '(' goes, after the name called, when
+   the name stands alone or glued to the first argument. */
+bool openingLeftOut(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k);
+    int balance = 0;
+    size_t end = start;
+    for (; end < t.size() && balance >= 0 && t[end].text != ";" && t[end].text != "{" && t[end].text != "}"; ++end)
+        balance += t[end].text == "(" ? 1 : t[end].text == ")" ? -1 : 0;
+    if (balance >= 0)
+        return false;
+    for (size_t i = start; i + 1 < end; ++i) {
+        if (t[i].kind != TokenKind::Identifier)
+            continue;
+        std::string name = t[i].text;
+        const Token& next = t[i + 1];
+        size_t cut = name.size();
+        // A function's header: a type that begins its line, and the name after it.
+        bool header = i > start && isTypeName(t[i - 1].text) && t[i - 1].depth == 0 &&
+                      (i < 2 || t[i - 2].line < t[i - 1].line);
+        if (next.text == ")" && i + 2 == end && (header || callable(at, name))) {
+            // `void main)`, `ftransform)`: the ')' left alone is the call's or the header's.
+        } else if (!callable(at, name)) {
+            // The name called glued to what follows it: a name, a built-in or a number.
+            const Variable* v = variableAt(at.mine, name, i);
+            if (v != nullptr && v->token != i)
+                continue;
+            for (cut = name.size() - 1; cut > 0; --cut) {
+                std::string rest = name.substr(cut);
+                bool known = callable(at, rest) || isBuiltin(rest) || variableAt(at.mine, rest, i) != nullptr ||
+                             std::isdigit(static_cast<unsigned char>(rest[0]));
+                if (known && (callable(at, name.substr(0, cut)) || (header && isTypeName(rest))))
+                    break;
+            }
+            if (cut == 0)
+                continue;
+        } else if (next.text == "(" ||
+                   (next.kind != TokenKind::Identifier && next.kind != TokenKind::Number && next.text != "-" &&
+                    next.text != "!") ||
+                   (isTypeName(name) && next.kind == TokenKind::Identifier)) {
+            continue;  // called, no argument after it, or the type of a declaration
+        }
+        at.d.line = t[i].line;
+        at.d.column = t[i].column + static_cast<int>(cut);
+        noteHere(at.d, say(Say::OpeningLeftOut, {name.substr(0, cut)}), inserting(at.d.line, at.d.column, "("));
+        return true;
+    }
+    return false;
+}
+
+/* `void main(` and its body below: the '{' meets the header's '(' still open. */
+bool headerUnclosed(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "{" || at.k == 0)
+        return false;
+    size_t open = bracketLeftOpen(at.own, at.k);
+    if (open >= t.size() || t[open].text != "(" || t[open].depth != 0)
+        return false;
+    const Token& last = t[at.k - 1];
+    at.d.line = last.line;
+    at.d.column = last.column + static_cast<int>(last.text.size());
+    noteHere(at.d, say(Say::WriteHere, {")"}), inserting(at.d.line, at.d.column, ")"));
+    return true;
+}
+
+/* `} else` missing its '}': the 'else' stands in the block of its 'if'. */
+bool elseInOpenBlock(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "else")
+        return false;
+    size_t open = bracketLeftOpen(at.own, at.k);
+    if (open >= t.size() || t[open].text != "{" || open == 0 || t[open - 1].text != ")")
+        return false;
+    size_t condition = openingBracket(at.own, open - 1);
+    if (condition == 0 || condition >= t.size() || t[condition - 1].text != "if")
+        return false;
+    return closeBlock(at, at.k);
 }
 
 bool precision(At& at)
@@ -1498,6 +1626,92 @@ bool precision(At& at)
     size_t end = statementEnd(at.own, at.k);
     noteHere(at.d, say(Say::NoPrecision), replacing(at.own, at.k, std::min(end + 1, t.size()), ""));
     return true;
+}
+
+/* How many arguments the call NAME takes, when that is one number: a built-in's, or a function
+   of the file's own; 0 when it is not known or varies. */
+size_t arity(const At& at, const std::string& name)
+{
+    static const std::pair<const char*, size_t> builtins[] = {
+        {"normalize", 1}, {"length", 1}, {"sqrt", 1}, {"inversesqrt", 1}, {"abs", 1}, {"sign", 1},
+        {"floor", 1}, {"ceil", 1}, {"fract", 1}, {"sin", 1}, {"cos", 1}, {"tan", 1}, {"exp", 1},
+        {"log", 1}, {"exp2", 1}, {"log2", 1}, {"radians", 1}, {"degrees", 1}, {"dot", 2},
+        {"cross", 2}, {"distance", 2}, {"reflect", 2}, {"pow", 2}, {"max", 2}, {"min", 2},
+        {"mod", 2}, {"step", 2}, {"clamp", 3}, {"mix", 3}, {"smoothstep", 3}, {"refract", 3},
+        {"faceforward", 3}};
+    for (const auto& b : builtins) {
+        if (name == b.first)
+            return b.second;
+    }
+    const Function* f = functionNamed(at.mine, name);
+    return f ? f->parameters.size() : 0;
+}
+
+/* `mix(c, vec3(0.0, 0.5);`: a call left open with MISSING arguments fewer than it takes, whose
+   last argument is a call that holds them: that call's ')' goes before them. */
+bool closeInLastArgument(At& at, size_t open, size_t missing)
+{
+    const std::vector<Token>& t = at.t();
+    size_t last = open + 1;
+    for (size_t i = open + 1; i < at.k; ++i) {
+        if (t[i].text == "," && t[i].depth == t[open].depth + 1)
+            last = i + 1;
+    }
+    if (last + 1 >= at.k || t[last].kind != TokenKind::Identifier || t[last + 1].text != "(")
+        return false;
+    size_t inner = last + 1, close = closingBracket(at.own, inner);
+    if (close >= at.k)
+        return false;
+    std::vector<size_t> commas;
+    for (size_t i = inner + 1; i < close; ++i) {
+        if (t[i].text == "," && t[i].depth == t[inner].depth + 1)
+            commas.push_back(i);
+    }
+    if (commas.size() < missing)
+        return false;
+    const Token& end = t[commas[commas.size() - missing] - 1];
+    at.d.line = end.line;
+    at.d.column = end.column + static_cast<int>(end.text.size());
+    noteHere(at.d, say(Say::CloseInnerCall, {t[last].text, t[open - 1].text}), inserting(at.d.line, at.d.column, ")"));
+    return true;
+}
+
+/* `pow(max(dot(n, h, 0.0), 32.0);`: the ')' that is missing closes the call (or the bracket
+   that groups one value) that now has more arguments than it takes, after the last one it
+   takes. Said there; false when no call of the
+   statement has too many. */
+bool argumentsPastArity(At& at, size_t start)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t j = at.k; j-- > start && start < t.size();) {
+        if (t[j].text != "(" || j == 0)
+            continue;
+        // A bracket that groups holds one value, a call as many as it takes.
+        bool call = t[j - 1].kind == TokenKind::Identifier || t[j - 1].kind == TokenKind::Number ||
+                    t[j - 1].text == ")" || t[j - 1].text == "]";
+        size_t takes = call ? arity(at, t[j - 1].text) : 1;
+        size_t close = std::min(closingBracket(at.own, j), at.k);
+        size_t given = 0;
+        size_t lastTaken = t.size();
+        for (size_t i = j + 1; i < close && takes > 0; ++i) {
+            if (t[i].text != "," || t[i].depth != t[j].depth + 1)
+                continue;
+            if (++given == takes)
+                lastTaken = i - 1;
+        }
+        if (takes > 0 && given + 1 < takes && closingBracket(at.own, j) >= at.k &&
+            closeInLastArgument(at, j, takes - given - 1))
+            return true;
+        if (takes == 0 || given < takes || lastTaken >= t.size())
+            continue;
+        const Token& end = t[lastTaken];
+        at.d.line = end.line;
+        at.d.column = end.column + static_cast<int>(end.text.size());
+        noteHere(at.d, call ? say(Say::CloseCallHere, {t[j - 1].text, std::to_string(takes)}) : say(Say::WriteHere, {")"}),
+                 inserting(at.d.line, at.d.column, ")"));
+        return true;
+    }
+    return false;
 }
 
 bool missingPunctuation(At& at)
@@ -1581,6 +1795,16 @@ bool missingPunctuation(At& at)
     }
     at.d.line = previous.line;
     at.d.column = previous.column + static_cast<int>(previous.text.size());
+    if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("')'") != std::string::npos) {
+        // `shade(vec4 c float k)`: two parts of a list side by side, its ',' left out.
+        size_t open = openingBracket(at.own, at.k);
+        for (size_t j = at.k; j-- > start2 && open >= t.size();)
+            open = t[j].text == "(" && closingBracket(at.own, j) >= at.k ? j : open;
+        if (open > 0 && open < t.size() && t[open - 1].kind == TokenKind::Identifier) {
+            noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
+            return true;
+        }
+    }
     std::string wanted = wantedPart.find("';'") != std::string::npos && wantedPart.find("')'") == std::string::npos ? ";" : ")";
     // A '(' of the statement still open before the token: the ')' is what is missing.
     for (size_t j = at.k; wanted == ";" && j-- > start2 && start2 < t.size();)
@@ -1589,6 +1813,8 @@ bool missingPunctuation(At& at)
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
     }
+    if (argumentsPastArity(at, start2))
+        return true;
     // Each '(' of the statement left open is closed, and at a line's end its ';' is written
     // too when the next line begins another statement.
     size_t innermost = t.size();
@@ -2102,7 +2328,8 @@ bool closedEarly(At& at)
         size_t opener = t.size();
         for (size_t j = i; j-- > 0 && opener == t.size();)
             opener = t[j].text == "{" && t[j].depth == t[i].depth ? j : opener;
-        bool first = i == 0 || t[i - 1].line != t[i].line;
+        // First on its line, or right after the '}' that was meant: `}}`.
+        bool first = i == 0 || t[i - 1].line != t[i].line || t[i - 1].text == "}";
         if (opener >= t.size() || !first || lineIndent(at.own, t[i].line) <= lineIndent(at.own, t[opener].line))
             return false;
         moveTo(at.d, t[i]);
@@ -2250,6 +2477,82 @@ bool constWithoutValue(At& at)
     return true;
 }
 
+/* `float k = 0.5.` or `0.5,` with the next statement below it: the '.' or ',' that ends the
+   line was meant for a ';', whatever the driver makes of the two lines run together. Only a
+   line whose next one stands no deeper than the statement's first, outside any bracket. */
+bool pointForSemicolon(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k);
+    if (start >= t.size())
+        return false;
+    size_t from = start;
+    int indent = lineIndent(at.own, t[from].line);
+    size_t end = std::max(statementEnd(at.own, from), at.k);
+    for (size_t p = from; p <= end && p + 1 < t.size(); ++p) {
+        bool point = t[p].text == "." || t[p].text == ",";
+        if (!point || t[p].depth != t[from].depth || t[p + 1].line == t[p].line || p == from)
+            continue;
+        bool nextBelow = t[p + 1].line > t[p].line && lineIndent(at.own, t[p + 1].line) <= indent;
+        bool valueBefore = t[p - 1].kind == TokenKind::Identifier || t[p - 1].kind == TokenKind::Number ||
+                           t[p - 1].text == ")" || t[p - 1].text == "]";
+        if (!nextBelow || !valueBefore)
+            continue;
+        moveTo(at.d, t[p]);
+        noteHere(at.d, say(Say::ColonForSemicolon, {t[p].text}), replacing(at.own, p, p + 1, ";"));
+        return true;
+    }
+    return false;
+}
+
+/* `c = shade(c);` for a `void shade(inout vec4 c)`: a function that returns nothing, its value
+   used. Said at the call; the remedy uses what it writes to, else gives it a type. */
+bool voidValue(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k);
+    size_t end = statementEnd(at.own, start);
+    for (size_t i = start; i + 1 < end && i + 1 < t.size(); ++i) {
+        const Function* f = t[i + 1].text == "(" ? functionNamed(at.mine, t[i].text) : nullptr;
+        if (!f || f->returnType != "void" || (i == start && t[closingBracket(at.own, i + 1) + 1].text == ";"))
+            continue;
+        moveTo(at.d, t[i]);
+        // The argument given for its first out or inout parameter, when it is a name.
+        std::vector<std::pair<size_t, size_t>> arguments;
+        size_t close = closingBracket(at.own, i + 1);
+        for (size_t a = i + 2, j = i + 2; j <= close && close < t.size(); ++j) {
+            if (j == close || (t[j].text == "," && t[j].depth == t[i + 1].depth + 1)) {
+                arguments.emplace_back(a, j);
+                a = j + 1;
+            }
+        }
+        size_t definition = functionDefinition(at.own, t[i].text);
+        size_t parameter = 0;
+        std::string call = sourceText(at.own, i, close + 1);
+        for (size_t j = definition + 2; definition < t.size() && j < t.size() && t[j].text != ")"; ++j) {
+            if (t[j].text == ",")
+                ++parameter;
+            bool written = t[j].text == "out" || t[j].text == "inout";
+            if (written && parameter < arguments.size() && !call.empty()) {
+                std::string used = sourceText(at.own, arguments[parameter].first, arguments[parameter].second);
+                if (used.empty())
+                    break;
+                noteHere(at.d, say(Say::VoidCalledAlone, {t[i].text, call + ";", used}));
+                return true;
+            }
+        }
+        std::string wanted = wordAfter(at.d.message, "variable of type ");
+        if (wanted.empty())
+            wanted = wordAfter(at.d.message, "returning ");
+        if (wanted.empty() || wanted == "void" || definition >= t.size() || definition == 0)
+            noteHere(at.d, say(Say::VoidHasNoValue, {t[i].text}));
+        else
+            noteHere(at.d, say(Say::VoidGivenType, {t[i].text, wanted}));
+        return true;
+    }
+    return false;
+}
+
 /* One row: the parts that the driver's message holds, all of them (loosely, since its words
    differ between Mesa's versions), and the rule that places it and adds its notes. A rule
    that finds its condition false lets the rows below it try. */
@@ -2262,6 +2565,7 @@ struct Rule {
 
 const Rule rules[] = {
     {"byte-order-mark", {}, false, byteOrderMark},
+    {"point-for-semicolon", {}, true, pointForSemicolon},
     {"recursion", {"has static recursion"}, false, recursion},
     {"unclosed-comment", {"nterminated comment"}, false, unclosedComment},
     {"include", {"include"}, false, include},
@@ -2277,6 +2581,9 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"else-in-open-block", {"syntax error, unexpected"}, true, elseInOpenBlock},
+    {"opening-left-out", {"syntax error, unexpected"}, true, openingLeftOut},
+    {"header-unclosed", {"syntax error, unexpected"}, true, headerUnclosed},
     {"closed-early", {"syntax error, unexpected"}, true, closedEarlyParenthesis},
     {"misspelt-parameter-type", {"syntax error, unexpected"}, true, misspeltParameterType},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},
@@ -2284,6 +2591,8 @@ const Rule rules[] = {
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},
     {"missing-punctuation", {"syntax error, unexpected", "expecting"}, true, missingPunctuation},
+    {"void-value", {"void"}, true, voidValue},
+    {"void-value", {"must be numeric"}, true, voidValue},
     {"wrong-value", {"cannot be assigned to variable of type"}, true, wrongValue},
     {"wrong-return", {"`return' with wrong type"}, true, wrongReturn},
     {"int-operand", {"could not implicitly convert operands"}, true, intWhereFloat},

@@ -141,9 +141,13 @@ Source readSource(const std::string& path, const std::string& text, bool vertex)
             token.kind = TokenKind::Identifier;
         } else if (std::isdigit(static_cast<unsigned char>(c)) ||
                    (c == '.' && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-            while (isWordChar(s[i]) || s[i] == '.' ||
-                   ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E')))
+            // One '.' at most, before any exponent: `0.5.` is a number and a '.'.
+            bool point = false;
+            while (isWordChar(s[i]) || (s[i] == '.' && !point) ||
+                   ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))) {
+                point = point || s[i] == '.' || s[i] == 'e' || s[i] == 'E';
                 ++i;
+            }
             token.kind = TokenKind::Number;
         } else if (std::strchr("(){}[];,.=+-*/%<>!&|^~?:", c) != nullptr) {
             i += isPairOperator(s + i) ? 2 : 1;

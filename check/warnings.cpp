@@ -2,6 +2,7 @@
 // kolory never sets, and values that are undefined.
 #include <algorithm>
 
+#include "builtins.h"
 #include "place.h"
 #include "remedy.h"
 #include "structure.h"
@@ -160,18 +161,27 @@ size_t unwrittenTexCoord(const Source& vert, const Source& frag)
     return f.size();
 }
 
-/* A fragment shader that never writes its colour. */
-void unwrittenColour(const Source& frag, std::vector<Diagnostic>& out)
+/* A fragment shader that never writes its colour: gl_FragColor, gl_FragData, or an 'out' of a
+   later #version. */
+void unwrittenColour(const Source& frag, const Structure& f, std::vector<Diagnostic>& out)
 {
-    if (isAssigned(frag, "gl_FragColor") || isAssigned(frag, "gl_FragData") || glslVersion(frag) >= 130)
+    if (isAssigned(frag, "gl_FragColor") || isAssigned(frag, "gl_FragData"))
         return;
+    std::string colour = "gl_FragColor";
+    for (const Variable& var : f.variables) {
+        if (var.storage != Storage::Out)
+            continue;
+        if (isAssigned(frag, var.name))
+            return;
+        colour = colour == "gl_FragColor" ? var.name : colour;
+    }
     size_t main = functionDefinition(frag, "main");
     if (main >= frag.tokens.size())
         return;
-    Diagnostic d = warningAt(frag, frag.tokens[main], say(Say::FragColorNeverWritten));
+    Diagnostic d = warningAt(frag, frag.tokens[main], say(Say::FragColorNeverWritten, {colour}));
     size_t end = endOfMain(frag);
     if (end < frag.tokens.size())
-        noteAt(d, frag, frag.tokens[end], say(Say::FragColorNeverWrittenNote));
+        noteAt(d, frag, frag.tokens[end], say(Say::FragColorNeverWrittenNote, {colour}));
     out.push_back(d);
 }
 
@@ -180,8 +190,9 @@ void unwrittenVaryings(const Source& vert, const Structure& v, const Source& fra
                        const Structure& f, std::vector<Diagnostic>& out)
 {
     size_t main = endOfMain(vert);
+    // An 'in' of a later #version that nothing writes the driver warns of itself.
     for (const Variable& var : f.variables) {
-        if (var.storage != Storage::Varying && var.storage != Storage::In)
+        if (var.storage != Storage::Varying)
             continue;
         const Variable* there = anyVariable(v, var.name);
         size_t read = firstRead(frag, var.name);
@@ -230,6 +241,91 @@ void unwrittenVaryings(const Source& vert, const Structure& v, const Source& fra
     }
 }
 
+/* Whether the value of tokens [L, R) is made a float where it stands: a float's or a vector's
+   constructor takes it; or, from GLSL 1.20 on, where ints become floats: an operand beside a
+   float, the value given to a float, an argument of a function that takes floats there. */
+bool becomesFloat(const Source& src, const Structure& st, size_t l, size_t r)
+{
+    const std::vector<Token>& t = src.tokens;
+    bool bare = true;
+    // The int expression that holds it: ints added to it or taken from it, its brackets.
+    for (bool grown = true; grown && l > 0 && r < t.size();) {
+        grown = false;
+        const std::string& after = t[r].text;
+        if (after == "+" || after == "-" || after == "*" || after == "/") {
+            size_t to = operandAfter(src, r);
+            if (to > r + 1 && typeOf(src, st, r + 1, to) == "int") {
+                r = to;
+                grown = true;
+            }
+        } else if ((t[l - 1].text == "+" || t[l - 1].text == "-") && l >= 2) {
+            size_t from = operandBefore(src, l - 1);
+            if (from < l - 1 && typeOf(src, st, from, l - 1) == "int" && from > 0 && t[from - 1].text != "*" &&
+                t[from - 1].text != "/") {
+                l = from;
+                grown = true;
+            }
+        } else if (t[l - 1].text == "(" && after == ")" && closingBracket(src, l - 1) == r &&
+                   !(l >= 2 && t[l - 2].kind == TokenKind::Identifier && t[l - 2].text != "return")) {
+            --l;
+            ++r;
+            bare = false;
+            grown = true;
+        }
+    }
+    if (l == 0 || r >= t.size())
+        return false;
+    const std::string& before = t[l - 1].text;
+    const std::string& after = t[r].text;
+    // A division left bare binds to its left only past '*', '/' and '%'.
+    if (bare && (before == "*" || before == "/" || before == "%"))
+        return false;
+    bool implicit = glslVersion(src) >= 120;
+    auto floatBefore = [&](size_t op) {
+        size_t from = operandBefore(src, op);
+        return from < op && isFloatType(typeOf(src, st, from, op));
+    };
+    auto floatAfter = [&](size_t op) {
+        size_t to = operandAfter(src, op);
+        return to > op + 1 && isFloatType(typeOf(src, st, op + 1, to));
+    };
+    bool valueBefore = l >= 2 && (t[l - 2].kind == TokenKind::Identifier || t[l - 2].kind == TokenKind::Number ||
+                                  t[l - 2].text == ")" || t[l - 2].text == "]");
+    bool arithmetic = before == "*" || before == "/" || before == "+" || before == "-";
+    if (implicit && arithmetic && valueBefore && floatBefore(l - 1))
+        return true;
+    if (implicit && (after == "*" || after == "/" || after == "+" || after == "-") && floatAfter(r))
+        return true;
+    bool assigning = before == "=" || before == "+=" || before == "-=" || before == "*=" || before == "/=";
+    if (implicit && assigning && (after == ";" || after == ",") && floatBefore(l - 1))
+        return true;
+    if ((before != "(" && before != ",") || (after != ")" && after != ","))
+        return false;
+    // An argument: the call's name, and which argument it is.
+    size_t open = l - 1;
+    size_t index = 0;
+    while (open > 0 && !(t[open].text == "(" && t[open].depth == t[l].depth - 1)) {
+        index += t[open].text == "," && t[open].depth == t[l].depth ? 1 : 0;
+        --open;
+    }
+    if (open == 0 || t[open].text != "(" || t[open - 1].kind != TokenKind::Identifier)
+        return false;
+    const std::string& called = t[open - 1].text;
+    if (called == "float" || called.compare(0, 3, "vec") == 0 || called.compare(0, 3, "mat") == 0)
+        return true;
+    if (!implicit)
+        return false;
+    if (const Function* f = functionNamed(st, called))
+        return index < f->parameters.size() && isFloatType(f->parameters[index]);
+    // The built-ins take floats, but for those that take ints too from GLSL 1.30 on, and a
+    // lookup's sampler.
+    static const char* const intsToo[] = {"abs", "sign", "min", "max", "clamp", "mix"};
+    bool takesInts = glslVersion(src) >= 130 &&
+                     std::any_of(std::begin(intsToo), std::end(intsToo), [&](const char* n) { return called == n; });
+    return isBuiltin(called) && !builtinVariable(called) && !isTypeName(called) && !takesInts &&
+           called.compare(0, 7, "texture") != 0 && called.compare(0, 6, "shadow") != 0;
+}
+
 /* `float(1 / 2)`: an int division whose result becomes a float, and so loses its fraction. */
 void integerDivisions(const Source& src, const Structure& st, std::vector<Diagnostic>& out)
 {
@@ -237,28 +333,12 @@ void integerDivisions(const Source& src, const Structure& st, std::vector<Diagno
     for (size_t p = 1; p + 1 < t.size(); ++p) {
         if (t[p].text != "/" || t[p].kind != TokenKind::Punctuation)
             continue;
-        // The innermost bracket around it, which must be a float's or a vector's constructor.
-        size_t open = p;
-        while (open > 0 && !(t[open].text == "(" && t[open].depth == t[p].depth - 1))
-            --open;
-        bool constructed = open > 0 && t[open].text == "(" &&
-                           (t[open - 1].text == "float" || t[open - 1].text.compare(0, 3, "vec") == 0);
-        // Or the whole value given to a float, which GLSL 1.20 converts: `float x = 1 / 2;`.
-        bool assigned = p >= 3 && p + 2 < t.size() && t[p - 2].text == "=" && t[p + 2].text == ";" &&
-                        isFloatType(typeOf(src, st, p - 3, p - 2));
-        if (!constructed && !assigned)
-            continue;
-        size_t close = constructed ? closingBracket(src, open) : p + 2;
-        if (!constructed)
-            open = p - 2;
-        size_t left = p, right = p + 1;
-        while (left > open + 1 && (t[left - 1].kind == TokenKind::Identifier || t[left - 1].kind == TokenKind::Number))
-            --left;
-        while (right < close && (t[right].kind == TokenKind::Identifier || t[right].kind == TokenKind::Number))
-            ++right;
-        if (left != p - 1 || right != p + 2)
-            continue;
-        if (typeOf(src, st, p - 1, p) != "int" || typeOf(src, st, p + 1, p + 2) != "int")
+        // Two ints, each a name or a number alone.
+        bool single = (p < 2 || (t[p - 2].kind != TokenKind::Identifier && t[p - 2].kind != TokenKind::Number &&
+                                 t[p - 2].text != ".")) &&
+                      (p + 2 >= t.size() || (t[p + 2].text != "(" && t[p + 2].text != "[" && t[p + 2].text != "."));
+        if (!single || typeOf(src, st, p - 1, p) != "int" || typeOf(src, st, p + 1, p + 2) != "int" ||
+            !becomesFloat(src, st, p - 1, p + 2))
             continue;
         auto asFloat = [](const Token& token) {
             return isIntLiteral(token) ? token.text + ".0" : "float(" + token.text + ")";
@@ -333,7 +413,15 @@ void readsBeforeSet(const Source& src, const Structure& st, std::vector<Diagnost
             if (t[i].text != var.name || t[i].kind != TokenKind::Identifier || t[i - 1].text == "." ||
                 variableAt(st, var.name, i) != &var)
                 continue;
-            const std::string next = i + 1 < t.size() ? t[i + 1].text : "";
+            std::string next = i + 1 < t.size() ? t[i + 1].text : "";
+            // `c.rgb += ...`: a compound assignment to a part reads the part first.
+            size_t past = i + 1;
+            while (past + 1 < t.size() && t[past].text == "." && t[past + 1].kind == TokenKind::Identifier)
+                past += 2;
+            const std::string afterPart = past > i + 1 && past < t.size() ? t[past].text : "";
+            if (afterPart == "+=" || afterPart == "-=" || afterPart == "*=" || afterPart == "/=" ||
+                afterPart == "++" || afterPart == "--")
+                next = afterPart;
             bool compound = next == "+=" || next == "-=" || next == "*=" || next == "/=" ||
                             next == "++" || next == "--" || t[i - 1].text == "++" || t[i - 1].text == "--";
             bool inMaybe = i >= maybe.first && i < maybe.second;
@@ -474,7 +562,7 @@ std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
     std::vector<Diagnostic> out;
     unsetValues(vert, v, frag, f, out);
     unwrittenVaryings(vert, v, frag, f, out);
-    unwrittenColour(frag, out);
+    unwrittenColour(frag, f, out);
     integerDivisions(vert, v, out);
     integerDivisions(frag, f, out);
     for (auto file : {std::make_pair(&vert, &v), std::make_pair(&frag, &f)}) {

@@ -18,7 +18,15 @@ const Sentence sentences[] = {
                         "'void main() {}'"},
     {Say::CallsItself, "'%1' calls itself here"},
     {Say::ToMatch, "write '%2' where the error stands, to match this '%1'"},
-    {Say::CloseBlockBefore, "write '}' before line %1, where the indentation of this '{' ends, to close it"},
+    {Say::CloseBlockBefore, "write '}' here, where the indentation of the block ends, to close the '{' of line %1"},
+    {Say::OpeningLeftOut, "write '(' here, after '%1'"},
+    {Say::VoidCalledAlone, "'%1' returns nothing (it is void) and gives its result through '%3': write '%2' as a statement of its own, then use '%3'"},
+    {Say::VoidHasNoValue, "'%1' returns nothing (it is void), so its call has no value to use"},
+    {Say::VoidGivenType, "'%1' returns nothing (it is void): write '%2 %1(' where it is defined, and return a %2 from it"},
+    {Say::CloseCallHere, "write ')' here, to close '%1(' after the %2 arguments it takes"},
+    {Say::CloseInnerCall, "write ')' here, to close '%1(': the arguments after it are for '%2'"},
+    {Say::RenameDeclaration, "write '%1' here, the name that the lines below use"},
+    {Say::BlockNotClosed, "the block that '{' opens on line %1 is never closed"},
     {Say::CloseAtEnd, "write '%2' at the end to close this '%1'"},
     {Say::ClosesEarly, "this '}' closes the '{' of line %1 before the lines below it: leave it out"},
     {Say::CommentNeverClosed, "this comment is never closed: write '*/' where it ends"},
@@ -173,9 +181,9 @@ const Sentence sentences[] = {
                      "put '#version 120' on the first line"},
     {Say::GlobalNotVarying, "'%1' is this file's own variable, and %2's is another one: write "
                             "'varying %3 %1;' in both files to pass it"},
-    {Say::FragColorNeverWritten, "kolor.frag never writes gl_FragColor, so the teapot's colour "
+    {Say::FragColorNeverWritten, "kolor.frag never writes %1, so the teapot's colour "
                                  "is undefined: it can differ on every run"},
-    {Say::FragColorNeverWrittenNote, "write 'gl_FragColor = ...;' in its main"},
+    {Say::FragColorNeverWrittenNote, "write '%1 = ...;' in its main"},
     {Say::AtGlobalScope, "declare it above main, as '%1 %2 %3;'"},
     {Say::InvalidCharacter, "'%1' is no character of GLSL: leave it out"},
     {Say::NoStrings, "GLSL has no strings: a colour is a vec4, as 'vec4(1.0, 0.0, 0.0, 1.0)'"},

@@ -260,12 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
               "    vec4 c = vec4(gl_Color.rgb, 1.0;\n"
               "                 ^\n"},
         Mistake{"MissingBrace", "", "missing-brace.frag",
-              "pair/kolor.frag:7:2: error: *\n"
-              "}\n"
-              " ^\n"
-              "pair/kolor.frag:4:27: note: write '}' at the end to close this '{'\n"
-              "    if (gl_Color.r > 0.5) {\n"
-              "                          ^\n"},
+              "pair/kolor.frag:5:33: error: *\n"
+              "        gl_FragColor = gl_Color;\n"
+              "                                ^\n"
+              "pair/kolor.frag:5:33: note: write '}' here, where the indentation of the block ends, to close the '{' of line 4\n"},
         Mistake{"UnclosedCall", "", "unclosed-call.frag",
               "pair/kolor.frag:4:38: error: *\n"
               "    gl_FragColor = vec4(gl_Color.rgb,\n"
@@ -447,9 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.vert:7:6: error: cannot link: *\n"
               "void main()\n"
               "     ^\n"
-              "pair/kolor.vert:10:1: note: write 'gl_Position = ftransform();' in kolor.vert's main\n"
-              "}\n"
-              "^\n"},
+              "pair/kolor.vert:7:6: note: write 'gl_Position = ftransform();' in kolor.vert's main\n"},
         Mistake{"LineDirective", "", "line-directive.frag",
               "pair/kolor.frag:5:20: error: *\n"
               "    gl_FragColor = typo;\n"
