@@ -1,6 +1,7 @@
 // Errors that follow from one already said, folded into it; a call's candidates read for the
 // argument that makes one of them fit.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -100,6 +101,27 @@ void caretAtArgument(Diagnostic& call, const std::vector<std::string>& candidate
     std::vector<std::string> given = parameterTypes(called);
     if (given.size() != arguments.size())
         return;
+    // A count that no candidate takes: the edit is where the missing argument goes, or at the
+    // first one too many; the notes said at the call go with it.
+    size_t fewest = SIZE_MAX, most = 0;
+    for (const std::string& c : candidates) {
+        fewest = std::min(fewest, parameterTypes(c).size());
+        most = std::max(most, parameterTypes(c).size());
+    }
+    size_t edit = candidates.empty()    ? t.size()
+                  : fewest > given.size() ? arguments.back().second
+                  : most < given.size()   ? arguments[most - 1].second
+                                          : t.size();
+    if (edit < t.size()) {
+        for (Note& note : call.notes) {
+            if (note.file == &own && note.line == call.line && note.column == call.column) {
+                note.line = t[edit].line;
+                note.column = t[edit].column;
+            }
+        }
+        moveTo(call, t[edit]);
+        return;
+    }
     for (size_t i = 0; i < given.size(); ++i) {
         bool fits = false, counted = false;
         for (const std::string& c : candidates) {

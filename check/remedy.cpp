@@ -364,13 +364,16 @@ bool tooFewComponents(At& at)
     if (close >= t.size())
         return false;
     int have = 0;
-    size_t a = open + 1;
+    size_t a = open + 1, cut = t.size();  // cut: the swizzle of an argument that took too few
     for (size_t i = open + 1; i <= close; ++i) {
         if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
             continue;
         int n = componentCount(typeOf(at.own, at.mine, a, i));
         if (n == 0)
             return false;
+        if (cut == t.size() && n > 1 && i >= a + 3 && t[i - 2].text == "." &&
+            componentCount(typeOf(at.own, at.mine, a, i - 2)) > n)
+            cut = i - 1;
         have += n;
         a = i + 1;
     }
@@ -378,8 +381,30 @@ bool tooFewComponents(At& at)
     std::string text = sourceText(at.own, k, close + 1);
     if (need <= have || text.empty())
         return false;
+    if (cut < t.size()) {
+        // A swizzle cut short: it takes the next components of the vector it reads.
+        const std::string& swizzle = t[cut].text;
+        int more = std::min(need - have, componentCount(typeOf(at.own, at.mine, operandBefore(at.own, cut - 1), cut - 1)) -
+                                             static_cast<int>(swizzle.size()));
+        std::string longer = swizzle;
+        for (const char* set : {"xyzw", "rgba", "stpq"}) {
+            size_t last = std::string(set).find(swizzle.back());
+            if (last != std::string::npos && last + 1 + static_cast<size_t>(more) <= 4)
+                longer = swizzle + std::string(set).substr(last + 1, static_cast<size_t>(more));
+        }
+        size_t from = operandBefore(at.own, cut + 1);
+        moveTo(at.d, t[from]);
+        if (longer.size() == swizzle.size() + static_cast<size_t>(need - have)) {
+            std::string written = text;
+            written.replace(static_cast<size_t>(t[cut].column - t[k].column), swizzle.size(), longer);
+            noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have), written}),
+                     replacing(at.own, cut, cut + 1, longer));
+            return true;
+        }
+    } else {
+        moveTo(at.d, t[close]);
+    }
     std::string pad = padding(have, need);
-    moveTo(at.d, t[k]);
     noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have),
                                               text.substr(0, text.size() - 1) + pad + ")"}),
              inserting(t[close].line, t[close].column, pad));
@@ -2053,15 +2078,16 @@ bool tooManyComponents(At& at)
         return false;
     rest = have - counts[0];
     int keep = need - rest;
-    if (keep < 1 || keep >= counts[0]) {
-        // Scalars one too many: the last ones go.
-        moveTo(at.d, t[k]);
+    size_t kept = 0;
+    int count = 0;
+    while (kept < arguments.size() && count + counts[kept] <= need)
+        count += counts[kept++];
+    // The first arguments make the vector whole: what to leave out begins at the ',' after them.
+    bool whole = count == need && kept > 0 && kept < arguments.size();
+    if (whole || keep < 1 || keep >= counts[0]) {
+        moveTo(at.d, whole ? t[arguments[kept - 1].second] : t[k]);
         std::vector<Fix> fix;
-        size_t kept = 0;
-        int count = 0;
-        while (kept < arguments.size() && count + counts[kept] <= need)
-            count += counts[kept++];
-        if (count == need && kept > 0 && kept < arguments.size())
+        if (whole)
             fix = replacing(at.own, arguments[kept - 1].second, arguments.back().second, "");
         noteHere(at.d, say(Say::TooManyScalars, {type, std::to_string(need), std::to_string(have),
                                                  std::to_string(have - need)}), fix);
@@ -2075,7 +2101,7 @@ bool tooManyComponents(At& at)
         return false;
     std::string written = all;
     written.replace(all.find(argument), argument.size(), first);
-    moveTo(at.d, t[k]);
+    moveTo(at.d, t[arguments[0].first]);
     noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have), written}),
              replacing(at.own, arguments[0].first, arguments[0].second, first));
     return true;
