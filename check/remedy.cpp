@@ -92,6 +92,25 @@ bool isInt(const std::string& type)
     return type == "int" || (type.size() == 5 && type.compare(0, 4, "ivec") == 0);
 }
 
+/* The operands of the binary operator at P within [FROM, TO): [LEFT, P) and [P + 1, RIGHT). A
+   sum's operands reach over the products beside it, a comparison's over both. */
+void operandsOf(const Source& s, size_t from, size_t to, size_t p, size_t& left, size_t& right)
+{
+    const std::vector<Token>& t = s.tokens;
+    const std::string& op = t[p].text;
+    left = operandBefore(s, p);
+    right = operandAfter(s, p);
+    bool sum = op == "+" || op == "-";
+    bool comparison = op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
+    auto binds = [&](const std::string& x) {
+        return x == "*" || x == "/" || (comparison && (x == "+" || x == "-"));
+    };
+    while ((sum || comparison) && left > from + 1 && binds(t[left - 1].text) && t[left - 1].depth == t[p].depth)
+        left = operandBefore(s, left - 1);
+    while ((sum || comparison) && right < to && binds(t[right].text) && t[right].depth == t[p].depth)
+        right = operandAfter(s, right);
+}
+
 void intCandidates(const At& at, size_t from, size_t to, std::vector<IntCandidate>& out)
 {
     const Source& s = at.own;
@@ -112,18 +131,8 @@ void intCandidates(const At& at, size_t from, size_t to, std::vector<IntCandidat
                           t[p - 1].kind == TokenKind::Number || last == ")" || last == "]";
             if (!binary)
                 continue;
-            size_t left = operandBefore(s, p), right = operandAfter(s, p);
-            // A sum's operands reach over the products beside it, a comparison's over both.
-            bool sum = op == "+" || op == "-";
-            bool comparison = op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
-            auto binds = [&](const std::string& x) {
-                return x == "*" || x == "/" || (comparison && (x == "+" || x == "-"));
-            };
-            while ((sum || comparison) && left > from + 1 && binds(t[left - 1].text) &&
-                   t[left - 1].depth == t[p].depth)
-                left = operandBefore(s, left - 1);
-            while ((sum || comparison) && right < to && binds(t[right].text) && t[right].depth == t[p].depth)
-                right = operandAfter(s, right);
+            size_t left = 0, right = 0;
+            operandsOf(s, from, to, p, left, right);
             add(left, p, type(p + 1, right));
             add(p + 1, right, type(left, p));
         } else if (op == "=" && p > from) {
@@ -378,6 +387,9 @@ bool tooFewComponents(At& at)
         a = i + 1;
     }
     int need = componentCount(type);
+    // Only the alpha after a colour's last argument: that goes at the ')'.
+    if (cut + 1 == close && have == 3 && need == 4)
+        cut = t.size();
     std::string text = sourceText(at.own, k, close + 1);
     if (need <= have || text.empty())
         return false;
@@ -1892,10 +1904,17 @@ bool vectorSizes(At& at)
     }
     for (size_t p = from + 1; p < to; ++p) {
         const std::string& op = t[p].text;
-        if (t[p].kind != TokenKind::Punctuation || !(op == "+" || op == "-" || op == "*" || op == "/"))
+        bool compound = op == "+=" || op == "-=" || op == "*=" || op == "/=";
+        if (t[p].kind != TokenKind::Punctuation || !(op == "+" || op == "-" || op == "*" || op == "/" || compound))
             continue;
-        size_t left = operandBefore(s, p), right = operandAfter(s, p);
+        size_t left = 0, right = 0;
+        operandsOf(s, from, to, p, left, right);
         std::string a = typeOf(s, at.mine, left, p), b = typeOf(s, at.mine, p + 1, right);
+        // `v += w`: the variable keeps its size, so the value is the one to change.
+        if (compound && b.compare(0, 3, "mat") != 0)
+            target = a;
+        else if (compound)
+            continue;
         int n = componentCount(a), m = componentCount(b);
         bool matrix = a.compare(0, 3, "mat") == 0;
         if (matrix)
@@ -1909,8 +1928,9 @@ bool vectorSizes(At& at)
             noteHere(at.d, say(Say::NormalMatrix), replacing(s, left, p, "gl_NormalMatrix"));
             return true;
         }
-        std::string pad = op == "+" || op == "-" ? ", 0.0" : ", 1.0";
-        bool shrink = !matrix && componentCount(target) == std::min(n, m);
+        std::string pad = op[0] == '+' || op[0] == '-' ? ", 0.0" : ", 1.0";
+        // A matrix keeps its size: the vector it turns is the one to change.
+        bool shrink = matrix ? m > n : componentCount(target) == std::min(n, m);
         size_t begin = shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
         size_t end = begin == left ? p : right;
         int size = std::min(n, m), grown = std::max(n, m);
@@ -1931,6 +1951,35 @@ bool vectorSizes(At& at)
         moveTo(at.d, t[begin]);
         noteHere(at.d, say(Say::VectorSizes, {a, b, written}), replacing(s, begin, end, written));
         return true;
+    }
+    return false;
+}
+
+/* Branches of ?: of different sizes: the one that is not the size the statement's target holds. */
+bool branchSizes(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    std::string target;
+    for (size_t p = from; p < to; ++p) {
+        if (t[p].text == "=" && t[p].depth == t[from].depth)
+            target = typeOf(s, at.mine, operandBefore(s, p), p);
+        if (t[p].text != "?" || target.empty())
+            continue;
+        size_t colon = expressionEnd(s, p + 1);
+        if (colon >= to || t[colon].text != ":")
+            return false;
+        size_t end = expressionEnd(s, colon + 1);
+        for (auto branch : {std::make_pair(p + 1, colon), std::make_pair(colon + 1, end)}) {
+            std::string type = typeOf(s, at.mine, branch.first, branch.second);
+            if (componentCount(type) > 0 && type != target && isFloatType(type) && isFloatType(target)) {
+                moveTo(at.d, t[branch.first]);
+                conversionNote(at, type, target, branch.first, branch.second);
+                return true;
+            }
+        }
+        return false;
     }
     return false;
 }
@@ -2082,9 +2131,11 @@ bool tooManyComponents(At& at)
     int count = 0;
     while (kept < arguments.size() && count + counts[kept] <= need)
         count += counts[kept++];
-    // The first arguments make the vector whole: what to leave out begins at the ',' after them.
-    bool whole = count == need && kept > 0 && kept < arguments.size();
-    if (whole || keep < 1 || keep >= counts[0]) {
+    // The first arguments make the vector whole: what to leave out begins at the ',' after
+    // them; one vector as big as the whole, as in `vec4(gl_Color, 1.0)`, gives way instead.
+    bool swizzles = keep >= 1 && keep < counts[0];
+    bool whole = count == need && kept > 0 && kept < arguments.size() && (kept > 1 || !swizzles);
+    if (whole || !swizzles) {
         moveTo(at.d, whole ? t[arguments[kept - 1].second] : t[k]);
         std::vector<Fix> fix;
         if (whole)
@@ -2314,6 +2365,7 @@ const Rule rules[] = {
     {"wrong-return", {"`return' with wrong type"}, true, wrongReturn},
     {"int-operand", {"could not implicitly convert operands"}, true, intWhereFloat},
     {"int-branch", {"operands of ?: operator must have matching types"}, true, intWhereFloat},
+    {"branch-sizes", {"operands of ?: operator must have matching types"}, true, branchSizes},
     {"int-argument", {"no matching function for call to"}, true, noMatchingFunction},
     {"too-few-components", {"too few components to construct"}, true, tooFewComponents},
     {"too-many-components", {"too many parameters to"}, true, tooManyComponents},
