@@ -1110,7 +1110,7 @@ bool functionInsideFunction(At& at)
     const Function* outer = enclosingFunction(at.mine, name);
     if (!outer)
         return false;
-    moveTo(at.d, t[name]);
+    moveTo(at.d, t[declarationStart(at.own, name)]);
     at.d.message = say(Say::FunctionInsideFunction, {t[name].text, outer->name});
     // Its lines moved above the outer function, when it stands on lines of its own.
     std::vector<Fix> fix;
@@ -1411,6 +1411,26 @@ bool macroArguments(At& at)
 
 bool unterminatedIf(At& at)
 {
+    // At the '#' of the #if that no #endif closes: the one on the driver's line, else the
+    // last one left open.
+    const std::vector<Token>& t = at.t();
+    std::vector<size_t> open;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Directive)
+            continue;
+        if (t[i].text == "#if" || t[i].text == "#ifdef" || t[i].text == "#ifndef")
+            open.push_back(i);
+        else if (t[i].text == "#endif" && !open.empty())
+            open.pop_back();
+    }
+    if (!open.empty()) {
+        size_t unclosed = open.back();
+        for (size_t i : open) {
+            if (t[i].line == at.d.line)
+                unclosed = i;
+        }
+        moveTo(at.d, t[unclosed]);
+    }
     int last = static_cast<int>(at.own.lines.size());
     at.d.notes.push_back(Note{&at.own, at.d.line, at.d.column, say(Say::CloseIf),
                               inserting(last + 1, 1, "#endif\n")});
@@ -1444,6 +1464,8 @@ bool recursion(At& at)
     size_t bodyEnd = closingBracket(at.own, body);
     for (size_t i = body + 1; i + 1 < bodyEnd && bodyEnd < t.size(); ++i) {
         if (t[i].text == name && t[i + 1].text == "(") {
+            // The call is what has to go: the caret stands on it.
+            moveTo(at.d, t[i]);
             noteAt(at.d, at.own, t[i], say(Say::CallsItself, {name}));
             break;
         }
@@ -1716,6 +1738,54 @@ bool caretForPower(At& at)
     return false;
 }
 
+/* An else that the parser cannot take, as the if before it ended at a ';' after its brackets. */
+bool elseAfterEmptyIf(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "else")
+        return false;
+    for (size_t i = at.k; i-- > 0;) {
+        if (t[i].text != "if" || t[i].depth != t[at.k].depth || i + 1 >= t.size() || t[i + 1].text != "(")
+            continue;
+        size_t close = closingBracket(at.own, i + 1);
+        if (close + 1 >= at.k || t[close + 1].text != ";")
+            return false;
+        const Token& semicolon = t[close + 1];
+        moveTo(at.d, semicolon);
+        noteHere(at.d, say(Say::EmptyBranchNote, {"if"}), {Fix{semicolon.line, semicolon.column, semicolon.column + 1, ""}});
+        return true;
+    }
+    return false;
+}
+
+// `vec3 c = /* your colour */;`: a comment left where the value was to be written.
+bool commentForValue(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k == 0 || !(t[k].text == ";" || t[k].text == ")" || t[k].text == ","))
+        return false;
+    const std::string& last = t[k - 1].text;
+    if (!(last == "=" || last == "(" || last == "," || last == "return" ||
+          (t[k - 1].kind == TokenKind::Punctuation && (last == "*" || last == "/" || last == "+" || last == "-"))))
+        return false;
+    for (int line = t[k - 1].line; line <= t[k].line; ++line) {
+        const std::string& text = at.own.lines[static_cast<size_t>(line) - 1];
+        size_t from = line == t[k - 1].line ? static_cast<size_t>(t[k - 1].column - 1) + last.size() : 0;
+        size_t to = line == t[k].line ? static_cast<size_t>(t[k].column - 1) : text.size();
+        size_t open = text.find("/*", from);
+        if (open == std::string::npos || open >= to)
+            continue;
+        size_t close = text.find("*/", open + 2);
+        std::string comment = text.substr(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+        at.d.line = line;
+        at.d.column = static_cast<int>(open) + 1;
+        noteHere(at.d, say(Say::CommentForValue, {comment}));
+        return true;
+    }
+    return false;
+}
+
 /* `0.5 * ;` an operator with no value after it; `float shade(x)` a parameter without a type. */
 bool missingPart(At& at)
 {
@@ -1813,6 +1883,9 @@ bool versionNotFirst(At& at)
         std::vector<Fix> fix = replacing(at.own, v, end, "");
         if (!line.empty())
             fix.push_back(Fix{1, 1, 1, line + "\n"});
+        // What stands before it is what has to move: the caret is on its first token.
+        if (v > 0)
+            moveTo(at.d, t[0]);
         noteHere(at.d, say(Say::VersionFirstLine), fix);
         return true;
     }
@@ -1955,6 +2028,24 @@ bool vectorSizes(At& at)
     return false;
 }
 
+/* A fragment shader that writes gl_FragColor and gl_FragData: at the first of the kind that
+   comes second. */
+bool bothOutputs(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t colour = t.size(), data = t.size();
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].text == "gl_FragColor" && colour == t.size())
+            colour = i;
+        if (t[i].text == "gl_FragData" && data == t.size())
+            data = i;
+    }
+    if (colour == t.size() || data == t.size())
+        return false;
+    moveTo(at.d, t[std::max(colour, data)]);
+    return true;
+}
+
 /* Branches of ?: of different sizes: the one that is not the size the statement's target holds. */
 bool branchSizes(At& at)
 {
@@ -2000,7 +2091,7 @@ bool redeclared(At& at)
     }
     if (!first)
         return false;
-    moveTo(at.d, t[k]);
+    moveTo(at.d, t[declarationStart(at.own, k)]);
     size_t end = expressionEnd(at.own, k);
     std::string assignment = sourceText(at.own, k, end);
     std::vector<Fix> fix;
@@ -2254,6 +2345,7 @@ bool redefinedFunction(At& at)
     std::string name = quotedName(at.d.message);
     for (const Function& f : at.mine.functions) {
         if (f.name == name && f.bodyOpen < at.t().size() && f.token < at.k) {
+            moveTo(at.d, at.t()[declarationStart(at.own, at.k)]);
             noteAt(at.d, at.own, at.t()[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }
@@ -2356,6 +2448,8 @@ const Rule rules[] = {
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
     {"closed-early", {"syntax error, unexpected"}, true, closedEarlyParenthesis},
     {"misspelt-parameter-type", {"syntax error, unexpected"}, true, misspeltParameterType},
+    {"else-after-empty-if", {"syntax error, unexpected"}, true, elseAfterEmptyIf},
+    {"comment-for-value", {"syntax error, unexpected"}, true, commentForValue},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
@@ -2386,6 +2480,7 @@ const Rule rules[] = {
     {"later-version", {"required)"}, true, laterVersion},
     {"main-signature", {"main() must"}, false, mainSignature},
     {"version-not-first", {"#version must"}, false, versionNotFirst},
+    {"both-outputs", {"writes to both"}, false, bothOutputs},
     {"list-initialiser", {"C-style initialization"}, true, listInitialiser},
     {"const-call", {"must be a constant expression"}, true, constCall},
     {"undeclared", {"' undeclared"}, true, undeclared},

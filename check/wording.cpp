@@ -193,6 +193,7 @@ const Sentence sentences[] = {
     {Say::ForParts, "a for's three parts are parted by ';': write ';' for each ','"},
     {Say::OperatorMissing, "an operator is left out between '%1' and '%2': write one, as '*'"},
     {Say::OperandMissing, "'%1' wants a value after it: write one, or leave the '%1' out"},
+    {Say::CommentForValue, "a comment is no value: write the value in place of '%1'"},
     {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
 };

@@ -144,6 +144,7 @@ enum class Say : std::uint8_t {
     ForParts,
     OperatorMissing,
     OperandMissing,
+    CommentForValue,
     ParameterType,
 };
 
