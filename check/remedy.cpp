@@ -1705,10 +1705,30 @@ bool inOutWithoutVersion(At& at)
     return true;
 }
 
+/* A construct of a later GLSL is said at itself: the operator, or the method's name. */
+void caretAtConstruct(At& at)
+{
+    const std::string& m = at.d.message;
+    const std::vector<Token>& t = at.t();
+    size_t end = statementEnd(at.own, at.k);
+    for (size_t p = at.k; p < end && p < t.size(); ++p) {
+        const std::string& x = t[p].text;
+        bool bitwise = has(m, "bit-wise") && t[p].kind == TokenKind::Punctuation &&
+                       (x == "&" || x == "|" || x == "^" || x == "~" || x == "<<" || x == ">>" || x == "&=" ||
+                        x == "|=" || x == "^=" || x == "<<=" || x == ">>=");
+        bool method = has(m, "methods") && x == "." && p + 2 < t.size() && t[p + 2].text == "(";
+        if (bitwise || method) {
+            moveTo(at.d, t[method ? p + 1 : p]);
+            return;
+        }
+    }
+}
+
 bool glsl120(At& at)
 {
     if (glslVersion(at.own) != 110)
         return false;
+    caretAtConstruct(at);
     noteVersion120(at);
     return true;
 }
@@ -1826,7 +1846,17 @@ bool invalidCharacter(At& at)
         return i < t.size() && (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::Number ||
                                 t[i].text == ")" || t[i].text == "(");
     };
-    if (here.text == "\"")
+    // A string handed to a function that GLSL does not have, as printf: the call is the fault.
+    bool unknownCall = here.text == "\"" && at.k >= 2 && t[at.k - 1].text == "(" &&
+                       t[at.k - 2].kind == TokenKind::Identifier && !isBuiltin(t[at.k - 2].text) &&
+                       !functionNamed(at.mine, t[at.k - 2].text);
+    if (unknownCall) {
+        size_t call = at.k - 2, end = statementEnd(at.own, call);
+        moveTo(at.d, t[call]);
+        bool whole = statementStart(at.own, call) == call && end < t.size() && t[end].text == ";";
+        noteHere(at.d, say(Say::NoPrinting, {t[call].text}),
+                 whole ? replacing(at.own, call, end + 1, "") : std::vector<Fix>{});
+    } else if (here.text == "\"")
         noteHere(at.d, say(Say::NoStrings));
     else if (at.k > 0 && value(at.k - 1) && value(at.k + 1))
         noteHere(at.d, say(Say::NoSuchOperator, {here.text}));
@@ -1841,11 +1871,12 @@ bool laterVersion(At& at)
     const std::string& m = at.d.message;
     if (has(m, "bit-wise") && caretForPower(at))
         return true;
+    caretAtConstruct(at);
+    const std::vector<Token>& t = at.t();
     size_t named = m.find("(GLSL 1.");
     if (named == std::string::npos || named + 10 > m.size() || glslVersion(at.own) >= 130)
         return false;
     std::string dotted = m.substr(named + 6, 4), number = "1" + m.substr(named + 8, 2);
-    const std::vector<Token>& t = at.t();
     size_t version = 0;
     while (version < t.size() && t[version].text != "#version")
         ++version;
@@ -1899,8 +1930,9 @@ bool listInitialiser(At& at)
     size_t brace = at.k;
     while (brace > 0 && t[brace].line == at.d.line && t[brace].text != "{")
         --brace;
-    if (brace >= t.size() || t[brace].text != "{" || brace < 5 || t[brace - 1].text != "=")
+    if (brace >= t.size() || t[brace].text != "{" || brace < 2 || t[brace - 1].text != "=")
         return false;
+    moveTo(at.d, t[brace]);
     size_t close = closingBracket(at.own, brace);
     const Variable* v = nullptr;
     for (const Variable& var : at.mine.variables) {
@@ -1908,8 +1940,16 @@ bool listInitialiser(At& at)
             v = &var;
     }
     std::string inside = sourceText(at.own, brace + 1, close);
-    if (!v || inside.empty() || !v->array)
+    if (!v || inside.empty())
         return false;
+    if (!v->array) {
+        // A vector or a matrix: its constructor takes the same values.
+        if (componentCount(v->type) < 2 && v->type.compare(0, 3, "mat") != 0)
+            return false;
+        std::string written = v->type + "(" + inside + ")";
+        noteHere(at.d, say(Say::ListForConstructor, {written}), replacing(at.own, brace, close + 1, written));
+        return true;
+    }
     std::string size = sourceText(at.own, v->token + 2, brace - 2);
     std::string written = v->type + "[" + size + "](" + inside + ")";
     std::vector<Fix> fix = replacing(at.own, brace, close + 1, written);
@@ -2024,6 +2064,21 @@ bool vectorSizes(At& at)
         moveTo(at.d, t[begin]);
         noteHere(at.d, say(Say::VectorSizes, {a, b, written}), replacing(s, begin, end, written));
         return true;
+    }
+    return false;
+}
+
+/* A field that the struct does not have: at the field's name, after its '.'. */
+bool missingField(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    std::string field = quotedName(at.d.message);
+    size_t end = statementEnd(at.own, at.k);
+    for (size_t p = at.k + 1; p < end && p < t.size(); ++p) {
+        if (t[p].text == field && t[p - 1].text == ".") {
+            moveTo(at.d, t[p]);
+            break;
+        }
     }
     return false;
 }
@@ -2481,6 +2536,7 @@ const Rule rules[] = {
     {"main-signature", {"main() must"}, false, mainSignature},
     {"version-not-first", {"#version must"}, false, versionNotFirst},
     {"both-outputs", {"writes to both"}, false, bothOutputs},
+    {"missing-field", {"cannot access field"}, true, missingField},
     {"list-initialiser", {"C-style initialization"}, true, listInitialiser},
     {"const-call", {"must be a constant expression"}, true, constCall},
     {"undeclared", {"' undeclared"}, true, undeclared},

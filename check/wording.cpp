@@ -169,6 +169,7 @@ const Sentence sentences[] = {
     {Say::IntFromFloat, "write 'int(%1)' to drop the fraction, or declare '%2' a float"},
     {Say::ListInitialiser, "GLSL 1.10 has no '{...}' lists: write '%1' and put '#version 120' "
                            "on the first line"},
+    {Say::ListForConstructor, "GLSL has no '{...}' lists: write '%1'"},
     {Say::ConstCall, "in GLSL 1.10 a const takes no function's value: leave out 'const', or "
                      "put '#version 120' on the first line"},
     {Say::GlobalNotVarying, "'%1' is this file's own variable, and %2's is another one: write "
@@ -179,6 +180,7 @@ const Sentence sentences[] = {
     {Say::AtGlobalScope, "declare it above main, as '%1 %2 %3;'"},
     {Say::InvalidCharacter, "'%1' is no character of GLSL: leave it out"},
     {Say::NoStrings, "GLSL has no strings: a colour is a vec4, as 'vec4(1.0, 0.0, 0.0, 1.0)'"},
+    {Say::NoPrinting, "GLSL has no '%1' and no strings: a shader prints nothing, so leave the call out"},
     {Say::ColonForSemicolon, "write ';' in place of '%1'"},
     {Say::NameMissing, "a declaration names what it declares: write '%1 x = ...;'"},
     {Say::MacroArguments, "'%1' is defined here with %2"},

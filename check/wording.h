@@ -122,6 +122,7 @@ enum class Say : std::uint8_t {
     VersionFirstLine,
     IntFromFloat,
     ListInitialiser,
+    ListForConstructor,
     ConstCall,
     GlobalNotVarying,
     FragColorNeverWritten,
@@ -145,6 +146,7 @@ enum class Say : std::uint8_t {
     OperatorMissing,
     OperandMissing,
     CommentForValue,
+    NoPrinting,
     ParameterType,
 };
 
