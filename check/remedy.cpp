@@ -1729,6 +1729,19 @@ bool glsl120(At& at)
     if (glslVersion(at.own) != 110)
         return false;
     caretAtConstruct(at);
+    // `v.length()` of a vector: 1.20's method is an array's, a vector's length is length(v).
+    const std::vector<Token>& t = at.t();
+    size_t name = tokenAt(at.own, at.d.line, at.d.column);
+    if (has(at.d.message, "methods") && name >= 2 && name + 2 < t.size() && t[name].text == "length" &&
+        t[name + 2].text == ")") {
+        size_t object = operandBefore(at.own, name - 1);
+        std::string text = sourceText(at.own, object, name - 1);
+        if (componentCount(typeOf(at.own, at.mine, object, name - 1)) > 1 && !text.empty()) {
+            std::string written = called("length", text);
+            noteHere(at.d, say(Say::LengthOfVector, {written}), replacing(at.own, object, name + 3, written));
+            return true;
+        }
+    }
     noteVersion120(at);
     return true;
 }
@@ -2146,8 +2159,16 @@ bool redeclared(At& at)
     }
     if (!first)
         return false;
-    moveTo(at.d, t[declarationStart(at.own, k)]);
+    size_t start = declarationStart(at.own, k);
+    moveTo(at.d, t[start]);
     size_t end = expressionEnd(at.own, k);
+    if (k + 1 < t.size() && t[k + 1].text == ";") {
+        // Declared twice with no value: the second declaration is the one too many.
+        std::string declared = sourceText(at.own, start, k + 2);
+        noteAt(at.d, at.own, t[first->token], say(Say::DeclaredTwice, {name, declared}),
+               declared.empty() ? std::vector<Fix>{} : replacing(at.own, start, k + 2, ""));
+        return true;
+    }
     std::string assignment = sourceText(at.own, k, end);
     std::vector<Fix> fix;
     if (k > 0 && isTypeName(t[k - 1].text))

@@ -135,6 +135,7 @@ const Sentence sentences[] = {
     {Say::DeclaredBelowUse, "'%1' is declared below its first use: declare it before, as "
                             "'%2 %1;'"},
     {Say::Redeclared, "'%1' is declared here already: write '%2' to give it a new value"},
+    {Say::DeclaredTwice, "'%1' is declared here already: leave out the second '%2'"},
     {Say::NotBool, "a condition is a bool, and GLSL does not take a number for one: write '%1'"},
     {Say::AttributeInFragment, "the fragment shader takes its values in varyings: write "
                                "'varying' here, and declare it so in kolor.vert too"},
@@ -180,6 +181,7 @@ const Sentence sentences[] = {
     {Say::AtGlobalScope, "declare it above main, as '%1 %2 %3;'"},
     {Say::InvalidCharacter, "'%1' is no character of GLSL: leave it out"},
     {Say::NoStrings, "GLSL has no strings: a colour is a vec4, as 'vec4(1.0, 0.0, 0.0, 1.0)'"},
+    {Say::LengthOfVector, "GLSL 1.10 has no methods, and a later GLSL's '.length()' counts a vector's components: write '%1' for its length"},
     {Say::NoPrinting, "GLSL has no '%1' and no strings: a shader prints nothing, so leave the call out"},
     {Say::ColonForSemicolon, "write ';' in place of '%1'"},
     {Say::NameMissing, "a declaration names what it declares: write '%1 x = ...;'"},

@@ -94,6 +94,7 @@ enum class Say : std::uint8_t {
     DeclaredInBlock,
     DeclaredBelowUse,
     Redeclared,
+    DeclaredTwice,
     NotBool,
     AttributeInFragment,
     VaryingAtGlobalScope,
@@ -147,6 +148,7 @@ enum class Say : std::uint8_t {
     OperandMissing,
     CommentForValue,
     NoPrinting,
+    LengthOfVector,
     ParameterType,
 };
 
