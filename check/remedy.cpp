@@ -390,9 +390,14 @@ bool tooFewComponents(At& at)
     // Only the alpha after a colour's last argument: that goes at the ')'.
     if (cut + 1 == close && have == 3 && need == 4)
         cut = t.size();
-    std::string text = sourceText(at.own, k, close + 1);
-    if (need <= have || text.empty())
+    if (need <= have)
         return false;
+    std::string text = sourceText(at.own, k, close + 1);
+    if (text.empty()) {
+        // Over lines: said where the edit goes, with no text to write it out.
+        moveTo(at.d, t[cut < t.size() ? operandBefore(at.own, cut + 1) : close]);
+        return true;
+    }
     if (cut < t.size()) {
         // A swizzle cut short: it takes the next components of the vector it reads.
         const std::string& swizzle = t[cut].text;
@@ -1795,8 +1800,9 @@ bool elseAfterEmptyIf(At& at)
 bool commentForValue(At& at)
 {
     const std::vector<Token>& t = at.t();
-    size_t k = at.k;
-    if (k == 0 || !(t[k].text == ";" || t[k].text == ")" || t[k].text == ","))
+    // A return with no value is said at the 'return', the parser's errors at what follows it.
+    size_t k = t[at.k].text == "return" ? at.k + 1 : at.k;
+    if (k == 0 || k >= t.size() || !(t[k].text == ";" || t[k].text == ")" || t[k].text == ","))
         return false;
     const std::string& last = t[k - 1].text;
     if (!(last == "=" || last == "(" || last == "," || last == "return" ||
@@ -2533,6 +2539,7 @@ const Rule rules[] = {
     {"missing-punctuation", {"syntax error, unexpected", "expecting"}, true, missingPunctuation},
     {"wrong-value", {"cannot be assigned to variable of type"}, true, wrongValue},
     {"wrong-return", {"`return' with wrong type"}, true, wrongReturn},
+    {"comment-for-value", {"`return' with no value"}, true, commentForValue},
     {"int-operand", {"could not implicitly convert operands"}, true, intWhereFloat},
     {"int-branch", {"operands of ?: operator must have matching types"}, true, intWhereFloat},
     {"branch-sizes", {"operands of ?: operator must have matching types"}, true, branchSizes},
