@@ -50,6 +50,8 @@ std::string convertedArgument(const Source& src, size_t begin, size_t end, const
         return swizzled(src, begin, end, std::string(coordinate ? ".stpq" : ".xyzw").substr(0, static_cast<size_t>(need) + 1));
     if (need > have && have > 1)
         return to + "(" + text + padding(have, need) + ")";
+    if (need > 1 && from == "float")
+        return to + "(" + text + ")";
     return "";
 }
 
@@ -142,14 +144,22 @@ void caretAtArgument(Diagnostic& call, const std::vector<std::string>& candidate
 
 /* A call that no candidate of the driver's takes: the argument changed that makes one fit, or
    the candidates with as many arguments as were given when none does. */
-void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own)
+void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own,
+                const Structure& mine)
 {
     const std::vector<Token>& t = own.tokens;
     std::string called = quotedName(call.message);
     std::string name = called.substr(0, called.find('('));
     std::vector<std::pair<size_t, size_t>> arguments;
-    if (calledAt(call, own, arguments) >= t.size())
+    size_t at = calledAt(call, own, arguments);
+    if (at >= t.size())
         return;
+    // What the statement assigns the call to: of candidates as near, the one that returns it.
+    std::string target;
+    for (size_t p = statementStart(own, at); p < at && target.empty(); ++p) {
+        if (t[p].text == "=" && t[p].depth == t[at].depth)
+            target = typeOf(own, mine, operandBefore(own, p), p);
+    }
     std::vector<std::string> given = parameterTypes(called);
     if (arguments.size() != given.size())
         return;
@@ -170,7 +180,10 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
                                            wanted[i], lookup).empty();
             changes += fits ? 1 : given.size() + 1;
         }
-        if (changes < bestChanges) {
+        auto returnsTarget = [&](size_t i) {
+            return !target.empty() && candidates[i].compare(0, target.size() + 1, target + " ") == 0;
+        };
+        if (changes < bestChanges || (changes == bestChanges && returnsTarget(c) && !returnsTarget(best))) {
             best = c;
             bestChanges = changes;
         }
@@ -318,7 +331,7 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
     for (auto& call : calls) {
         Diagnostic& d = log[call.first];
         if (!d.folded && d.notes.empty())
-            adviseCall(d, call.second, own);
+            adviseCall(d, call.second, own, mine);
         if (!d.folded)
             caretAtArgument(d, call.second, own);
     }
