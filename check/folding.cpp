@@ -155,11 +155,7 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
     if (at >= t.size())
         return;
     // What the statement assigns the call to: of candidates as near, the one that returns it.
-    std::string target;
-    for (size_t p = statementStart(own, at); p < at && target.empty(); ++p) {
-        if (t[p].text == "=" && t[p].depth == t[at].depth)
-            target = typeOf(own, mine, operandBefore(own, p), p);
-    }
+    std::string target = assignedType(own, mine, at);
     std::vector<std::string> given = parameterTypes(called);
     if (arguments.size() != given.size())
         return;

@@ -2027,13 +2027,7 @@ bool vectorSizes(At& at)
     const Source& s = at.own;
     const std::vector<Token>& t = s.tokens;
     size_t from = statementStart(s, at.k), to = statementEnd(s, from);
-    std::string target;
-    for (size_t p = from; p < to; ++p) {
-        if (t[p].text == "=" && t[p].depth == t[from].depth) {
-            target = typeOf(s, at.mine, operandBefore(s, p), p);
-            break;
-        }
-    }
+    std::string target = assignedType(s, at.mine, to);
     for (size_t p = from + 1; p < to; ++p) {
         const std::string& op = t[p].text;
         bool compound = op == "+=" || op == "-=" || op == "*=" || op == "/=";
@@ -2126,11 +2120,9 @@ bool branchSizes(At& at)
     const Source& s = at.own;
     const std::vector<Token>& t = s.tokens;
     size_t from = statementStart(s, at.k), to = statementEnd(s, from);
-    std::string target;
-    for (size_t p = from; p < to; ++p) {
-        if (t[p].text == "=" && t[p].depth == t[from].depth)
-            target = typeOf(s, at.mine, operandBefore(s, p), p);
-        if (t[p].text != "?" || target.empty())
+    std::string target = assignedType(s, at.mine, to);
+    for (size_t p = from; p < to && !target.empty(); ++p) {
+        if (t[p].text != "?")
             continue;
         size_t colon = expressionEnd(s, p + 1);
         if (colon >= to || t[colon].text != ":")
