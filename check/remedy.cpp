@@ -1677,13 +1677,14 @@ bool modulo(At& at)
 {
     const std::vector<Token>& t = at.t();
     for (size_t i = at.k; i < statementEnd(at.own, at.k); ++i) {
-        if (t[i].text == "%") {
+        if (t[i].text == "%" || t[i].text == "%=") {
             moveTo(at.d, t[i]);
             size_t left = operandBefore(at.own, i), right = operandAfter(at.own, i);
             std::string a = sourceText(at.own, left, i), b = sourceText(at.own, i + 1, right);
             std::vector<Fix> fix;
+            std::string written = std::string("mod(").append(a).append(", ").append(b).append(")");
             if (!a.empty() && !b.empty())
-                fix = replacing(at.own, left, right, std::string("mod(").append(a).append(", ").append(b).append(")"));
+                fix = replacing(at.own, left, right, t[i].text == "%=" ? a + " = " + written : written);
             noteHere(at.d, say(Say::NoModulo), fix);
             break;
         }
@@ -2280,7 +2281,10 @@ bool tooManyComponents(At& at)
         arguments.emplace_back(a, i);
         a = i + 1;
     }
-    int need = componentCount(type), have = 0, rest = 0;
+    // A matrix takes a value for each of its columns' components.
+    int need = type.size() == 4 && type.compare(0, 3, "mat") == 0 ? (type[3] - '0') * (type[3] - '0')
+                                                                  : componentCount(type);
+    int have = 0, rest = 0;
     std::vector<int> counts;
     for (const auto& arg : arguments) {
         counts.push_back(componentCount(typeOf(at.own, at.mine, arg.first, arg.second)));
