@@ -2301,9 +2301,10 @@ bool tooManyComponents(At& at)
     while (kept < arguments.size() && count + counts[kept] <= need)
         count += counts[kept++];
     // The first arguments make the vector whole: what to leave out begins at the ',' after
-    // them; one vector as big as the whole, as in `vec4(gl_Color, 1.0)`, gives way instead.
+    // them; a colour with its alpha before another, as in `vec4(gl_Color, 1.0)`, gives way
+    // instead.
     bool swizzles = keep >= 1 && keep < counts[0];
-    bool whole = count == need && kept > 0 && kept < arguments.size() && (kept > 1 || !swizzles);
+    bool whole = count == need && kept > 0 && kept < arguments.size() && (kept > 1 || need != 4 || !swizzles);
     if (whole || !swizzles) {
         moveTo(at.d, whole ? t[arguments[kept - 1].second] : t[k]);
         std::vector<Fix> fix;
