@@ -1684,7 +1684,7 @@ bool modulo(At& at)
             std::vector<Fix> fix;
             std::string written = std::string("mod(").append(a).append(", ").append(b).append(")");
             if (!a.empty() && !b.empty())
-                fix = replacing(at.own, left, right, t[i].text == "%=" ? a + " = " + written : written);
+                fix = replacing(at.own, left, right, t[i].text == "%=" ? std::string(a).append(" = ").append(written) : written);
             noteHere(at.d, say(Say::NoModulo), fix);
             break;
         }
