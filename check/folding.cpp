@@ -1,6 +1,7 @@
 // Errors that follow from one already said, folded into it; a call's candidates read for the
 // argument that makes one of them fit.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -49,6 +50,8 @@ std::string convertedArgument(const Source& src, size_t begin, size_t end, const
         return swizzled(src, begin, end, std::string(coordinate ? ".stpq" : ".xyzw").substr(0, static_cast<size_t>(need) + 1));
     if (need > have && have > 1)
         return to + "(" + text + padding(have, need) + ")";
+    if (need > 1 && from == "float")
+        return to + "(" + text + ")";
     return "";
 }
 
@@ -100,6 +103,27 @@ void caretAtArgument(Diagnostic& call, const std::vector<std::string>& candidate
     std::vector<std::string> given = parameterTypes(called);
     if (given.size() != arguments.size())
         return;
+    // A count that no candidate takes: the edit is where the missing argument goes, or at the
+    // first one too many; the notes said at the call go with it.
+    size_t fewest = SIZE_MAX, most = 0;
+    for (const std::string& c : candidates) {
+        fewest = std::min(fewest, parameterTypes(c).size());
+        most = std::max(most, parameterTypes(c).size());
+    }
+    size_t edit = candidates.empty()    ? t.size()
+                  : fewest > given.size() ? arguments.back().second
+                  : most < given.size()   ? arguments[most - 1].second
+                                          : t.size();
+    if (edit < t.size()) {
+        for (Note& note : call.notes) {
+            if (note.file == &own && note.line == call.line && note.column == call.column) {
+                note.line = t[edit].line;
+                note.column = t[edit].column;
+            }
+        }
+        moveTo(call, t[edit]);
+        return;
+    }
     for (size_t i = 0; i < given.size(); ++i) {
         bool fits = false, counted = false;
         for (const std::string& c : candidates) {
@@ -120,14 +144,18 @@ void caretAtArgument(Diagnostic& call, const std::vector<std::string>& candidate
 
 /* A call that no candidate of the driver's takes: the argument changed that makes one fit, or
    the candidates with as many arguments as were given when none does. */
-void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own)
+void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own,
+                const Structure& mine)
 {
     const std::vector<Token>& t = own.tokens;
     std::string called = quotedName(call.message);
     std::string name = called.substr(0, called.find('('));
     std::vector<std::pair<size_t, size_t>> arguments;
-    if (calledAt(call, own, arguments) >= t.size())
+    size_t at = calledAt(call, own, arguments);
+    if (at >= t.size())
         return;
+    // What the statement assigns the call to: of candidates as near, the one that returns it.
+    std::string target = assignedType(own, mine, at);
     std::vector<std::string> given = parameterTypes(called);
     if (arguments.size() != given.size())
         return;
@@ -148,7 +176,10 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
                                            wanted[i], lookup).empty();
             changes += fits ? 1 : given.size() + 1;
         }
-        if (changes < bestChanges) {
+        auto returnsTarget = [&](size_t i) {
+            return !target.empty() && candidates[i].compare(0, target.size() + 1, target + " ") == 0;
+        };
+        if (changes < bestChanges || (changes == bestChanges && returnsTarget(c) && !returnsTarget(best))) {
             best = c;
             bestChanges = changes;
         }
@@ -304,7 +335,7 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
     for (auto& call : calls) {
         Diagnostic& d = log[call.first];
         if (!d.folded && d.notes.empty())
-            adviseCall(d, call.second, own);
+            adviseCall(d, call.second, own, mine);
         if (!d.folded)
             caretAtArgument(d, call.second, own);
     }

@@ -75,6 +75,19 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         }
         return out;
     }
+    if (has(message, "unresolved reference to function")) {
+        // Declared and never defined: said at its first call, which is what needs the body.
+        std::string name = quotedName(message);
+        for (const Source* file : {&frag, &vert}) {
+            const std::vector<Token>& t = file->tokens;
+            for (size_t i = 1; i + 1 < t.size(); ++i) {
+                if (t[i].text == name && t[i + 1].text == "(" && !isTypeName(t[i - 1].text)) {
+                    out.push_back(linkError(*file, t[i], message));
+                    return out;
+                }
+            }
+        }
+    }
     // A varying or uniform: the error where it is declared, the note in the other file.
     std::string name;
     if (has(message, "shader varying "))

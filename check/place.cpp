@@ -175,3 +175,17 @@ bool coreProfile(const Source& src)
     int version = glslVersion(src, &profile);
     return version >= 150 && profile != "compatibility";
 }
+
+std::string assignedType(const Source& src, const Structure& mine, size_t k)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t from = statementStart(src, k);
+    // Within brackets, as an argument, the value is what they make of it.
+    if (k < t.size() && from < t.size() && t[k].depth != t[from].depth)
+        return "";
+    for (size_t p = from; p < k && p < t.size(); ++p) {
+        if (t[p].text == "=" && t[p].depth == t[from].depth)
+            return typeOf(src, mine, operandBefore(src, p), p);
+    }
+    return "";
+}

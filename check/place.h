@@ -52,3 +52,7 @@ std::string padding(int have, int need);
 
 /* Whether the profile of the #version hides the compatibility built-ins. */
 bool coreProfile(const Source& src);
+
+/* The type of what the statement that holds token K assigns to, the left of its '=' before
+   K; empty when it assigns nothing, or K stands in brackets. */
+std::string assignedType(const Source& src, const Structure& mine, size_t k);

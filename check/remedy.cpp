@@ -92,6 +92,25 @@ bool isInt(const std::string& type)
     return type == "int" || (type.size() == 5 && type.compare(0, 4, "ivec") == 0);
 }
 
+/* The operands of the binary operator at P within [FROM, TO): [LEFT, P) and [P + 1, RIGHT). A
+   sum's operands reach over the products beside it, a comparison's over both. */
+void operandsOf(const Source& s, size_t from, size_t to, size_t p, size_t& left, size_t& right)
+{
+    const std::vector<Token>& t = s.tokens;
+    const std::string& op = t[p].text;
+    left = operandBefore(s, p);
+    right = operandAfter(s, p);
+    bool sum = op == "+" || op == "-";
+    bool comparison = op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
+    auto binds = [&](const std::string& x) {
+        return x == "*" || x == "/" || (comparison && (x == "+" || x == "-"));
+    };
+    while ((sum || comparison) && left > from + 1 && binds(t[left - 1].text) && t[left - 1].depth == t[p].depth)
+        left = operandBefore(s, left - 1);
+    while ((sum || comparison) && right < to && binds(t[right].text) && t[right].depth == t[p].depth)
+        right = operandAfter(s, right);
+}
+
 void intCandidates(const At& at, size_t from, size_t to, std::vector<IntCandidate>& out)
 {
     const Source& s = at.own;
@@ -112,18 +131,8 @@ void intCandidates(const At& at, size_t from, size_t to, std::vector<IntCandidat
                           t[p - 1].kind == TokenKind::Number || last == ")" || last == "]";
             if (!binary)
                 continue;
-            size_t left = operandBefore(s, p), right = operandAfter(s, p);
-            // A sum's operands reach over the products beside it, a comparison's over both.
-            bool sum = op == "+" || op == "-";
-            bool comparison = op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
-            auto binds = [&](const std::string& x) {
-                return x == "*" || x == "/" || (comparison && (x == "+" || x == "-"));
-            };
-            while ((sum || comparison) && left > from + 1 && binds(t[left - 1].text) &&
-                   t[left - 1].depth == t[p].depth)
-                left = operandBefore(s, left - 1);
-            while ((sum || comparison) && right < to && binds(t[right].text) && t[right].depth == t[p].depth)
-                right = operandAfter(s, right);
+            size_t left = 0, right = 0;
+            operandsOf(s, from, to, p, left, right);
             add(left, p, type(p + 1, right));
             add(p + 1, right, type(left, p));
         } else if (op == "=" && p > from) {
@@ -364,22 +373,55 @@ bool tooFewComponents(At& at)
     if (close >= t.size())
         return false;
     int have = 0;
-    size_t a = open + 1;
+    size_t a = open + 1, cut = t.size();  // cut: the swizzle of an argument that took too few
     for (size_t i = open + 1; i <= close; ++i) {
         if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
             continue;
         int n = componentCount(typeOf(at.own, at.mine, a, i));
         if (n == 0)
             return false;
+        if (cut == t.size() && n > 1 && i >= a + 3 && t[i - 2].text == "." &&
+            componentCount(typeOf(at.own, at.mine, a, i - 2)) > n)
+            cut = i - 1;
         have += n;
         a = i + 1;
     }
     int need = componentCount(type);
-    std::string text = sourceText(at.own, k, close + 1);
-    if (need <= have || text.empty())
+    // Only the alpha after a colour's last argument: that goes at the ')'.
+    if (cut + 1 == close && have == 3 && need == 4)
+        cut = t.size();
+    if (need <= have)
         return false;
+    std::string text = sourceText(at.own, k, close + 1);
+    if (text.empty()) {
+        // Over lines: said where the edit goes, with no text to write it out.
+        moveTo(at.d, t[cut < t.size() ? operandBefore(at.own, cut + 1) : close]);
+        return true;
+    }
+    if (cut < t.size()) {
+        // A swizzle cut short: it takes the next components of the vector it reads.
+        const std::string& swizzle = t[cut].text;
+        int more = std::min(need - have, componentCount(typeOf(at.own, at.mine, operandBefore(at.own, cut - 1), cut - 1)) -
+                                             static_cast<int>(swizzle.size()));
+        std::string longer = swizzle;
+        for (const char* set : {"xyzw", "rgba", "stpq"}) {
+            size_t last = std::string(set).find(swizzle.back());
+            if (last != std::string::npos && last + 1 + static_cast<size_t>(more) <= 4)
+                longer = swizzle + std::string(set).substr(last + 1, static_cast<size_t>(more));
+        }
+        size_t from = operandBefore(at.own, cut + 1);
+        moveTo(at.d, t[from]);
+        if (longer.size() == swizzle.size() + static_cast<size_t>(need - have)) {
+            std::string written = text;
+            written.replace(static_cast<size_t>(t[cut].column - t[k].column), swizzle.size(), longer);
+            noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have), written}),
+                     replacing(at.own, cut, cut + 1, longer));
+            return true;
+        }
+    } else {
+        moveTo(at.d, t[close]);
+    }
     std::string pad = padding(have, need);
-    moveTo(at.d, t[k]);
     noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have),
                                               text.substr(0, text.size() - 1) + pad + ")"}),
              inserting(t[close].line, t[close].column, pad));
@@ -1168,7 +1210,7 @@ bool functionInsideFunction(At& at)
         lineIndent(at.own, t[name - 1].line) <= lineIndent(at.own, t[outer->bodyOpen].line) &&
         closeBlock(at, name - 1))
         return true;
-    moveTo(at.d, t[name]);
+    moveTo(at.d, t[declarationStart(at.own, name)]);
     at.d.message = say(Say::FunctionInsideFunction, {t[name].text, outer->name});
     // Its lines moved above the outer function, when it stands on lines of its own.
     std::vector<Fix> fix;
@@ -1469,6 +1511,26 @@ bool macroArguments(At& at)
 
 bool unterminatedIf(At& at)
 {
+    // At the '#' of the #if that no #endif closes: the one on the driver's line, else the
+    // last one left open.
+    const std::vector<Token>& t = at.t();
+    std::vector<size_t> open;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Directive)
+            continue;
+        if (t[i].text == "#if" || t[i].text == "#ifdef" || t[i].text == "#ifndef")
+            open.push_back(i);
+        else if (t[i].text == "#endif" && !open.empty())
+            open.pop_back();
+    }
+    if (!open.empty()) {
+        size_t unclosed = open.back();
+        for (size_t i : open) {
+            if (t[i].line == at.d.line)
+                unclosed = i;
+        }
+        moveTo(at.d, t[unclosed]);
+    }
     int last = static_cast<int>(at.own.lines.size());
     at.d.notes.push_back(Note{&at.own, at.d.line, at.d.column, say(Say::CloseIf),
                               inserting(last + 1, 1, "#endif\n")});
@@ -1502,6 +1564,8 @@ bool recursion(At& at)
     size_t bodyEnd = closingBracket(at.own, body);
     for (size_t i = body + 1; i + 1 < bodyEnd && bodyEnd < t.size(); ++i) {
         if (t[i].text == name && t[i + 1].text == "(") {
+            // The call is what has to go: the caret stands on it.
+            moveTo(at.d, t[i]);
             noteAt(at.d, at.own, t[i], say(Say::CallsItself, {name}));
             break;
         }
@@ -1839,13 +1903,14 @@ bool modulo(At& at)
 {
     const std::vector<Token>& t = at.t();
     for (size_t i = at.k; i < statementEnd(at.own, at.k); ++i) {
-        if (t[i].text == "%") {
+        if (t[i].text == "%" || t[i].text == "%=") {
             moveTo(at.d, t[i]);
             size_t left = operandBefore(at.own, i), right = operandAfter(at.own, i);
             std::string a = sourceText(at.own, left, i), b = sourceText(at.own, i + 1, right);
             std::vector<Fix> fix;
+            std::string written = std::string("mod(").append(a).append(", ").append(b).append(")");
             if (!a.empty() && !b.empty())
-                fix = replacing(at.own, left, right, std::string("mod(").append(a).append(", ").append(b).append(")"));
+                fix = replacing(at.own, left, right, t[i].text == "%=" ? std::string(a).append(" = ").append(written) : written);
             noteHere(at.d, say(Say::NoModulo), fix);
             break;
         }
@@ -1872,10 +1937,43 @@ bool inOutWithoutVersion(At& at)
     return true;
 }
 
+/* A construct of a later GLSL is said at itself: the operator, or the method's name. */
+void caretAtConstruct(At& at)
+{
+    const std::string& m = at.d.message;
+    const std::vector<Token>& t = at.t();
+    size_t end = statementEnd(at.own, at.k);
+    for (size_t p = at.k; p < end && p < t.size(); ++p) {
+        const std::string& x = t[p].text;
+        bool bitwise = has(m, "bit-wise") && t[p].kind == TokenKind::Punctuation &&
+                       (x == "&" || x == "|" || x == "^" || x == "~" || x == "<<" || x == ">>" || x == "&=" ||
+                        x == "|=" || x == "^=" || x == "<<=" || x == ">>=");
+        bool method = has(m, "methods") && x == "." && p + 2 < t.size() && t[p + 2].text == "(";
+        if (bitwise || method) {
+            moveTo(at.d, t[method ? p + 1 : p]);
+            return;
+        }
+    }
+}
+
 bool glsl120(At& at)
 {
     if (glslVersion(at.own) != 110)
         return false;
+    caretAtConstruct(at);
+    // `v.length()` of a vector: 1.20's method is an array's, a vector's length is length(v).
+    const std::vector<Token>& t = at.t();
+    size_t name = tokenAt(at.own, at.d.line, at.d.column);
+    if (has(at.d.message, "methods") && name >= 2 && name + 2 < t.size() && t[name].text == "length" &&
+        t[name + 2].text == ")") {
+        size_t object = operandBefore(at.own, name - 1);
+        std::string text = sourceText(at.own, object, name - 1);
+        if (componentCount(typeOf(at.own, at.mine, object, name - 1)) > 1 && !text.empty()) {
+            std::string written = called("length", text);
+            noteHere(at.d, say(Say::LengthOfVector, {written}), replacing(at.own, object, name + 3, written));
+            return true;
+        }
+    }
     noteVersion120(at);
     return true;
 }
@@ -1900,6 +1998,55 @@ bool caretForPower(At& at)
         written.append(", ").append(b).append(")");
         moveTo(at.d, t[p]);
         noteHere(at.d, say(Say::NoPowerOperator, {written}), replacing(s, left, right, written));
+        return true;
+    }
+    return false;
+}
+
+/* An else that the parser cannot take, as the if before it ended at a ';' after its brackets. */
+bool elseAfterEmptyIf(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].text != "else")
+        return false;
+    for (size_t i = at.k; i-- > 0;) {
+        if (t[i].text != "if" || t[i].depth != t[at.k].depth || i + 1 >= t.size() || t[i + 1].text != "(")
+            continue;
+        size_t close = closingBracket(at.own, i + 1);
+        if (close + 1 >= at.k || t[close + 1].text != ";")
+            return false;
+        const Token& semicolon = t[close + 1];
+        moveTo(at.d, semicolon);
+        noteHere(at.d, say(Say::EmptyBranchNote, {"if"}), {Fix{semicolon.line, semicolon.column, semicolon.column + 1, ""}});
+        return true;
+    }
+    return false;
+}
+
+// `vec3 c = /* your colour */;`: a comment left where the value was to be written.
+bool commentForValue(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    // A return with no value is said at the 'return', the parser's errors at what follows it.
+    size_t k = t[at.k].text == "return" ? at.k + 1 : at.k;
+    if (k == 0 || k >= t.size() || !(t[k].text == ";" || t[k].text == ")" || t[k].text == ","))
+        return false;
+    const std::string& last = t[k - 1].text;
+    if (!(last == "=" || last == "(" || last == "," || last == "return" ||
+          (t[k - 1].kind == TokenKind::Punctuation && (last == "*" || last == "/" || last == "+" || last == "-"))))
+        return false;
+    for (int line = t[k - 1].line; line <= t[k].line; ++line) {
+        const std::string& text = at.own.lines[static_cast<size_t>(line) - 1];
+        size_t from = line == t[k - 1].line ? static_cast<size_t>(t[k - 1].column - 1) + last.size() : 0;
+        size_t to = line == t[k].line ? static_cast<size_t>(t[k].column - 1) : text.size();
+        size_t open = text.find("/*", from);
+        if (open == std::string::npos || open >= to)
+            continue;
+        size_t close = text.find("*/", open + 2);
+        std::string comment = text.substr(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+        at.d.line = line;
+        at.d.column = static_cast<int>(open) + 1;
+        noteHere(at.d, say(Say::CommentForValue, {comment}));
         return true;
     }
     return false;
@@ -1945,7 +2092,17 @@ bool invalidCharacter(At& at)
         return i < t.size() && (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::Number ||
                                 t[i].text == ")" || t[i].text == "(");
     };
-    if (here.text == "\"")
+    // A string handed to a function that GLSL does not have, as printf: the call is the fault.
+    bool unknownCall = here.text == "\"" && at.k >= 2 && t[at.k - 1].text == "(" &&
+                       t[at.k - 2].kind == TokenKind::Identifier && !isBuiltin(t[at.k - 2].text) &&
+                       !functionNamed(at.mine, t[at.k - 2].text);
+    if (unknownCall) {
+        size_t call = at.k - 2, end = statementEnd(at.own, call);
+        moveTo(at.d, t[call]);
+        bool whole = statementStart(at.own, call) == call && end < t.size() && t[end].text == ";";
+        noteHere(at.d, say(Say::NoPrinting, {t[call].text}),
+                 whole ? replacing(at.own, call, end + 1, "") : std::vector<Fix>{});
+    } else if (here.text == "\"")
         noteHere(at.d, say(Say::NoStrings));
     else if (at.k > 0 && value(at.k - 1) && value(at.k + 1))
         noteHere(at.d, say(Say::NoSuchOperator, {here.text}));
@@ -1960,11 +2117,12 @@ bool laterVersion(At& at)
     const std::string& m = at.d.message;
     if (has(m, "bit-wise") && caretForPower(at))
         return true;
+    caretAtConstruct(at);
+    const std::vector<Token>& t = at.t();
     size_t named = m.find("(GLSL 1.");
     if (named == std::string::npos || named + 10 > m.size() || glslVersion(at.own) >= 130)
         return false;
     std::string dotted = m.substr(named + 6, 4), number = "1" + m.substr(named + 8, 2);
-    const std::vector<Token>& t = at.t();
     size_t version = 0;
     while (version < t.size() && t[version].text != "#version")
         ++version;
@@ -2002,6 +2160,9 @@ bool versionNotFirst(At& at)
         std::vector<Fix> fix = replacing(at.own, v, end, "");
         if (!line.empty())
             fix.push_back(Fix{1, 1, 1, line + "\n"});
+        // What stands before it is what has to move: the caret is on its first token.
+        if (v > 0)
+            moveTo(at.d, t[0]);
         noteHere(at.d, say(Say::VersionFirstLine), fix);
         return true;
     }
@@ -2015,8 +2176,9 @@ bool listInitialiser(At& at)
     size_t brace = at.k;
     while (brace > 0 && t[brace].line == at.d.line && t[brace].text != "{")
         --brace;
-    if (brace >= t.size() || t[brace].text != "{" || brace < 5 || t[brace - 1].text != "=")
+    if (brace >= t.size() || t[brace].text != "{" || brace < 2 || t[brace - 1].text != "=")
         return false;
+    moveTo(at.d, t[brace]);
     size_t close = closingBracket(at.own, brace);
     const Variable* v = nullptr;
     for (const Variable& var : at.mine.variables) {
@@ -2024,8 +2186,16 @@ bool listInitialiser(At& at)
             v = &var;
     }
     std::string inside = sourceText(at.own, brace + 1, close);
-    if (!v || inside.empty() || !v->array)
+    if (!v || inside.empty())
         return false;
+    if (!v->array) {
+        // A vector or a matrix: its constructor takes the same values.
+        if (componentCount(v->type) < 2 && v->type.compare(0, 3, "mat") != 0)
+            return false;
+        std::string written = v->type + "(" + inside + ")";
+        noteHere(at.d, say(Say::ListForConstructor, {written}), replacing(at.own, brace, close + 1, written));
+        return true;
+    }
     std::string size = sourceText(at.own, v->token + 2, brace - 2);
     std::string written = v->type + "[" + size + "](" + inside + ")";
     std::vector<Fix> fix = replacing(at.own, brace, close + 1, written);
@@ -2084,19 +2254,20 @@ bool vectorSizes(At& at)
     const Source& s = at.own;
     const std::vector<Token>& t = s.tokens;
     size_t from = statementStart(s, at.k), to = statementEnd(s, from);
-    std::string target;
-    for (size_t p = from; p < to; ++p) {
-        if (t[p].text == "=" && t[p].depth == t[from].depth) {
-            target = typeOf(s, at.mine, operandBefore(s, p), p);
-            break;
-        }
-    }
+    std::string target = assignedType(s, at.mine, to);
     for (size_t p = from + 1; p < to; ++p) {
         const std::string& op = t[p].text;
-        if (t[p].kind != TokenKind::Punctuation || !(op == "+" || op == "-" || op == "*" || op == "/"))
+        bool compound = op == "+=" || op == "-=" || op == "*=" || op == "/=";
+        if (t[p].kind != TokenKind::Punctuation || !(op == "+" || op == "-" || op == "*" || op == "/" || compound))
             continue;
-        size_t left = operandBefore(s, p), right = operandAfter(s, p);
+        size_t left = 0, right = 0;
+        operandsOf(s, from, to, p, left, right);
         std::string a = typeOf(s, at.mine, left, p), b = typeOf(s, at.mine, p + 1, right);
+        // `v += w`: the variable keeps its size, so the value is the one to change.
+        if (compound && b.compare(0, 3, "mat") != 0)
+            target = a;
+        else if (compound)
+            continue;
         int n = componentCount(a), m = componentCount(b);
         bool matrix = a.compare(0, 3, "mat") == 0;
         if (matrix)
@@ -2110,8 +2281,9 @@ bool vectorSizes(At& at)
             noteHere(at.d, say(Say::NormalMatrix), replacing(s, left, p, "gl_NormalMatrix"));
             return true;
         }
-        std::string pad = op == "+" || op == "-" ? ", 0.0" : ", 1.0";
-        bool shrink = !matrix && componentCount(target) == std::min(n, m);
+        std::string pad = op[0] == '+' || op[0] == '-' ? ", 0.0" : ", 1.0";
+        // A matrix keeps its size: the vector it turns is the one to change.
+        bool shrink = matrix ? m > n : componentCount(target) == std::min(n, m);
         size_t begin = shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
         size_t end = begin == left ? p : right;
         int size = std::min(n, m), grown = std::max(n, m);
@@ -2136,6 +2308,66 @@ bool vectorSizes(At& at)
     return false;
 }
 
+/* A field that the struct does not have: at the field's name, after its '.'. */
+bool missingField(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    std::string field = quotedName(at.d.message);
+    size_t end = statementEnd(at.own, at.k);
+    for (size_t p = at.k + 1; p < end && p < t.size(); ++p) {
+        if (t[p].text == field && t[p - 1].text == ".") {
+            moveTo(at.d, t[p]);
+            break;
+        }
+    }
+    return false;
+}
+
+/* A fragment shader that writes gl_FragColor and gl_FragData: at the first of the kind that
+   comes second. */
+bool bothOutputs(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t colour = t.size(), data = t.size();
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].text == "gl_FragColor" && colour == t.size())
+            colour = i;
+        if (t[i].text == "gl_FragData" && data == t.size())
+            data = i;
+    }
+    if (colour == t.size() || data == t.size())
+        return false;
+    moveTo(at.d, t[std::max(colour, data)]);
+    return true;
+}
+
+/* Branches of ?: of different sizes: the one that is not the size the statement's target holds. */
+bool branchSizes(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    size_t from = statementStart(s, at.k), to = statementEnd(s, from);
+    std::string target = assignedType(s, at.mine, to);
+    for (size_t p = from; p < to && !target.empty(); ++p) {
+        if (t[p].text != "?")
+            continue;
+        size_t colon = expressionEnd(s, p + 1);
+        if (colon >= to || t[colon].text != ":")
+            return false;
+        size_t end = expressionEnd(s, colon + 1);
+        for (auto branch : {std::make_pair(p + 1, colon), std::make_pair(colon + 1, end)}) {
+            std::string type = typeOf(s, at.mine, branch.first, branch.second);
+            if (componentCount(type) > 0 && type != target && isFloatType(type) && isFloatType(target)) {
+                moveTo(at.d, t[branch.first]);
+                conversionNote(at, type, target, branch.first, branch.second);
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
 bool redeclared(At& at)
 {
     std::string name = quotedName(at.d.message);
@@ -2152,8 +2384,16 @@ bool redeclared(At& at)
     }
     if (!first)
         return false;
-    moveTo(at.d, t[k]);
+    size_t start = declarationStart(at.own, k);
+    moveTo(at.d, t[start]);
     size_t end = expressionEnd(at.own, k);
+    if (k + 1 < t.size() && t[k + 1].text == ";") {
+        // Declared twice with no value: the second declaration is the one too many.
+        std::string declared = sourceText(at.own, start, k + 2);
+        noteAt(at.d, at.own, t[first->token], say(Say::DeclaredTwice, {name, declared}),
+               declared.empty() ? std::vector<Fix>{} : replacing(at.own, start, k + 2, ""));
+        return true;
+    }
     std::string assignment = sourceText(at.own, k, end);
     std::vector<Fix> fix;
     if (k > 0 && isTypeName(t[k - 1].text))
@@ -2267,7 +2507,10 @@ bool tooManyComponents(At& at)
         arguments.emplace_back(a, i);
         a = i + 1;
     }
-    int need = componentCount(type), have = 0, rest = 0;
+    // A matrix takes a value for each of its columns' components.
+    int need = type.size() == 4 && type.compare(0, 3, "mat") == 0 ? (type[3] - '0') * (type[3] - '0')
+                                                                  : componentCount(type);
+    int have = 0, rest = 0;
     std::vector<int> counts;
     for (const auto& arg : arguments) {
         counts.push_back(componentCount(typeOf(at.own, at.mine, arg.first, arg.second)));
@@ -2279,15 +2522,19 @@ bool tooManyComponents(At& at)
         return false;
     rest = have - counts[0];
     int keep = need - rest;
-    if (keep < 1 || keep >= counts[0]) {
-        // Scalars one too many: the last ones go.
-        moveTo(at.d, t[k]);
+    size_t kept = 0;
+    int count = 0;
+    while (kept < arguments.size() && count + counts[kept] <= need)
+        count += counts[kept++];
+    // The first arguments make the vector whole: what to leave out begins at the ',' after
+    // them; a colour with its alpha before another, as in `vec4(gl_Color, 1.0)`, gives way
+    // instead.
+    bool swizzles = keep >= 1 && keep < counts[0];
+    bool whole = count == need && kept > 0 && kept < arguments.size() && (kept > 1 || need != 4 || !swizzles);
+    if (whole || !swizzles) {
+        moveTo(at.d, whole ? t[arguments[kept - 1].second] : t[k]);
         std::vector<Fix> fix;
-        size_t kept = 0;
-        int count = 0;
-        while (kept < arguments.size() && count + counts[kept] <= need)
-            count += counts[kept++];
-        if (count == need && kept > 0 && kept < arguments.size())
+        if (whole)
             fix = replacing(at.own, arguments[kept - 1].second, arguments.back().second, "");
         noteHere(at.d, say(Say::TooManyScalars, {type, std::to_string(need), std::to_string(have),
                                                  std::to_string(have - need)}), fix);
@@ -2301,7 +2548,7 @@ bool tooManyComponents(At& at)
         return false;
     std::string written = all;
     written.replace(all.find(argument), argument.size(), first);
-    moveTo(at.d, t[k]);
+    moveTo(at.d, t[arguments[0].first]);
     noteHere(at.d, say(Say::ConstructorFill, {type, std::to_string(need), std::to_string(have), written}),
              replacing(at.own, arguments[0].first, arguments[0].second, first));
     return true;
@@ -2404,6 +2651,7 @@ bool redefinedFunction(At& at)
     std::string name = quotedName(at.d.message);
     for (const Function& f : at.mine.functions) {
         if (f.name == name && f.bodyOpen < at.t().size() && f.token < at.k) {
+            moveTo(at.d, at.t()[declarationStart(at.own, at.k)]);
             noteAt(at.d, at.own, at.t()[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }
@@ -2586,6 +2834,8 @@ const Rule rules[] = {
     {"header-unclosed", {"syntax error, unexpected"}, true, headerUnclosed},
     {"closed-early", {"syntax error, unexpected"}, true, closedEarlyParenthesis},
     {"misspelt-parameter-type", {"syntax error, unexpected"}, true, misspeltParameterType},
+    {"else-after-empty-if", {"syntax error, unexpected"}, true, elseAfterEmptyIf},
+    {"comment-for-value", {"syntax error, unexpected"}, true, commentForValue},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
@@ -2595,8 +2845,10 @@ const Rule rules[] = {
     {"void-value", {"must be numeric"}, true, voidValue},
     {"wrong-value", {"cannot be assigned to variable of type"}, true, wrongValue},
     {"wrong-return", {"`return' with wrong type"}, true, wrongReturn},
+    {"comment-for-value", {"`return' with no value"}, true, commentForValue},
     {"int-operand", {"could not implicitly convert operands"}, true, intWhereFloat},
     {"int-branch", {"operands of ?: operator must have matching types"}, true, intWhereFloat},
+    {"branch-sizes", {"operands of ?: operator must have matching types"}, true, branchSizes},
     {"int-argument", {"no matching function for call to"}, true, noMatchingFunction},
     {"too-few-components", {"too few components to construct"}, true, tooFewComponents},
     {"too-many-components", {"too many parameters to"}, true, tooManyComponents},
@@ -2617,6 +2869,8 @@ const Rule rules[] = {
     {"later-version", {"required)"}, true, laterVersion},
     {"main-signature", {"main() must"}, false, mainSignature},
     {"version-not-first", {"#version must"}, false, versionNotFirst},
+    {"both-outputs", {"writes to both"}, false, bothOutputs},
+    {"missing-field", {"cannot access field"}, true, missingField},
     {"list-initialiser", {"C-style initialization"}, true, listInitialiser},
     {"const-call", {"must be a constant expression"}, true, constCall},
     {"undeclared", {"' undeclared"}, true, undeclared},

@@ -92,6 +92,17 @@ void readParameters(const Source& s, Structure& st, Function& f, size_t open, si
 
 }  // namespace
 
+size_t declarationStart(const Source& source, size_t name)
+{
+    const std::vector<Token>& t = source.tokens;
+    if (name == 0 || name >= t.size() || !isTypeName(t[name - 1].text))
+        return name;
+    size_t from = name - 1;
+    while (from > 0 && isQualifier(t[from - 1].text))
+        --from;
+    return from;
+}
+
 size_t statementEnd(const Source& src, size_t k)
 {
     const std::vector<Token>& t = src.tokens;

@@ -69,6 +69,10 @@ bool isFloatType(const std::string& type);
 size_t statementStart(const Source& source, size_t k);
 size_t statementEnd(const Source& source, size_t k);
 
+/* The first token of the declaration whose name is token NAME: its type, or the qualifiers
+   before the type; NAME itself when no type stands before it. */
+size_t declarationStart(const Source& source, size_t name);
+
 /* Whether the variable V, or a component of it, is given a value anywhere in SOURCE. */
 bool isAssigned(const Source& source, const std::string& name);
 

@@ -62,6 +62,14 @@ void unsetValues(const Source& vert, const Structure& v, const Source& frag, con
 {
     std::vector<std::string> seen;
     std::vector<std::pair<const Source*, const Variable*>> matrices, others, attributes;
+    // A uniform declared with a value (GLSL 1.20) has that value until the program sets one,
+    // in both files.
+    for (auto file : {std::make_pair(&vert, &v), std::make_pair(&frag, &f)}) {
+        for (const Variable& var : file.second->variables) {
+            if (var.storage == Storage::Uniform && var.initialiser < file.first->tokens.size())
+                seen.push_back(var.name);
+        }
+    }
     for (auto file : {std::make_pair(&vert, &v), std::make_pair(&frag, &f)}) {
         for (const Variable& var : file.second->variables) {
             bool attribute = var.storage == Storage::Attribute ||

@@ -143,6 +143,7 @@ const Sentence sentences[] = {
     {Say::DeclaredBelowUse, "'%1' is declared below its first use: declare it before, as "
                             "'%2 %1;'"},
     {Say::Redeclared, "'%1' is declared here already: write '%2' to give it a new value"},
+    {Say::DeclaredTwice, "'%1' is declared here already: leave out the second '%2'"},
     {Say::NotBool, "a condition is a bool, and GLSL does not take a number for one: write '%1'"},
     {Say::AttributeInFragment, "the fragment shader takes its values in varyings: write "
                                "'varying' here, and declare it so in kolor.vert too"},
@@ -177,6 +178,7 @@ const Sentence sentences[] = {
     {Say::IntFromFloat, "write 'int(%1)' to drop the fraction, or declare '%2' a float"},
     {Say::ListInitialiser, "GLSL 1.10 has no '{...}' lists: write '%1' and put '#version 120' "
                            "on the first line"},
+    {Say::ListForConstructor, "GLSL has no '{...}' lists: write '%1'"},
     {Say::ConstCall, "in GLSL 1.10 a const takes no function's value: leave out 'const', or "
                      "put '#version 120' on the first line"},
     {Say::GlobalNotVarying, "'%1' is this file's own variable, and %2's is another one: write "
@@ -187,6 +189,8 @@ const Sentence sentences[] = {
     {Say::AtGlobalScope, "declare it above main, as '%1 %2 %3;'"},
     {Say::InvalidCharacter, "'%1' is no character of GLSL: leave it out"},
     {Say::NoStrings, "GLSL has no strings: a colour is a vec4, as 'vec4(1.0, 0.0, 0.0, 1.0)'"},
+    {Say::LengthOfVector, "GLSL 1.10 has no methods, and a later GLSL's '.length()' counts a vector's components: write '%1' for its length"},
+    {Say::NoPrinting, "GLSL has no '%1' and no strings: a shader prints nothing, so leave the call out"},
     {Say::ColonForSemicolon, "write ';' in place of '%1'"},
     {Say::NameMissing, "a declaration names what it declares: write '%1 x = ...;'"},
     {Say::MacroArguments, "'%1' is defined here with %2"},
@@ -201,6 +205,7 @@ const Sentence sentences[] = {
     {Say::ForParts, "a for's three parts are parted by ';': write ';' for each ','"},
     {Say::OperatorMissing, "an operator is left out between '%1' and '%2': write one, as '*'"},
     {Say::OperandMissing, "'%1' wants a value after it: write one, or leave the '%1' out"},
+    {Say::CommentForValue, "a comment is no value: write the value in place of '%1'"},
     {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
 };

@@ -102,6 +102,7 @@ enum class Say : std::uint8_t {
     DeclaredInBlock,
     DeclaredBelowUse,
     Redeclared,
+    DeclaredTwice,
     NotBool,
     AttributeInFragment,
     VaryingAtGlobalScope,
@@ -130,6 +131,7 @@ enum class Say : std::uint8_t {
     VersionFirstLine,
     IntFromFloat,
     ListInitialiser,
+    ListForConstructor,
     ConstCall,
     GlobalNotVarying,
     FragColorNeverWritten,
@@ -152,6 +154,9 @@ enum class Say : std::uint8_t {
     ForParts,
     OperatorMissing,
     OperandMissing,
+    CommentForValue,
+    NoPrinting,
+    LengthOfVector,
     ParameterType,
 };
 

@@ -397,12 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.vert:1:14: note: write '#version 330 compatibility' (kolory's context has them), or '#version 120'\n"},
         Mistake{"CompatibilityProfile", "compatibility-profile.vert", "", ""},
         Mistake{"Recursion", "", "recursion.frag",
-              "pair/kolor.frag:2:7: error: *\n"
-              "float f(float x)\n"
-              "      ^\n"
-              "pair/kolor.frag:4:26: note: 'f' calls itself here\n"
+              "pair/kolor.frag:4:26: error: *\n"
               "    return x < 1.0 \\? x : f(x - 1.0);\n"
-              "                         ^\n"},
+              "                         ^\n"
+              "pair/kolor.frag:4:26: note: 'f' calls itself here\n"},
         Mistake{"VaryingMisspelt", "varying-normal.vert", "varying-normall.frag",
               "pair/kolor.frag:2:14: error: cannot link: *\n"
               "varying vec3 normall;\n"
