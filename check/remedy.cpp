@@ -770,7 +770,106 @@ bool vectorComparison(At& at)
     return false;
 }
 
-/* A swizzle that mixes rgba with xyzw, or goes past the end of its vector. */
+const char* const swizzleSets[] = {"xyzw", "rgba", "stpq"};
+
+/* The set that LETTER belongs to, and its place there; npos when it is in none. */
+size_t swizzleIndex(char letter, std::string* set = nullptr)
+{
+    for (const char* s : swizzleSets) {
+        size_t index = std::string(s).find(letter);
+        if (index != std::string::npos) {
+            if (set)
+                *set = s;
+            return index;
+        }
+    }
+    return std::string::npos;
+}
+
+/* "'.x' and '.y'": the one-letter swizzles of a vector of N components in SET. */
+std::string lettersOf(const std::string& set, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += i == 0 ? "" : i + 1 == n ? " and " : ", ";
+        out += std::string("'.") + set[static_cast<size_t>(i)] + "'";
+    }
+    return out;
+}
+
+/* The declaration of the variable at NAME, tokens [start, end) of SRC with its ';', written
+   anew with the type WANTED: the initialiser's own value when it was cut down from a bigger
+   one (`vec3 c = gl_Color.rgb`, `vec3 p = vec3(gl_ModelViewMatrix * gl_Vertex)`); empty
+   when the value cannot be had, or when the name is used whole elsewhere, where the type
+   that changes would be wrong. */
+std::string widenedDeclaration(const At& at, const Variable& v, const std::string& wanted,
+                               std::vector<Fix>& fix)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    if (v.array || v.token == 0 || t[v.token - 1].text != v.type ||
+        !(v.storage == Storage::Local || v.storage == Storage::Global || v.storage == Storage::Uniform))
+        return "";
+    size_t scopeEnd = std::min(v.scopeEnd, t.size());
+    for (size_t i = v.token + 1; i < scopeEnd; ++i) {
+        if (t[i].text != v.name || t[i].kind != TokenKind::Identifier || variableAt(at.mine, v.name, i) != &v)
+            continue;
+        // Each use takes some of its components: whole, it would change type with it.
+        if (i + 1 >= t.size() || t[i + 1].text != ".")
+            return "";
+        if (writtenAt(s, i) && i + 2 < t.size() && t[i + 2].text.size() == static_cast<size_t>(componentCount(v.type)))
+            return "";
+    }
+    int need = componentCount(wanted);
+    fix = replacing(s, v.token - 1, v.token, wanted);
+    size_t start = statementStart(s, v.token), end = statementEnd(s, v.token);
+    if (v.initialiser < t.size()) {
+        size_t from = v.initialiser, to = expressionEnd(s, from);
+        // The value inside a constructor of one argument, or before the swizzle that cut it.
+        size_t base = from, baseEnd = to;
+        if (t[from].text == v.type && from + 1 < t.size() && t[from + 1].text == "(" &&
+            closingBracket(s, from + 1) + 1 == to && expressionEnd(s, from + 2) + 1 == to) {
+            base = from + 2;
+            baseEnd = to - 1;
+        } else if (to >= from + 3 && t[to - 2].text == "." && t[to - 1].kind == TokenKind::Identifier &&
+                   operandBefore(s, to - 2) == from) {
+            baseEnd = to - 2;
+        } else {
+            return "";
+        }
+        std::string type = typeOf(s, at.mine, base, baseEnd);
+        int have = componentCount(type);
+        if (have < need || !isFloatType(type) || type.compare(0, 3, "mat") == 0)
+            return "";
+        std::string set;
+        swizzleIndex(t[to - 1].text[0], &set);
+        std::string letters = "." + (set.empty() ? std::string("xyzw") : set).substr(0, static_cast<size_t>(need));
+        std::string value = have == need ? sourceText(s, base, baseEnd)
+                            : baseEnd + 2 == to ? sourceText(s, base, baseEnd) + letters
+                                                : swizzled(s, base, baseEnd, letters);
+        if (value.empty())
+            return "";
+        std::vector<Fix> init = replacing(s, from, to, value);
+        fix.insert(fix.end(), init.begin(), init.end());
+        fix.erase(std::remove_if(fix.begin(), fix.end(), [](const Fix& f) { return f.line == 0; }), fix.end());
+    }
+    std::string text = sourceText(s, start, end < t.size() ? end + 1 : end);
+    if (text.empty() || fix.size() != (v.initialiser < t.size() ? 2U : 1U))
+        return "";
+    // The declaration as it will read.
+    std::string written;
+    for (size_t i = start; i <= end && i < t.size(); ++i) {
+        std::string piece = i == v.token - 1 ? wanted : t[i].text;
+        if (v.initialiser < t.size() && i == v.initialiser) {
+            piece = fix.back().text;
+            i = expressionEnd(s, i) - 1;
+        }
+        written += (written.empty() || piece == ";" ? "" : " ") + piece;
+    }
+    return written;
+}
+
+/* A swizzle that mixes rgba with xyzw, or goes past the end of its vector, or of a float. */
 bool badSwizzle(At& at)
 {
     const std::string swizzle = quotedName(at.d.message);
@@ -779,51 +878,109 @@ bool badSwizzle(At& at)
     while (k + 1 < t.size() && t[k].line == at.d.line &&
            !(t[k].text == "." && t[k + 1].text == swizzle))
         ++k;
-    if (k + 1 >= t.size() || t[k + 1].text != swizzle)
+    if (k + 1 >= t.size() || t[k + 1].text != swizzle || swizzle.empty())
         return false;
-    static const char* const sets[] = {"xyzw", "rgba", "stpq"};
     std::string first;
-    for (const char* set : sets) {
-        if (std::string(set).find(swizzle[0]) != std::string::npos)
-            first = set;
-    }
-    if (first.empty())
+    if (swizzleIndex(swizzle[0], &first) == std::string::npos)
         return false;
+    size_t owner = operandBefore(at.own, k);
+    std::string type = typeOf(at.own, at.mine, owner, k);
+    int n = componentCount(type);
+    moveTo(at.d, t[k + 1]);
     std::string fixed;
     size_t highest = 0;
-    for (char c : swizzle) {
-        size_t index = std::string::npos;
-        for (const char* set : sets) {
-            size_t at2 = std::string(set).find(c);
-            if (at2 != std::string::npos)
-                index = at2;
-        }
+    bool prefix = true;  // the letters are the set's first ones, in order
+    for (size_t i = 0; i < swizzle.size(); ++i) {
+        size_t index = swizzleIndex(swizzle[i]);
+        prefix = prefix && (index == std::string::npos || index == i);
         if (index == std::string::npos)
-            return false;
+            index = i < 4 ? i : 0;  // a letter of no set, as `.rgv`: a slip in the set's order
         fixed += first[index];
         highest = std::max(highest, index);
     }
-    size_t owner = operandBefore(at.own, k);
-    std::string type = typeOf(at.own, at.mine, owner, k);
-    moveTo(at.d, t[k + 1]);
-    int n = componentCount(type);
-    if (fixed != swizzle && !(n > 1 && static_cast<int>(highest) >= n)) {
-        noteHere(at.d, say(Say::SwizzleMixesSets, {fixed}), replacing(at.own, k + 1, k + 2, fixed));
+    if (swizzle.size() > 4 && n > 1) {
+        // `.rgbaa`: four letters at most.
+        std::string four = "." + fixed.substr(0, std::min<size_t>(4, static_cast<size_t>(n)));
+        noteHere(at.d, say(Say::SwizzleTooLong, {four}), replacing(at.own, k, k + 2, four));
         return true;
     }
-    if (n < 2 || static_cast<int>(highest) < n)
+    // A float has no components at all in GLSL 1.10 and 1.20.
+    bool past = n == 1 || (n > 1 && static_cast<int>(highest) >= n);
+    if (!past && fixed != swizzle) {
+        bool slip = false;
+        for (char c : swizzle)
+            slip = slip || swizzleIndex(c) == std::string::npos;
+        if (slip && !prefix)
+            return false;
+        // The same components in the set of the letters that are not the first's.
+        std::string other;
+        for (char c : swizzle) {
+            std::string set;
+            if (swizzleIndex(c, &set) != std::string::npos && set != first && other.empty())
+                other = set;
+        }
+        std::string alternative;
+        if (!other.empty() && !slip) {
+            for (char c : fixed)
+                alternative += other[first.find(c)];
+            alternative = " (or '." + alternative + "')";
+        }
+        noteHere(at.d, say(Say::SwizzleMixesSets, {"." + fixed, alternative}), replacing(at.own, k + 1, k + 2, fixed));
+        return true;
+    }
+    if (!past)
         return false;
     std::string text = sourceText(at.own, owner, k);
-    // `.rgbw` on a vec3: its own components, and one more.
-    if (!text.empty() && swizzle.size() == 4 && n == 3 && fixed.compare(0, 3, first.substr(0, 3)) == 0) {
-        std::string written = "vec4(" + text + ", 1.0)";
-        noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), "." + swizzle,
-                                                 ": write '" + written + "'"}),
+    std::string size = std::to_string(swizzle.size());
+    std::string wanted = swizzle.size() == 1 ? "float" : "vec" + size;
+    std::vector<std::string> remedies;
+    std::vector<Fix> fix;
+    // `.rgbw` on a vec3, `.xyz` on a vec2: its own components, and those it lacks.
+    if (!text.empty() && n > 1 && prefix && swizzle.size() > static_cast<size_t>(n) && swizzle.size() <= 4) {
+        std::string written = wanted + "(" + text + padding(n, static_cast<int>(swizzle.size())) + ")";
+        remedies.push_back("write '" + written + "'");
+        fix = replacing(at.own, owner, k + 2, written);
+    }
+    // The variable declared bigger, when its value was cut down from a bigger one.
+    const Variable* v = owner + 1 == k ? variableAt(at.mine, t[owner].text, owner) : nullptr;
+    std::vector<Fix> widened;
+    std::string declaration = v && highest > 0 ? widenedDeclaration(at, *v, "vec" + std::to_string(highest + 1), widened) : "";
+    if (!declaration.empty()) {
+        remedies.push_back("declare it as '" + declaration + "'");
+        if (fix.empty())
+            fix = widened;
+    }
+    // The component read where the variable took its value, which it has not changed since:
+    // `c.a` of `vec3 c = gl_Color.rgb` is gl_Color's.
+    if (remedies.empty() && v && v->initialiser + 3 <= t.size()) {
+        size_t to = expressionEnd(at.own, v->initialiser);
+        size_t base = v->initialiser;
+        bool cut = to >= base + 3 && t[to - 2].text == "." && operandBefore(at.own, to - 2) == base;
+        bool kept = true;
+        for (size_t i = v->token + 1; i < t.size() && kept; ++i)
+            kept = !(t[i].text == v->name && variableAt(at.mine, v->name, i) == v && writtenAt(at.own, i));
+        std::string source = cut ? sourceText(at.own, base, to - 2) : "";
+        bool constant = cut && !isAssigned(at.own, t[base].text) && !functionNamed(at.mine, t[base].text);
+        if (kept && constant && !source.empty() &&
+            componentCount(typeOf(at.own, at.mine, base, to - 2)) > static_cast<int>(highest)) {
+            std::string written = source + "." + swizzle;
+            remedies.push_back("write '" + written + "'");
+            fix = replacing(at.own, owner, k + 2, written);
+        }
+    }
+    std::string said = remedies.empty() ? "" : ": " + remedies[0];
+    for (size_t i = 1; i < remedies.size(); ++i)
+        said += ", or " + remedies[i];
+    if (n == 1) {
+        // A float has no components: itself, or a vector of as many as the swizzle's.
+        std::string written = swizzle.size() == 1 ? text : wanted + "(" + text + ")";
+        if (text.empty())
+            return true;
+        noteHere(at.d, say(Say::FloatHasNoComponents, {"." + swizzle, written, said.empty() ? "" : ", or" + said.substr(1)}),
                  replacing(at.own, owner, k + 2, written));
         return true;
     }
-    noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), "." + swizzle,
-                                             std::string(": its letters are ") + first.substr(0, n)}));
+    noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), lettersOf(first, n), "." + swizzle, said}), fix);
     return true;
 }
 
@@ -2317,6 +2474,7 @@ const Rule rules[] = {
     {"number-as-condition", {"must be scalar boolean"}, true, numberAsCondition},
     {"vector-comparison", {"relational operators must be scalar"}, true, vectorComparison},
     {"swizzle", {"invalid swizzle"}, true, badSwizzle},
+    {"swizzle", {"non-structure / non-vector"}, true, badSwizzle},
     {"uninitialised", {"used uninitialized"}, true, usedUninitialised},
 };
 

@@ -69,6 +69,10 @@ bool isFloatType(const std::string& type);
 size_t statementStart(const Source& source, size_t k);
 size_t statementEnd(const Source& source, size_t k);
 
+/* Whether the name at token I, or a component of it, is given a value there: assigned,
+   stepped by ++ or --, or handed to a function that may write it. */
+bool writtenAt(const Source& source, size_t i);
+
 /* Whether the variable V, or a component of it, is given a value anywhere in SOURCE. */
 bool isAssigned(const Source& source, const std::string& name);
 

@@ -87,8 +87,10 @@ const Sentence sentences[] = {
     {Say::AssignInCondition, "'=' gives '%1' a value; to compare, write '=='"},
     {Say::CompareVectors, "'%1' compares numbers only: for vectors write '%2'"},
     {Say::SwizzleMixesSets, "a swizzle takes its letters from one set, rgba, xyzw or stpq: "
-                            "write '%1'"},
-    {Say::SwizzlePastEnd, "a %1 has %2 components, so '%3' goes past its end%4"},
+                            "write '%1'%2"},
+    {Say::SwizzlePastEnd, "a %1 has %2 components, %3, so '%4' goes past its end%5"},
+    {Say::SwizzleTooLong, "a swizzle takes four letters at most: write '%1'"},
+    {Say::FloatHasNoComponents, "a float has no components, so '%1' takes none of it: write '%2'%3"},
     {Say::CoreProfile, "'%1' is the core profile, which has none of the compatibility built-ins "
                        "used here: %2"},
     {Say::CoreProfileRemedy, "write '#version %1 compatibility' (kolory's context has them), or "

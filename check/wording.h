@@ -65,6 +65,8 @@ enum class Say : std::uint8_t {
     CompareVectors,
     SwizzleMixesSets,
     SwizzlePastEnd,
+    SwizzleTooLong,
+    FloatHasNoComponents,
     CoreProfile,
     CoreProfileRemedy,
     NameItMain,
