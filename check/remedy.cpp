@@ -1537,6 +1537,190 @@ bool unterminatedIf(At& at)
     return true;
 }
 
+/* ---- What was left to write. ---- */
+
+bool nameHas(const std::string& name, std::initializer_list<const char*> parts)
+{
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* part : parts) {
+        if (lower.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+/* A value of TYPE for TARGET that kolory's built-in state gives, or a varying of this file
+   gives, by what TARGET's name says it holds; empty when nothing says. */
+std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target)
+{
+    static const char* const named[][4] = {
+        // stage (v, f or b for both), target's type, target, the value
+        {"f", "vec4", "gl_FragColor", "gl_Color"}, {"v", "vec4", "gl_FrontColor", "gl_Color"},
+        {"v", "vec4", "gl_Position", "ftransform()"}};
+    for (const auto& n : named) {
+        if (target == n[2] && (n[0][0] == 'v') == src.vertex)
+            return n[3];
+    }
+    std::string wanted = type;
+    if (wanted.empty())
+        return "";
+    bool normal = target == "n" || target == "N" || nameHas(target, {"norm"});
+    bool position = target == "p" || nameHas(target, {"pos", "vert", "eye"});
+    bool coordinate = nameHas(target, {"uv", "tex", "coord"});
+    bool colour = nameHas(target, {"col"});
+    if (src.vertex) {
+        static const char* const guessed[][3] = {
+            {"n", "vec3", "gl_NormalMatrix * gl_Normal"}, {"p", "vec4", "gl_ModelViewMatrix * gl_Vertex"},
+            {"p", "vec3", "vec3(gl_ModelViewMatrix * gl_Vertex)"}, {"t", "vec2", "gl_MultiTexCoord0.st"},
+            {"t", "vec4", "gl_MultiTexCoord0"}, {"c", "vec4", "gl_Color"}, {"c", "vec3", "gl_Color.rgb"}};
+        for (const auto& g : guessed) {
+            char kind = g[0][0];
+            bool says = (kind == 'n' && normal) || (kind == 'p' && position) || (kind == 't' && coordinate) ||
+                        (kind == 'c' && colour);
+            if (says && wanted == g[1])
+                return g[2];
+        }
+        return "";
+    }
+    // In kolor.frag: the varying of that type whose name says the same, or the only one.
+    std::vector<const Variable*> same;
+    for (const Variable& v : mine.variables) {
+        if ((v.storage == Storage::Varying || v.storage == Storage::In) && v.type == wanted && !v.array)
+            same.push_back(&v);
+    }
+    for (const Variable* v : same) {
+        bool alike = (normal && (v->name == "n" || v->name == "N" || nameHas(v->name, {"norm"}))) ||
+                     (position && nameHas(v->name, {"pos", "vert", "eye"})) ||
+                     (coordinate && nameHas(v->name, {"uv", "tex", "coord"})) ||
+                     (colour && nameHas(v->name, {"col"}));
+        if (alike || same.size() == 1)
+            return normal && wanted == "vec3" ? "normalize(" + v->name + ")" : v->name;
+    }
+    return "";
+}
+
+/* A tutorial's placeholder left where code was to be written: '...', '…', '<colour>', or a
+   comment where a value is needed. Its place on LINE from COLUMN up to END. */
+bool findPlaceholder(const Source& src, int line, int& column, int& end, std::string& written)
+{
+    if (line < 1 || line > static_cast<int>(src.lines.size()))
+        return false;
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = tokenAt(src, line, 1); i < t.size() && t[i].line == line; ++i) {
+        size_t j = i;
+        bool dots = t[i].text == ".";
+        bool ellipsis = t[i].text == "\xE2";
+        while (j + 1 < t.size() && t[j + 1].line == line && t[j + 1].column == t[j].column + static_cast<int>(t[j].text.size()) &&
+               ((dots && t[j + 1].text == ".") || (ellipsis && t[j + 1].kind == TokenKind::Other)))
+            ++j;
+        bool angle = t[i].text == "<" && i + 2 < t.size() && t[i + 1].kind == TokenKind::Identifier &&
+                     t[i + 2].text == ">" && i > 0 && (t[i - 1].text == "=" || t[i - 1].text == "(" ||
+                                                      t[i - 1].text == "," || t[i - 1].text == "return");
+        if (angle)
+            j = i + 2;
+        if ((dots && j > i) || (ellipsis && j >= i + 2) || angle) {
+            column = t[i].column;
+            end = t[j].column + static_cast<int>(t[j].text.size());
+            written = src.lines[static_cast<size_t>(line) - 1].substr(static_cast<size_t>(column) - 1,
+                                                                       static_cast<size_t>(end - column));
+            return true;
+        }
+    }
+    // A comment alone where a value is needed: after '=', 'return', an operator or a bracket,
+    // and before the ';', ',' or ')' that ends it.
+    const std::string& text = src.lines[static_cast<size_t>(line) - 1];
+    for (size_t open = text.find("/*"); open != std::string::npos; open = text.find("/*", open + 2)) {
+        size_t close = text.find("*/", open + 2);
+        if (close == std::string::npos)
+            return false;
+        size_t before = text.find_last_not_of(" \t", open == 0 ? 0 : open - 1);
+        size_t after = text.find_first_not_of(" \t", close + 2);
+        bool slot = before != std::string::npos && open > 0 &&
+                    (std::string("=(,*/+-").find(text[before]) != std::string::npos ||
+                     (before >= 5 && text.compare(before - 5, 6, "return") == 0));
+        bool ends = after != std::string::npos && std::string(";,)").find(text[after]) != std::string::npos;
+        if (slot && ends) {
+            column = static_cast<int>(open) + 1;
+            end = static_cast<int>(close) + 3;
+            written = text.substr(open, close + 2 - open);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool placeholder(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    int column = 0, end = 0, line = at.d.line;
+    std::string written;
+    if (!findPlaceholder(s, line, column, end, written) && !findPlaceholder(s, --line, column, end, written))
+        return false;
+    size_t after = tokenAt(s, line, column);
+    while (after < t.size() && t[after].line == line && t[after].column < end)
+        ++after;
+    size_t before = tokenAt(s, line, column);
+    before = before > 0 ? before - 1 : t.size();
+    // What the value is to be: the type of what it is given to, returned from, or worked with.
+    std::string type, target;
+    if (before < t.size()) {
+        const std::string& p = t[before].text;
+        if ((p == "=" || p == "+=" || p == "-=" || p == "*=" || p == "/=") && before > 0) {
+            size_t left = operandBefore(s, before);
+            target = t[left].text;
+            type = before >= 2 && left + 1 == before && isTypeName(t[before - 2].text)
+                       ? t[before - 2].text
+                       : typeOf(s, at.mine, left, before);
+        } else if (p == "return") {
+            const Function* f = enclosingFunction(at.mine, before);
+            type = f ? f->returnType : "";
+        } else if ((p == "*" || p == "/" || p == "+" || p == "-") && before > 0) {
+            type = typeOf(s, at.mine, operandBefore(s, before), before);
+        } else if (p == "(" || p == ",") {
+            // An argument of a constructor: the components that the others leave to it.
+            size_t open = before;
+            while (p == "," && open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[before].depth))
+                --open;
+            size_t close = closingBracket(s, open);
+            int need = open > 0 ? componentCount(t[open - 1].text) : 0;
+            size_t a = open + 1;
+            for (size_t i = open + 1; need > 0 && i <= close && close < t.size(); ++i) {
+                if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+                    continue;
+                int n = a <= before + 1 && i >= after ? 0 : componentCount(typeOf(s, at.mine, a, i));
+                need = a <= before + 1 && i >= after ? need : n == 0 ? 0 : need - n;
+                a = i + 1;
+            }
+            if (open > 0 && t[open - 1].text.compare(0, 3, "vec") == 0 && need >= 1)
+                type = need == 1 ? "float" : "vec" + std::to_string(need);
+        } else if (p != ";" && p != "{" && p != "}") {
+            return false;
+        }
+    }
+    at.d.line = line;
+    at.d.column = column;
+    Fix removal{line, column, end, ""};
+    bool statement = before >= t.size() || t[before].text == ";" || t[before].text == "{" || t[before].text == "}";
+    if (statement && (after >= t.size() || t[after].line > line || t[after].text == ";")) {
+        if (after < t.size() && t[after].text == ";" && t[after].line == line)
+            removal.endColumn = t[after].column + 1;
+        noteHere(at.d, say(Say::PlaceholderStatement, {written}), {removal});
+        return true;
+    }
+    std::string value = valueFor(s, at.mine, type, target);
+    std::string what = type.empty() ? "the value it stands for"
+                       : value.empty() ? "the " + type + " value it stands for"
+                                       : "a " + type + " value, such as '" + value + "'";
+    std::vector<Fix> fix;
+    if (!value.empty())
+        fix.push_back(Fix{line, column, end, value});
+    noteHere(at.d, say(Say::Placeholder, {written, what}), fix);
+    return true;
+}
+
 /* ---- The rules kept from the driver's words alone. ---- */
 
 bool byteOrderMark(At& at)
@@ -2424,6 +2608,8 @@ const Rule rules[] = {
     {"include", {"include"}, false, include},
     {"macro-arguments", {"macro ", "arguments (expected"}, false, macroArguments},
     {"unterminated-if", {"nterminated #if"}, false, unterminatedIf},
+    {"placeholder", {"syntax error"}, false, placeholder},
+    {"placeholder", {"with no value"}, false, placeholder},
     {"dotted-version", {"syntax error"}, false, dottedVersion},
     {"end-of-file", {"unexpected end of file"}, false, endOfFile},
     {"non-ascii", {"syntax error"}, false, nonAsciiName},

@@ -138,6 +138,8 @@ enum class Say : std::uint8_t {
     ConditionInBrackets,
     CloseIf,
     Version120Type,
+    Placeholder,
+    PlaceholderStatement,
     NoPowerOperator,
     NormalMatrix,
     NoSuchOperator,
