@@ -130,7 +130,8 @@ const Sentence sentences[] = {
     {Say::GiveItAValue, "give '%1' a value where it is declared, as '%2 %1 = %3;'"},
     {Say::Candidates, "the driver's candidates: %1"},
     {Say::WrongArgument, "write '%1': %2 takes a %3 there"},
-    {Say::ArgumentCount, "%1 takes %2 arguments here: %3"},
+    {Say::ArgumentCount, "%1 takes %2 here: write '%3'"},
+    {Say::ArgumentCountSignature, "%1 takes %2 here: %3"},
     {Say::VectorSizes, "the operands are a %1 and a %2: write '%3'"},
     {Say::DeclaredInBlock, "'%1' is declared inside the block that ends at line %2, and lives "
                            "only there: declare it before the block, as '%3 %1;'"},

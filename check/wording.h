@@ -92,6 +92,7 @@ enum class Say : std::uint8_t {
     Candidates,
     WrongArgument,
     ArgumentCount,
+    ArgumentCountSignature,
     VectorSizes,
     DeclaredInBlock,
     DeclaredBelowUse,
