@@ -490,7 +490,7 @@ bool definedBelow(At& at, const std::string& name)
     std::vector<Fix> fix;
     if (user)
         fix = inserting(t[user->token - 1].line, 1, prototype + ";\n");
-    noteHere(at.d, say(Say::DefinedBelow, {name, prototype}), fix);
+    noteHere(at.d, say(Say::DefinedBelow, {name, prototype, user ? user->name : "its use"}), fix);
     noteAt(at.d, at.own, t[f->token], say(Say::DefinedHere, {name}));
     return true;
 }
@@ -547,40 +547,129 @@ bool outOfScope(At& at, const std::string& name)
     std::string declaration = v->type + " " + name + ";";
     // The type taken off the declaration, which then only gives the value; the declaration
     // written alone before the statement at BEFORE, at its indentation.
+    // Each declaration of the name in the blocks between, as in both branches of an if.
     auto moveDeclaration = [&](size_t before) {
         std::vector<Fix> fix;
-        size_t typeToken = v->token - 1;
-        if (v->token == 0 || t[typeToken].text != v->type)
-            return fix;
-        size_t end = statementEnd(at.own, v->token);
-        if (v->initialiser < t.size())
-            fix.push_back(Fix{t[typeToken].line, t[typeToken].column, t[v->token].column, ""});
-        else if (end < t.size() && t[end].text == ";" && statementStart(at.own, v->token) == typeToken)
-            fix = replacing(at.own, typeToken, end + 1, "");
-        else
-            return std::vector<Fix>{};
+        for (const Variable& w : at.mine.variables) {
+            bool between = w.name == name && w.token > before && w.scopeEnd < at.k && w.type == v->type;
+            if (!between && &w != v)
+                continue;
+            size_t typeToken = w.token - 1;
+            if (w.token == 0 || t[typeToken].text != w.type)
+                return std::vector<Fix>{};
+            size_t end = statementEnd(at.own, w.token);
+            if (w.initialiser < t.size())
+                fix.push_back(Fix{t[typeToken].line, t[typeToken].column, t[w.token].column, ""});
+            else if (end < t.size() && t[end].text == ";" && statementStart(at.own, w.token) == typeToken)
+                fix.push_back(replacing(at.own, typeToken, end + 1, "").front());
+            else
+                return std::vector<Fix>{};
+        }
         const Token& at2 = t[before];
         fix.push_back(Fix{at2.line, at2.column, at2.column,
                           declaration + "\n" + std::string(static_cast<size_t>(at2.column) - 1, ' ')});
         return fix;
     };
-    if (v->token < at.k && v->scopeEnd < at.k && v->scopeEnd < t.size()) {
-        // Before the statement that holds the block.
-        size_t block = v->scopeEnd;
-        size_t open = block;
-        while (open > 0 && !(t[open].text == "{" && closingBracket(at.own, open) == block))
-            --open;
-        size_t before = statementStart(at.own, open > 0 ? open - 1 : 0);
-        while (before > 0 && t[before].text == ")")
-            before = statementStart(at.own, openingBracket(at.own, before));
-        noteHere(at.d, say(Say::DeclaredInBlock, {name, std::to_string(t[v->scopeEnd].line), v->type}),
-                 moveDeclaration(before));
+    const Function* owner = enclosingFunction(at.mine, v->token);
+    const Function* user = enclosingFunction(at.mine, at.k);
+    if (v->storage == Storage::Local && owner && user && owner != user) {
+        // Another function's own: declared again here, with its value when that is the same
+        // everywhere (numbers, built-ins, constants).
+        bool same = v->initialiser < t.size();
+        size_t end = same ? expressionEnd(at.own, v->initialiser) : v->initialiser;
+        for (size_t i = v->initialiser; same && i < end; ++i) {
+            const Variable* used = t[i].kind == TokenKind::Identifier ? variableAt(at.mine, t[i].text, i) : nullptr;
+            same = t[i].kind != TokenKind::Identifier || isTypeName(t[i].text) ||
+                   (used ? used->storage == Storage::Const && !enclosingFunction(at.mine, used->token)
+                         : isBuiltin(t[i].text));
+        }
+        std::string value = same ? sourceText(at.own, v->initialiser, end) : "";
+        std::string written = v->type + " " + name + (value.empty() ? "" : " = " + value) + ";";
+        std::vector<Fix> fix;
+        size_t statement = statementStart(at.own, at.k);
+        if (!value.empty())
+            fix.push_back(Fix{t[statement].line, t[statement].column, t[statement].column,
+                              written + "\n" + std::string(static_cast<size_t>(t[statement].column) - 1, ' ')});
+        noteHere(at.d, say(value.empty() ? Say::LocalOfAnotherAlone : Say::LocalOfAnother, {name, owner->name, user->name, written}), fix);
         noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
         return true;
     }
-    if (v->token > at.k && enclosingFunction(at.mine, v->token) == enclosingFunction(at.mine, at.k)) {
+    if (v->token < at.k && v->scopeEnd < at.k && v->scopeEnd < t.size()) {
+        // Before the statement that holds the block: a for's own variable stands in its brackets.
+        size_t block = v->scopeEnd;
+        size_t open = block;
+        while (open > 0 && !(t[open].text == "{" && closingBracket(at.own, open) == block) &&
+               !(t[open].text == "(" && open > 0 && t[open - 1].text == "for" && open < v->token))
+            --open;
+        size_t before = t[open].text == "(" ? open - 1 : statementStart(at.own, open > 0 ? open - 1 : 0);
+        if (t[open].text == "{" && open > 1 && t[open - 1].text == ")") {
+            size_t bracket = openingBracket(at.own, open - 1);
+            if (bracket > 0 && bracket < t.size())
+                before = bracket - 1;
+        }
+        while (before > 0 && t[before].text == ")")
+            before = statementStart(at.own, openingBracket(at.own, before));
+        // `} else {`: before the if that the else belongs to.
+        while (before > 0 && t[before].text == "else" && t[before - 1].text == "}") {
+            size_t brace = openingBracket(at.own, before - 1);
+            size_t back = brace > 0 && t[brace - 1].text == ")" ? openingBracket(at.own, brace - 1) : t.size();
+            if (back == 0 || back >= t.size())
+                break;
+            before = back - 1;
+        }
+        const std::string& word = t[before].text;
+        bool keyword = word == "if" || word == "for" || word == "while" || word == "do" || word == "else";
+        if (keyword)
+            noteHere(at.d, say(Say::DeclaredInStatement, {name, word, std::to_string(t[before].line), declaration}),
+                     moveDeclaration(before));
+        else
+            noteHere(at.d, say(Say::DeclaredInBlock, {name, std::to_string(t[v->scopeEnd].line), declaration}),
+                     moveDeclaration(before));
+        noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+        return true;
+    }
+    if (v->token > at.k && owner == user && owner) {
+        // The whole declaration moved up, when what its value reads is there already.
+        size_t use = statementStart(at.own, at.k);
+        size_t start = statementStart(at.own, v->token), end = statementEnd(at.own, v->token);
+        bool ready = end < t.size() && t[end].text == ";" && t[start].line == t[end].line &&
+                     (start == 0 || t[start - 1].line < t[start].line) && t[use].depth == t[start].depth;
+        for (size_t i = v->token + 1; ready && i < end; ++i) {
+            if (t[i].kind == TokenKind::Identifier && !isTypeName(t[i].text) && !isBuiltin(t[i].text) &&
+                !functionNamed(at.mine, t[i].text))
+                ready = variableAt(at.mine, t[i].text, use) != nullptr;
+        }
+        std::string whole = ready ? sourceText(at.own, start, end + 1) : "";
+        if (!whole.empty()) {
+            std::vector<Fix> fix{Fix{t[start].line, 1, static_cast<int>(at.own.lines[static_cast<size_t>(t[start].line) - 1].size()) + 1, ""},
+                                 Fix{t[use].line, t[use].column, t[use].column,
+                                     whole + "\n" + std::string(static_cast<size_t>(t[use].column) - 1, ' ')}};
+            bool sameLine = t[start].line == t[use].line;
+            noteHere(at.d, say(Say::MoveAboveUse, {whole, std::to_string(t[use].line), name}), sameLine ? std::vector<Fix>{} : fix);
+            noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+            return true;
+        }
         noteHere(at.d, say(Say::DeclaredBelowUse, {name, v->type}), moveDeclaration(statementStart(at.own, at.k)));
         noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+        return true;
+    }
+    if (v->token > at.k && !owner) {
+        // A global declared below the function that uses it: its line moved above that one.
+        size_t start = statementStart(at.own, v->token), end = statementEnd(at.own, v->token);
+        std::string line = end < t.size() ? sourceText(at.own, start, end + 1) : "";
+        const Function* above = user;
+        if (line.empty() || !above || above->token == 0)
+            return false;
+        std::vector<Fix> fix;
+        int first = t[start].line;
+        bool alone = (start == 0 || t[start - 1].line < first) && (end + 1 >= t.size() || t[end + 1].line > first) &&
+                     t[end].line == first;
+        if (alone) {
+            fix.push_back(Fix{first, 1, static_cast<int>(at.own.lines[static_cast<size_t>(first) - 1].size()) + 1, ""});
+            fix.push_back(Fix{t[above->token - 1].line, 1, 1, line + "\n"});
+        }
+        noteHere(at.d, say(Say::MoveAbove, {line, above->name}), fix);
+        noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, qualifierWord(v->storage).empty() ? v->type : qualifierWord(v->storage) + " " + v->type}));
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // What a shader declares and the types of its expressions, read from its tokens alone.
 #include "structure.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "builtins.h"
@@ -178,6 +179,17 @@ Structure readStructure(const Source& s)
             continue;
         bool global = braces.empty();
         size_t scopeEnd = global ? t.size() : closingBracket(s, braces.back());
+        // A for-loop's own variable lives to the end of the loop's body.
+        if (!global && i >= 2 && t[i - 1].text == "(" && t[i - 2].text == "for") {
+            size_t body = closingBracket(s, i - 1) + 1;
+            size_t end = body;
+            if (body < t.size() && t[body].text == "{")
+                end = closingBracket(s, body);
+            else
+                while (end < t.size() && !(t[end].text == ";" && t[end].depth == t[i - 1].depth))
+                    ++end;
+            scopeEnd = std::min(scopeEnd, end);
+        }
         if (global && j + 1 < t.size() && t[j + 1].text == "(") {
             Function f{t[j].text, type, {}, j, t.size(), t.size()};
             size_t close = closingBracket(s, j + 1);

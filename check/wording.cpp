@@ -73,8 +73,8 @@ const Sentence sentences[] = {
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
     {Say::PassInVarying, "pass it from the vertex shader in a varying: 'varying %1 %2;' in both "
                          "files, and '%2 = %3;' in kolor.vert's main"},
-    {Say::DefinedBelow, "'%1' is defined below its use: GLSL needs the definition, or a "
-                        "prototype '%2;', before the call"},
+    {Say::DefinedBelow, "'%1' is defined below its use, and GLSL needs it declared before: "
+                        "write the prototype '%2;' above '%3', or move the definition up"},
     {Say::DefinedHere, "'%1' is defined here"},
     {Say::ReadOnlyColour, "gl_Color is the colour that comes in; the colour passed on to the "
                           "fragment shader is written to gl_FrontColor: write 'gl_FrontColor'"},
@@ -134,9 +134,17 @@ const Sentence sentences[] = {
     {Say::ArgumentCountSignature, "%1 takes %2 here: %3"},
     {Say::VectorSizes, "the operands are a %1 and a %2: write '%3'"},
     {Say::DeclaredInBlock, "'%1' is declared inside the block that ends at line %2, and lives "
-                           "only there: declare it before the block, as '%3 %1;'"},
+                           "only there: write '%3' before the block, and give it its value there"},
+    {Say::DeclaredInStatement, "'%1' is declared inside the '%2' of line %3, and lives only there: "
+                               "write '%4' before that '%2', and give it its value inside"},
     {Say::DeclaredBelowUse, "'%1' is declared below its first use: declare it before, as "
                             "'%2 %1;'"},
+    {Say::LocalOfAnother, "'%1' is a variable of '%2', and lives only there: declare it in '%3' "
+                          "too, as '%4'"},
+    {Say::LocalOfAnotherAlone, "'%1' is a variable of '%2', and lives only there: declare it in "
+                               "'%3' too, as '%4', and give it its value"},
+    {Say::MoveAboveUse, "'%3' is declared below its first use: move '%1' above line %2"},
+    {Say::MoveAbove, "it is declared below: move '%1' above '%2'"},
     {Say::Redeclared, "'%1' is declared here already: write '%2' to give it a new value"},
     {Say::NotBool, "a condition is a bool, and GLSL does not take a number for one: write '%1'"},
     {Say::AttributeInFragment, "the fragment shader takes its values in varyings: write "
