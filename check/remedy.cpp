@@ -413,6 +413,57 @@ bool namesOtherStage(const Source& src)
     return false;
 }
 
+/* The statement of a function's body that holds token K, from its first token to its last. */
+void outerStatement(const Source& src, const Structure& mine, size_t k, size_t& from, size_t& to)
+{
+    const std::vector<Token>& t = src.tokens;
+    from = statementStart(src, k);
+    const Function* f = enclosingFunction(mine, k);
+    // Up through the if, for or while whose body it is.
+    while (f && from > f->bodyOpen + 1) {
+        size_t before = from - 1;
+        if (t[before].text == "{" && before > f->bodyOpen)
+            before = before > 0 ? before - 1 : before;
+        if (t[before].text == ")" ) {
+            size_t open = openingBracket(src, before);
+            if (open > 0 && open < t.size() && (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for")) {
+                from = open - 1;
+                continue;
+            }
+        }
+        if (t[before].text == "else") {
+            from = statementStart(src, before);
+            continue;
+        }
+        break;
+    }
+    to = statementEnd(src, from);
+    // An if's statement ends with its last branch.
+    while (to < t.size() && t[from].text == "if") {
+        size_t next = to + 1;
+        if (t[to].text == ")" )
+            next = to + 1;
+        if (next < t.size() && t[next].text == "{")
+            to = closingBracket(src, next);
+        else if (next < t.size() && t[to].text != ";" && t[to].text != "}")
+            to = statementEnd(src, next);
+        if (to + 1 < t.size() && t[to + 1].text == "else")
+            to = statementEnd(src, to + 2) ;
+        else
+            break;
+    }
+}
+
+/* The name of a varying for VALUE that neither file declares yet: BASE, or vBase. */
+std::string freshName(const Structure& mine, const Structure& theirs, const std::string& base)
+{
+    if (!anyVariable(mine, base) && !anyVariable(theirs, base) && !functionNamed(mine, base))
+        return base;
+    std::string v = "v" + base;
+    v[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(v[1])));
+    return v;
+}
+
 bool otherStageBuiltin(At& at, const std::string& name)
 {
     bool vertex = at.own.vertex;
@@ -424,50 +475,128 @@ bool otherStageBuiltin(At& at, const std::string& name)
         noteHere(at.d, say(Say::FilesSwapped, {at.own.path, vertex ? "fragment" : "vertex", at.other.path}));
         return true;
     }
-    bool written = at.k + 1 < t.size() && t[at.k + 1].text == "=";
+    size_t past = at.k + 1;
+    if (past < t.size() && t[past].text == "[")
+        past = closingBracket(at.own, past) + 1;
+    bool written = past < t.size() && t[past].text == "=";
+    bool called = at.k + 1 < t.size() && t[at.k + 1].text == "(";
+    if (called)
+        past = closingBracket(at.own, at.k + 1) + 1;
     noteHere(at.d, say(Say::OtherStageBuiltin, {name, vertex ? "fragment" : "vertex",
                                                 vertex ? "vertex" : "fragment"}));
     // The built-in of this stage that does what was meant.
-    static const char* const meant[][3] = {
-        // stage (v: vertex), name, what stands for it
-        {"v", "gl_FragColor", "gl_FrontColor"}, {"f", "gl_FrontColor", "gl_Color"},
-        {"f", "gl_MultiTexCoord0", "gl_TexCoord[0]"},
-        {"f", "gl_FogCoord", "gl_FogFragCoord"}};
+    static const char* const meant[][4] = {
+        // stage (v: vertex), name, what stands for it when read, when written
+        {"v", "gl_FragColor", "", "gl_FrontColor"}, {"v", "gl_FragData", "", "gl_FrontColor"},
+        {"f", "gl_FrontColor", "gl_Color", "gl_FragColor"}, {"f", "gl_BackColor", "gl_Color", "gl_FragColor"},
+        {"f", "gl_FrontSecondaryColor", "gl_SecondaryColor", ""},
+        {"f", "gl_BackSecondaryColor", "gl_SecondaryColor", ""}, {"f", "gl_Position", "gl_FragCoord", ""},
+        {"f", "gl_FogCoord", "gl_FogFragCoord", ""}};
     for (const auto& m : meant) {
         if ((m[0][0] == 'v') != vertex || name != m[1])
             continue;
-        if (written && name == std::string("gl_Position"))
+        std::string instead = written ? m[3] : m[2];
+        if (instead.empty())
             break;
-        std::string instead = written && name == std::string("gl_FrontColor") ? "gl_FragColor" : m[2];
-        noteHere(at.d, say(Say::DidYouMean, {"'" + instead + "'"}),
-                 replacing(at.own, at.k, at.k + 1, instead));
+        noteHere(at.d, say(Say::DidYouMean, {"'" + instead + "'"}), replacing(at.own, at.k, past, instead));
         return true;
+    }
+    if (written && name == "gl_Position" && !vertex) {
+        size_t end = statementEnd(at.own, at.k);
+        std::string line = end < t.size() ? sourceText(at.own, at.k, end + 1) : "";
+        if (!line.empty()) {
+            bool there = isAssigned(at.other, "gl_Position");
+            noteHere(at.d, say(there ? Say::PositionWrittenThere : Say::PositionToVertex, {line}),
+                     there ? replacing(at.own, at.k, end + 1, "") : std::vector<Fix>{});
+        }
+        return true;
+    }
+    // gl_MultiTexCoordN read in kolor.frag: gl_TexCoord[N], which kolor.vert then writes.
+    if (!vertex && name.compare(0, 16, "gl_MultiTexCoord") == 0 && name.size() == 17) {
+        std::string coordinate = "gl_TexCoord[" + name.substr(16) + "]";
+        noteHere(at.d, say(Say::DidYouMean, {"'" + coordinate + "'"}), replacing(at.own, at.k, at.k + 1, coordinate));
+        size_t main = functionDefinition(at.other, "main");
+        const std::vector<Token>& o = at.other.tokens;
+        if (main + 1 < o.size() && !isAssigned(at.other, "gl_TexCoord")) {
+            size_t end = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
+            std::string line = coordinate + " = " + name + ";";
+            if (end < o.size())
+                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {line}), inserting(o[end].line, o[end].column, line + "\n"));
+        }
+        return true;
+    }
+    if (vertex) {
+        // A fragment's own value read in kolor.vert: the statement belongs in kolor.frag.
+        size_t from = 0, to = 0;
+        outerStatement(at.own, at.mine, at.k, from, to);
+        bool movable = to < t.size() && to < from + 40;
+        std::string rewritten;
+        for (size_t i = from; movable && i <= to; ++i) {
+            std::string word = t[i].text;
+            if (word == "gl_FrontColor")
+                word = "gl_FragColor";
+            if (t[i].kind == TokenKind::Identifier && t[i - 1].text != "." && !isTypeName(word) && !stageHas(word, false) &&
+                !functionNamed(at.theirs, word) && !anyVariable(at.theirs, word) && word != "if" && word != "else")
+                movable = false;
+            bool spaced = i > from && t[i].column > t[i - 1].column + static_cast<int>(t[i - 1].text.size());
+            rewritten += (spaced || (i > from && t[i].line != t[i - 1].line) ? " " : "") + word;
+        }
+        if (movable)
+            noteHere(at.d, say(Say::MoveToFragment, {rewritten}));
+        return true;
+    }
+    // An existing varying that kolor.vert writes from it.
+    const std::vector<Token>& o = at.other.tokens;
+    for (size_t i = 0; i + 2 < o.size(); ++i) {
+        if (o[i].text != name || o[i].kind != TokenKind::Identifier)
+            continue;
+        size_t start = statementStart(at.other, i);
+        const Variable* mineToo = variableAt(at.mine, o[start].text, t.size() - 1);
+        const Variable* theirs = anyVariable(at.theirs, o[start].text);
+        if (start + 1 < i && o[start + 1].text == "=" && theirs && mineToo &&
+            (theirs->storage == Storage::Varying || theirs->storage == Storage::Out) &&
+            (mineToo->storage == Storage::Varying || mineToo->storage == Storage::In)) {
+            std::string from = sourceText(at.other, start + 2, statementEnd(at.other, start));
+            noteHere(at.d, say(Say::VaryingWrittenFrom, {o[start].text, from.empty() ? name : from}),
+                     replacing(at.own, at.k, past, o[start].text));
+            return true;
+        }
     }
     static const char* const passed[][4] = {
         {"gl_Normal", "vec3", "normal", "gl_NormalMatrix * gl_Normal"},
         {"gl_Vertex", "vec4", "position", "gl_ModelViewMatrix * gl_Vertex"},
+        {"ftransform", "vec4", "position", "ftransform()"},
         {"gl_FogCoord", "float", "fog", "gl_FogCoord"}};
     for (const auto& p : passed) {
-        if (vertex || name != p[0])
+        if (name != p[0])
             continue;
+        // A matrix of both stages times it: the product is what is passed.
+        size_t begin = at.k;
+        std::string value = p[3], type = p[1];
+        static const char* const matrices[][2] = {{"gl_NormalMatrix", "vec3"}, {"gl_ModelViewMatrix", "vec4"},
+                                                  {"gl_ModelViewProjectionMatrix", "vec4"}, {"gl_ProjectionMatrix", "vec4"}};
+        for (const auto& m : matrices) {
+            if (at.k >= 2 && t[at.k - 1].text == "*" && t[at.k - 2].text == m[0] && !called &&
+                (at.k < 3 || (t[at.k - 3].text != "*" && t[at.k - 3].text != "/" && t[at.k - 3].text != ".")))
+                begin = at.k - 2, value = std::string(m[0]) + " * " + name, type = m[1];
+        }
+        std::string varying = freshName(at.mine, at.theirs, p[2]);
         // Both files' lines as fix-its: the varying declared in each, written in kolor.vert.
-        std::string declaration = std::string("varying ") + p[1] + " " + p[2] + ";\n";
-        std::vector<Fix> here = replacing(at.own, at.k, at.k + 1, p[2]);
+        std::string declaration = "varying " + type + " " + varying + ";\n";
+        std::vector<Fix> here = replacing(at.own, begin, past, varying);
         size_t first = firstFunctionDefinition(at.own);
         if (first > 0 && first < t.size()) {
             std::vector<Fix> declare = inserting(t[first - 1].line, 1, declaration);
             here.insert(here.end(), declare.begin(), declare.end());
         }
-        noteHere(at.d, say(Say::PassInVarying, {p[1], p[2], p[3]}), here);
+        noteHere(at.d, say(Say::PassInVarying, {type, varying, value}), here);
         size_t main = functionDefinition(at.other, "main");
-        const std::vector<Token>& o = at.other.tokens;
-        if (main > 0 && main < o.size() && !anyVariable(at.theirs, p[2])) {
+        if (main > 0 && main < o.size()) {
             size_t end = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
             if (end < o.size()) {
                 std::vector<Fix> there = inserting(o[main - 1].line, 1, declaration);
-                there.push_back(Fix{o[end].line, o[end].column, o[end].column,
-                                    std::string(p[2]) + " = " + p[3] + ";\n"});
-                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {std::string(p[2]) + " = " + p[3] + ";"}), there);
+                there.push_back(Fix{o[end].line, o[end].column, o[end].column, varying + " = " + value + ";\n"});
+                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {varying + " = " + value + ";"}), there);
             }
         }
         return true;

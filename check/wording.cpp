@@ -73,6 +73,12 @@ const Sentence sentences[] = {
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
     {Say::PassInVarying, "pass it from the vertex shader in a varying: 'varying %1 %2;' in both "
                          "files, and '%2 = %3;' in kolor.vert's main"},
+    {Say::PositionWrittenThere, "kolor.vert writes the vertex's position, and kolor.frag only its "
+                                "colour: leave out '%1'"},
+    {Say::PositionToVertex, "the vertex's position is kolor.vert's to write: move '%1' to "
+                            "kolor.vert's main"},
+    {Say::MoveToFragment, "only kolor.frag has it: write '%1' in kolor.frag's main instead"},
+    {Say::VaryingWrittenFrom, "did you mean '%1'? kolor.vert writes it from '%2'"},
     {Say::DefinedBelow, "'%1' is defined below its use, and GLSL needs it declared before: "
                         "write the prototype '%2;' above '%3', or move the definition up"},
     {Say::DefinedHere, "'%1' is defined here"},
