@@ -898,6 +898,73 @@ bool undeclared(At& at)
 
 /* ---- Values that cannot be written, conditions and comparisons, swizzles. ---- */
 
+/* The tokens [FROM, TO) of SRC read the same as those [OTHER, ...). */
+bool sameTokens(const Source& src, size_t from, size_t to, size_t other)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = from; i < to; ++i) {
+        if (other + (i - from) >= t.size() || t[other + (i - from)].text != t[i].text)
+            return false;
+    }
+    return true;
+}
+
+/* A value that a shader only reads, copied into a variable of its own at the start of the
+   function that writes it: the declaration, and every use there renamed. */
+bool copyReadOnly(At& at, size_t k, bool uniform)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    const std::string& name = t[k].text;
+    // The value written: the name, an element of an array, or a field of one.
+    size_t end = k + 1;
+    if (end < t.size() && t[end].text == "[")
+        end = closingBracket(s, end) + 1;
+    std::string type = end < t.size() ? typeOf(s, at.mine, k, end) : "";
+    if (end + 1 < t.size() && t[end].text == "." && end > k + 1 &&
+        !builtinField(type, t[end + 1].text).empty()) {
+        type = builtinField(type, t[end + 1].text);
+        end += 2;
+    }
+    std::string value = sourceText(s, k, end);
+    const Function* f = enclosingFunction(at.mine, k);
+    if (type.empty() || value.empty() || !f || f->bodyOpen >= t.size())
+        return false;
+    std::string base = name.compare(0, 3, "gl_") == 0 ? name.substr(3) : "my_" + name;
+    if (end > k + 1 && t[end - 1].kind == TokenKind::Identifier)
+        base += "_" + t[end - 1].text;
+    else if (end > k + 1 && t[k + 2].kind == TokenKind::Number)
+        base += t[k + 2].text;
+    // fragCoord for gl_FragCoord, myK for k, lightSourcePosition for gl_LightSource[0].position.
+    std::string copy;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (base[i] == '_' && i + 1 < base.size())
+            copy += static_cast<char>(std::toupper(static_cast<unsigned char>(base[++i])));
+        else if (base[i] != '_')
+            copy += i == 0 ? static_cast<char>(std::tolower(static_cast<unsigned char>(base[i]))) : base[i];
+    }
+    while (anyVariable(at.mine, copy) || functionNamed(at.mine, copy))
+        copy += "2";
+    std::string declaration = type + " " + copy + " = " + value + ";";
+    const Token& brace = t[f->bodyOpen];
+    size_t first = f->bodyOpen + 1;
+    std::vector<Fix> fix;
+    if (first < t.size() && t[first].line > brace.line)
+        fix.push_back(Fix{brace.line, brace.column + 1, brace.column + 1,
+                          "\n" + std::string(static_cast<size_t>(t[first].column) - 1, ' ') + declaration});
+    else
+        fix.push_back(Fix{brace.line, brace.column + 1, brace.column + 1, " " + declaration});
+    for (size_t i = first; i < f->bodyClose && i < t.size(); ++i) {
+        if (t[i].text == name && sameTokens(s, k, end, i) && (i == 0 || t[i - 1].text != ".")) {
+            std::vector<Fix> one = replacing(s, i, i + (end - k), copy);
+            fix.insert(fix.end(), one.begin(), one.end());
+            i += end - k - 1;
+        }
+    }
+    noteHere(at.d, say(uniform ? Say::ReadOnlyUniform : Say::ReadOnlyInput, {name, declaration, f->name, copy}), fix);
+    return true;
+}
+
 bool readOnly(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -909,27 +976,50 @@ bool readOnly(At& at)
         return false;
     moveTo(at.d, t[k]);
     if (name == "gl_Color") {
-        const char* instead = at.own.vertex ? "gl_FrontColor" : "gl_FragColor";
-        noteHere(at.d, say(at.own.vertex ? Say::ReadOnlyColour : Say::ReadOnlyFragmentColour),
-                 replacing(at.own, k, k + 1, instead));
+        // Given a whole new value, and not read after it: the colour passed on was meant.
+        size_t past = k + 1;
+        const Function* f = enclosingFunction(at.mine, k);
+        bool whole = past < t.size() && t[past].text == "=" && f;
+        for (size_t i = statementEnd(at.own, k); whole && f && i < f->bodyClose && i < t.size(); ++i)
+            whole = t[i].text != "gl_Color";
+        if (whole || !copyReadOnly(at, k, false)) {
+            const char* instead = at.own.vertex ? "gl_FrontColor" : "gl_FragColor";
+            noteHere(at.d, say(at.own.vertex ? Say::ReadOnlyColour : Say::ReadOnlyFragmentColour),
+                     replacing(at.own, k, k + 1, instead));
+        }
         return true;
     }
-    std::string type;
-    bool uniform = false;
-    if (const BuiltinVariable* b = builtinVariable(name)) {
-        type = b->type;
-        // The state that both stages share is uniform; the rest comes in per vertex or fragment.
-        uniform = b->vertex && b->fragment && name != "gl_TexCoord" &&
-                  name != "gl_FogFragCoord" && name != "gl_SecondaryColor";
-    } else if (const Variable* v = variableAt(at.mine, name, k)) {
-        type = v->type;
-        uniform = v->storage == Storage::Uniform;
-        if (v->storage == Storage::Const)
+    if (const Variable* v = builtinVariable(name) ? nullptr : variableAt(at.mine, name, k)) {
+        size_t typeToken = v->token > 0 ? v->token - 1 : 0;
+        size_t qualifier = typeToken;
+        while (qualifier > 0 && (t[qualifier - 1].text == "const" || t[qualifier - 1].text == "in" ||
+                                 t[qualifier - 1].text == "uniform"))
+            --qualifier;
+        std::string word = v->storage == Storage::Uniform ? "uniform" : "const";
+        size_t drop = qualifier;
+        while (drop < typeToken && t[drop].text != word)
+            ++drop;
+        bool droppable = (v->storage == Storage::Const || v->storage == Storage::Uniform ||
+                          v->storage == Storage::Parameter) && drop < typeToken && t[drop].line == t[drop + 1].line;
+        if (droppable) {
+            // A constant meant to change, or a uniform that kolory never sets: a variable.
+            size_t end = v->storage == Storage::Parameter ? v->token + 1 : statementEnd(at.own, v->token) + 1;
+            std::string kept = sourceText(at.own, drop + 1, std::min(end, t.size()));
+            std::string before = sourceText(at.own, drop, std::min(end, t.size()));
+            noteHere(at.d, say(Say::DropQualifier, {word, kept, before, std::to_string(t[drop].line)}),
+                     {Fix{t[drop].line, t[drop].column, t[drop + 1].column, ""}});
             return true;
-    }
-    if (type.empty())
+        }
+        copyReadOnly(at, k, v->storage == Storage::Uniform);
         return true;
-    noteHere(at.d, say(uniform ? Say::ReadOnlyUniform : Say::ReadOnlyInput, {name, type}));
+    }
+    const BuiltinVariable* b = builtinVariable(name);
+    if (!b)
+        return true;
+    // The state that both stages share is uniform; the rest comes in per vertex or fragment.
+    bool uniform = b->vertex && b->fragment && name != "gl_TexCoord" && name != "gl_FogFragCoord" &&
+                   name != "gl_SecondaryColor";
+    copyReadOnly(at, k, uniform);
     return true;
 }
 

@@ -87,9 +87,12 @@ const Sentence sentences[] = {
     {Say::ReadOnlyFragmentColour, "gl_Color is the colour that comes in; the fragment's colour "
                                   "is written to gl_FragColor: write 'gl_FragColor'"},
     {Say::ReadOnlyInput, "'%1' is an input, which a shader only reads: copy it into a variable "
-                         "of its own, as '%2 v = %1;', and change that"},
+                         "of its own at the start of '%3', as '%2', and change and read '%4' there"},
     {Say::ReadOnlyUniform, "'%1' is a uniform, which a shader only reads: copy it into a "
-                           "variable of its own, as '%2 v = %1;', and change that"},
+                           "variable of its own at the start of '%3', as '%2', and change and "
+                           "read '%4' there"},
+    {Say::DropQualifier, "the '%1' of line %4 keeps it from changing: drop it, and write '%2' for "
+                         "'%3'"},
     {Say::AssignInCondition, "'=' gives '%1' a value; to compare, write '=='"},
     {Say::CompareVectors, "'%1' compares numbers only: for vectors write '%2'"},
     {Say::SwizzleMixesSets, "a swizzle takes its letters from one set, rgba, xyzw or stpq: "

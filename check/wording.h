@@ -65,6 +65,7 @@ enum class Say : std::uint8_t {
     ReadOnlyFragmentColour,
     ReadOnlyInput,
     ReadOnlyUniform,
+    DropQualifier,
     AssignInCondition,
     CompareVectors,
     SwizzleMixesSets,
