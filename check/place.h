@@ -6,6 +6,7 @@
 
 #include "remedy.h"
 #include "source.h"
+#include "structure.h"
 
 /* Whether TEXT holds PART. */
 bool has(const std::string& text, const char* part);
@@ -52,3 +53,8 @@ std::string padding(int have, int need);
 
 /* Whether the profile of the #version hides the compatibility built-ins. */
 bool coreProfile(const Source& src);
+
+/* A value of TYPE for TARGET that kolory's built-in state gives, or a varying of SRC gives,
+   by what TARGET's name says it holds ('gl_NormalMatrix * gl_Normal' for a normal in
+   kolor.vert); empty when nothing says. */
+std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target);

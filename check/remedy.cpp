@@ -1847,68 +1847,6 @@ bool unterminatedIf(At& at)
 
 /* ---- What was left to write. ---- */
 
-bool nameHas(const std::string& name, std::initializer_list<const char*> parts)
-{
-    std::string lower;
-    for (char c : name)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* part : parts) {
-        if (lower.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-/* A value of TYPE for TARGET that kolory's built-in state gives, or a varying of this file
-   gives, by what TARGET's name says it holds; empty when nothing says. */
-std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target)
-{
-    static const char* const named[][4] = {
-        // stage (v, f or b for both), target's type, target, the value
-        {"f", "vec4", "gl_FragColor", "gl_Color"}, {"v", "vec4", "gl_FrontColor", "gl_Color"},
-        {"v", "vec4", "gl_Position", "ftransform()"}};
-    for (const auto& n : named) {
-        if (target == n[2] && (n[0][0] == 'v') == src.vertex)
-            return n[3];
-    }
-    std::string wanted = type;
-    if (wanted.empty())
-        return "";
-    bool normal = target == "n" || target == "N" || nameHas(target, {"norm"});
-    bool position = target == "p" || nameHas(target, {"pos", "vert", "eye"});
-    bool coordinate = nameHas(target, {"uv", "tex", "coord"});
-    bool colour = nameHas(target, {"col"});
-    if (src.vertex) {
-        static const char* const guessed[][3] = {
-            {"n", "vec3", "gl_NormalMatrix * gl_Normal"}, {"p", "vec4", "gl_ModelViewMatrix * gl_Vertex"},
-            {"p", "vec3", "vec3(gl_ModelViewMatrix * gl_Vertex)"}, {"t", "vec2", "gl_MultiTexCoord0.st"},
-            {"t", "vec4", "gl_MultiTexCoord0"}, {"c", "vec4", "gl_Color"}, {"c", "vec3", "gl_Color.rgb"}};
-        for (const auto& g : guessed) {
-            char kind = g[0][0];
-            bool says = (kind == 'n' && normal) || (kind == 'p' && position) || (kind == 't' && coordinate) ||
-                        (kind == 'c' && colour);
-            if (says && wanted == g[1])
-                return g[2];
-        }
-        return "";
-    }
-    // In kolor.frag: the varying of that type whose name says the same, or the only one.
-    std::vector<const Variable*> same;
-    for (const Variable& v : mine.variables) {
-        if ((v.storage == Storage::Varying || v.storage == Storage::In) && v.type == wanted && !v.array)
-            same.push_back(&v);
-    }
-    for (const Variable* v : same) {
-        bool alike = (normal && (v->name == "n" || v->name == "N" || nameHas(v->name, {"norm"}))) ||
-                     (position && nameHas(v->name, {"pos", "vert", "eye"})) ||
-                     (coordinate && nameHas(v->name, {"uv", "tex", "coord"})) ||
-                     (colour && nameHas(v->name, {"col"}));
-        if (alike || same.size() == 1)
-            return normal && wanted == "vec3" ? "normalize(" + v->name + ")" : v->name;
-    }
-    return "";
-}
-
 /* A tutorial's placeholder left where code was to be written: '...', '…', '<colour>', or a
    comment where a value is needed. Its place on LINE from COLUMN up to END. */
 bool findPlaceholder(const Source& src, int line, int& column, int& end, std::string& written)
@@ -2824,11 +2762,40 @@ bool discardInVertex(At& at)
 bool redefinedFunction(At& at)
 {
     std::string name = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    const Function* second = nullptr;
     for (const Function& f : at.mine.functions) {
-        if (f.name == name && f.bodyOpen < at.t().size() && f.token < at.k) {
-            noteAt(at.d, at.own, at.t()[f.token], say(Say::DefinedBefore, {name}));
+        if (f.name == name && f.token >= at.k && f.bodyOpen < t.size() && !second)
+            second = &f;
+    }
+    for (const Function& f : at.mine.functions) {
+        if (f.name != name || f.bodyOpen >= t.size() || f.token >= at.k)
+            continue;
+        // Two mains: the second's statements go into the first.
+        std::string statements = second ? sourceText(at.own, second->bodyOpen + 1, second->bodyClose) : "";
+        if (name == "main" && second && second->bodyClose < t.size() && f.bodyClose < t.size() &&
+            second->bodyClose > second->bodyOpen + 1) {
+            std::vector<Fix> fix;
+            int first = t[second->token - 1].line, last = t[second->bodyClose].line;
+            bool alone = (second->token < 2 || t[second->token - 2].line < first) &&
+                         (second->bodyClose + 1 >= t.size() || t[second->bodyClose + 1].line > last) &&
+                         t[second->bodyOpen + 1].line > t[second->bodyOpen].line &&
+                         t[second->bodyClose - 1].line < last && t[f.bodyClose].line > t[f.bodyClose - 1].line;
+            if (alone) {
+                std::string moved;
+                for (int l = t[second->bodyOpen + 1].line; l < last; ++l)
+                    moved += at.own.lines[static_cast<size_t>(l) - 1] + "\n";
+                fix.push_back(Fix{t[f.bodyClose].line, 1, 1, moved});
+                for (int l = first; l <= last; ++l)
+                    fix.push_back(Fix{l, 1, static_cast<int>(at.own.lines[static_cast<size_t>(l) - 1].size()) + 1, ""});
+            }
+            std::string what = statements.empty() ? "its statements" : "'" + statements + "'";
+            noteHere(at.d, say(Say::OneMain, {what, std::to_string(t[f.token].line)}), fix);
+            noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }
+        noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
+        return true;
     }
     return false;
 }

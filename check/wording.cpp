@@ -105,6 +105,10 @@ const Sentence sentences[] = {
     {Say::CoreProfileRemedy, "write '#version %1 compatibility' (kolory's context has them), or "
                              "'#version 120'"},
     {Say::NameItMain, "name it 'main'"},
+    {Say::AddMain, "a shader begins at its main: add '%1' at the end"},
+    {Say::DeclareAndWrite, "kolor.vert must declare it and give it a value: write '%1' above its "
+                           "main, and '%2' in it"},
+    {Say::GiveVaryingItsValue, "give it its %1 value in kolor.vert's main, as '%2 = ...;'"},
     {Say::DeclaredAs, "'%1' is declared here as %2"},
     {Say::SameTypeInBoth, "a %4 has one type in both files: write '%1' here, or '%2' in %3, whichever the value is"},
     {Say::DeclaredNeverWritten, "'%1' is declared here, and never written"},
@@ -169,6 +173,7 @@ const Sentence sentences[] = {
     {Say::ClosesNothing, "this '%1' closes nothing: leave it out"},
     {Say::IntToBool, "write '%1': GLSL does not turn an int into a bool"},
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
+    {Say::OneMain, "a shader has one main: move %1 into the main of line %2, and leave this one out"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
     {Say::IntIndex, "write '%1': an index is an int"},
     {Say::MissingReturn, "write 'return %1;' to return its value"},
