@@ -454,6 +454,31 @@ void outerStatement(const Source& src, const Structure& mine, size_t k, size_t& 
     }
 }
 
+/* The statement of kolor.vert that holds token K as kolor.frag would have it, gl_FragColor
+   for gl_FrontColor; empty when it reads what kolor.frag does not have. */
+std::string asFragmentStatement(const At& at, size_t k)
+{
+    const std::vector<Token>& t = at.t();
+    size_t from = 0, to = 0;
+    outerStatement(at.own, at.mine, k, from, to);
+    if (to >= t.size() || to >= from + 40)
+        return "";
+    std::string rewritten;
+    for (size_t i = from; i <= to; ++i) {
+        std::string word = t[i].text;
+        if (word == "gl_FrontColor")
+            word = "gl_FragColor";
+        static const char* const keywords[] = {"if", "else", "discard", "return", "for", "while"};
+        bool keyword = std::find(std::begin(keywords), std::end(keywords), word) != std::end(keywords);
+        if (t[i].kind == TokenKind::Identifier && (i == 0 || t[i - 1].text != ".") && !isTypeName(word) &&
+            !stageHas(word, false) && !functionNamed(at.theirs, word) && !anyVariable(at.theirs, word) && !keyword)
+            return "";
+        bool spaced = i > from && t[i].column > t[i - 1].column + static_cast<int>(t[i - 1].text.size());
+        rewritten += (spaced || (i > from && t[i].line != t[i - 1].line) ? " " : "") + word;
+    }
+    return rewritten;
+}
+
 /* The name of a varying for VALUE that neither file declares yet: BASE, or vBase. */
 std::string freshName(const Structure& mine, const Structure& theirs, const std::string& base)
 {
@@ -527,21 +552,8 @@ bool otherStageBuiltin(At& at, const std::string& name)
     }
     if (vertex) {
         // A fragment's own value read in kolor.vert: the statement belongs in kolor.frag.
-        size_t from = 0, to = 0;
-        outerStatement(at.own, at.mine, at.k, from, to);
-        bool movable = to < t.size() && to < from + 40;
-        std::string rewritten;
-        for (size_t i = from; movable && i <= to; ++i) {
-            std::string word = t[i].text;
-            if (word == "gl_FrontColor")
-                word = "gl_FragColor";
-            if (t[i].kind == TokenKind::Identifier && t[i - 1].text != "." && !isTypeName(word) && !stageHas(word, false) &&
-                !functionNamed(at.theirs, word) && !anyVariable(at.theirs, word) && word != "if" && word != "else")
-                movable = false;
-            bool spaced = i > from && t[i].column > t[i - 1].column + static_cast<int>(t[i - 1].text.size());
-            rewritten += (spaced || (i > from && t[i].line != t[i - 1].line) ? " " : "") + word;
-        }
-        if (movable)
+        std::string rewritten = asFragmentStatement(at, at.k);
+        if (!rewritten.empty())
             noteHere(at.d, say(Say::MoveToFragment, {rewritten}));
         return true;
     }
@@ -2224,7 +2236,17 @@ bool inOutWithoutVersion(At& at)
             continue;
         moveTo(at.d, t[i]);
         std::string word = at.own.vertex == (qualifier == "in") ? "attribute" : "varying";
-        if (!at.own.vertex && qualifier == "out")
+        const Variable* v = !at.own.vertex && qualifier == "out" ? variableAt(at.mine, quotedName(at.d.message, at.d.message.find("of ")), i + 2) : nullptr;
+        if (v && v->type == "vec4" && !v->array) {
+            // Its declaration left out, and gl_FragColor written where it is.
+            size_t start = statementStart(at.own, v->token), stop = statementEnd(at.own, v->token);
+            std::string line = stop < t.size() ? sourceText(at.own, start, stop + 1) : "";
+            std::vector<Fix> fix = renamingAll(at.own, v->name, "gl_FragColor");
+            fix.erase(std::remove_if(fix.begin(), fix.end(), [&](const Fix& f) { return f.line == t[v->token].line; }), fix.end());
+            if (!line.empty() && t[start].line == t[stop].line)
+                fix.push_back(replacing(at.own, start, stop + 1, "").front());
+            noteHere(at.d, say(Say::FragColorForOut, {v->name, line}), line.empty() ? std::vector<Fix>{} : fix);
+        } else if (!at.own.vertex && qualifier == "out")
             noteHere(at.d, say(Say::InOutInFragment));
         else
             noteHere(at.d, say(Say::InOutWord, {word, qualifier}), replacing(at.own, i, i + 1, word));
@@ -2648,10 +2670,15 @@ bool tooManyComponents(At& at)
         int count = 0;
         while (kept < arguments.size() && count + counts[kept] <= need)
             count += counts[kept++];
-        if (count == need && kept > 0 && kept < arguments.size())
+        std::string written;
+        if (count == need && kept > 0 && kept < arguments.size()) {
             fix = replacing(at.own, arguments[kept - 1].second, arguments.back().second, "");
+            std::string keptText = sourceText(at.own, open + 1, arguments[kept - 1].second);
+            if (!keptText.empty())
+                written = ", as '" + type + "(" + keptText + ")'";
+        }
         noteHere(at.d, say(Say::TooManyScalars, {type, std::to_string(need), std::to_string(have),
-                                                 std::to_string(have - need)}), fix);
+                                                 std::to_string(have - need), written}), fix);
         return true;
     }
     std::string first = swizzled(at.own, arguments[0].first, arguments[0].second,
@@ -2705,6 +2732,41 @@ bool syntaxAtFileScope(At& at)
     size_t k = at.k;
     const std::string& m = at.d.message;
     if (t[k].text == "layout" && glslVersion(at.own) < 330) {
+        // `layout(location = 0) in vec3 position;`: the built-in that kolory feeds for it.
+        size_t close = k + 1 < t.size() && t[k + 1].text == "(" ? closingBracket(at.own, k + 1) : t.size();
+        size_t type = close + 1;
+        while (type < t.size() && (t[type].text == "in" || t[type].text == "out" || t[type].text == "attribute" ||
+                                   t[type].text == "varying"))
+            ++type;
+        size_t end = type + 2;
+        std::string builtin;
+        if (end < t.size() && t[end].text == ";" && t[type + 1].kind == TokenKind::Identifier) {
+            const std::string& name = t[type + 1].text;
+            const std::string& declared = t[type].text;
+            static const char* const fed[][4] = {
+                // what the name says, its type, the built-in
+                {"pos", "vec4", "gl_Vertex"}, {"pos", "vec3", "gl_Vertex.xyz"}, {"vert", "vec4", "gl_Vertex"},
+                {"vert", "vec3", "gl_Vertex.xyz"}, {"norm", "vec3", "gl_Normal"}, {"col", "vec4", "gl_Color"},
+                {"col", "vec3", "gl_Color.rgb"}, {"uv", "vec2", "gl_MultiTexCoord0.st"},
+                {"tex", "vec2", "gl_MultiTexCoord0.st"}, {"coord", "vec2", "gl_MultiTexCoord0.st"}};
+            std::string lower;
+            for (char c : name)
+                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const auto& f : fed) {
+                if (builtin.empty() && lower.find(f[0]) != std::string::npos && declared == f[1])
+                    builtin = f[2];
+            }
+            if (!at.own.vertex && declared == "vec4" && t[close + 1].text == "out")
+                builtin = "gl_FragColor";
+            if (!builtin.empty()) {
+                std::vector<Fix> fix = renamingAll(at.own, name, builtin);
+                fix.erase(std::remove_if(fix.begin(), fix.end(), [&](const Fix& f) { return f.line == t[k].line; }), fix.end());
+                if (t[end].line == t[k].line)
+                    fix.push_back(replacing(at.own, k, end + 1, "").front());
+                noteHere(at.d, say(Say::LayoutFor, {builtin, name, sourceText(at.own, k, end + 1)}), fix);
+                return true;
+            }
+        }
         noteHere(at.d, say(Say::Layout));
         return true;
     }
@@ -2755,7 +2817,11 @@ bool syntaxAtFileScope(At& at)
 
 bool discardInVertex(At& at)
 {
-    noteHere(at.d, say(Say::DiscardInVertex));
+    std::string rewritten = asFragmentStatement(at, at.k);
+    if (rewritten.empty())
+        noteHere(at.d, say(Say::DiscardInVertex));
+    else
+        noteHere(at.d, say(Say::DiscardInFragment, {rewritten}));
     return true;
 }
 
@@ -2847,7 +2913,22 @@ bool missingReturn(At& at)
             return true;
         }
     }
-    noteAt(at.d, at.own, t[f->bodyClose], say(Say::EndWithReturn));
+    // The variable of its type that the function works out last.
+    const Variable* worked = nullptr;
+    for (const Variable& v : at.mine.variables) {
+        if (v.type == f->returnType && v.token > f->bodyOpen && v.token < f->bodyClose &&
+            v.scopeEnd == f->bodyClose && !v.array)
+            worked = &v;
+    }
+    if (worked) {
+        std::string line = "return " + worked->name + ";";
+        const Token& close = t[f->bodyClose];
+        size_t indent = worked->token > 0 ? static_cast<size_t>(t[statementStart(at.own, worked->token)].column) - 1 : 4;
+        noteAt(at.d, at.own, close, say(Say::ReturnIt, {line, worked->name}),
+               inserting(close.line, close.column, std::string(close.column == 1 ? indent : 0, ' ') + line + "\n"));
+        return true;
+    }
+    noteAt(at.d, at.own, t[f->bodyClose], say(Say::EndWithReturn, {f->returnType}));
     return true;
 }
 
@@ -2857,12 +2938,34 @@ bool constWithoutValue(At& at)
     const Variable* v = anyVariable(at.mine, name);
     if (!v)
         return false;
-    const Token& token = at.t()[v->token];
+    const std::vector<Token>& t = at.t();
+    const Token& token = t[v->token];
+    // The value it is given further down, which a const takes where it is declared.
+    std::string value, assignment;
+    std::vector<Fix> removal;
+    for (size_t i = v->token + 1; i + 2 < t.size() && value.empty(); ++i) {
+        if (t[i].text != name || t[i + 1].text != "=" || variableAt(at.mine, name, i) != v)
+            continue;
+        size_t end = expressionEnd(at.own, i + 2);
+        value = sourceText(at.own, i + 2, end);
+        assignment = end < t.size() ? sourceText(at.own, i, end + 1) : "";
+        int line = t[i].line;
+        bool alone = statementStart(at.own, i) == i && (i == 0 || t[i - 1].line < line) && end < t.size() &&
+                     t[end].text == ";" && (end + 1 >= t.size() || t[end + 1].line > line);
+        if (alone)
+            removal.push_back(Fix{line, 1, static_cast<int>(at.own.lines[static_cast<size_t>(line) - 1].size()) + 1, ""});
+    }
     std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : "";
     std::vector<Fix> fix;
-    if (!zero.empty())
+    if (!zero.empty() && value.empty())
         fix = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + zero);
-    noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name}), fix);
+    if (!value.empty() && !assignment.empty()) {
+        std::vector<Fix> moved = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + value);
+        moved.insert(moved.end(), removal.begin(), removal.end());
+        noteAt(at.d, at.own, token, say(Say::ConstWithValue, {v->type, name, value, assignment}), moved);
+    } else {
+        noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name}), fix);
+    }
     return true;
 }
 

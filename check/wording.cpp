@@ -60,6 +60,9 @@ const Sentence sentences[] = {
     {Say::NoModulo, "GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats"},
     {Say::InOutInFragment, "GLSL 1.10 and 1.20 write the colour to gl_FragColor; or put "
                            "'#version 130' on the first line, which has 'out'"},
+    {Say::FragColorForOut, "GLSL 1.10 and 1.20 write the colour to gl_FragColor: write "
+                           "'gl_FragColor' for '%1', and leave out '%2'; or put '#version 130' on "
+                           "the first line, which has 'out'"},
     {Say::InOutWord, "GLSL 1.10 and 1.20 say '%1' here; or put '#version 130' on the first line, "
                      "which has '%2'"},
     {Say::Version120Here, "write '#version 120' here: GLSL 1.20 has it"},
@@ -172,13 +175,20 @@ const Sentence sentences[] = {
                               "the ';' out"},
     {Say::ClosesNothing, "this '%1' closes nothing: leave it out"},
     {Say::IntToBool, "write '%1': GLSL does not turn an int into a bool"},
+    {Say::DiscardInFragment, "only the fragment shader can discard: write '%1' in kolor.frag's "
+                             "main instead"},
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
     {Say::OneMain, "a shader has one main: move %1 into the main of line %2, and leave this one out"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
     {Say::IntIndex, "write '%1': an index is an int"},
     {Say::MissingReturn, "write 'return %1;' to return its value"},
-    {Say::EndWithReturn, "end it with 'return ...;', the value it gives"},
+    {Say::EndWithReturn, "end it with 'return ...;', the %1 value it gives"},
+    {Say::ReturnIt, "write '%1' at its end, if '%2' is the value it gives"},
+    {Say::ConstWithValue, "a const takes its value where it is declared: write 'const %1 %2 = %3;', "
+                          "and leave out '%4'"},
     {Say::ConstInitialise, "give it its value where it is declared, as 'const %1 %2 = ...;'"},
+    {Say::LayoutFor, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: write "
+                     "'%1' for '%2', and leave out '%3'"},
     {Say::Layout, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: use "
                   "gl_Vertex, gl_Normal, gl_Color and gl_MultiTexCoord0"},
     {Say::MissingComma, "write ',' here, between the arguments"},
@@ -188,7 +198,7 @@ const Sentence sentences[] = {
     {Say::CallIt, "%1 is a function: write '%1()'"},
     {Say::MainSignature, "main takes nothing and returns nothing: write 'void main()'"},
     {Say::ReturnNothing, "main returns nothing: write 'return;', or leave the line out"},
-    {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4"},
+    {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4%5"},
     {Say::VersionFirstLine, "move it to the first line: only blanks and comments may stand "
                             "before it"},
     {Say::IntFromFloat, "write 'int(%1)' to drop the fraction, or declare '%2' a float"},
