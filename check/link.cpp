@@ -82,13 +82,11 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         }
         // A main written anew at the end: the colour of a function that gives one, or the
         // pass-through.
-        std::string body = file.vertex ? "gl_FrontColor = gl_Color; gl_Position = ftransform();"
-                                       : "gl_FragColor = gl_Color;";
+        std::string main = passThroughMain(file.vertex);
         for (const Function& f : structure.functions) {
             if (!file.vertex && f.returnType == "vec4" && f.parameters.empty() && f.bodyOpen < t.size())
-                body = "gl_FragColor = " + f.name + "();";
+                main = "void main() { gl_FragColor = " + f.name + "(); }";
         }
-        std::string main = "void main() { " + body + " }";
         int last = static_cast<int>(file.lines.size());
         noteHere(d, say(Say::AddMain, {main}), inserting(last + 1, 1, main + "\n"));
         out.push_back(d);

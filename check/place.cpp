@@ -242,3 +242,8 @@ std::string valueFor(const Source& src, const Structure& mine, const std::string
     return "";
 }
 
+std::string passThroughMain(bool vertex)
+{
+    return vertex ? "void main() { gl_FrontColor = gl_Color; gl_Position = ftransform(); }"
+                  : "void main() { gl_FragColor = gl_Color; }";
+}

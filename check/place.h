@@ -58,3 +58,7 @@ bool coreProfile(const Source& src);
    by what TARGET's name says it holds ('gl_NormalMatrix * gl_Normal' for a normal in
    kolor.vert); empty when nothing says. */
 std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target);
+
+/* The main that passes the colour and the position on unchanged, for a vertex or a fragment
+   shader, on one line. */
+std::string passThroughMain(bool vertex);

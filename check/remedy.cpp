@@ -2061,7 +2061,10 @@ bool endOfFile(At& at)
 {
     const std::vector<Token>& t = at.t();
     if (t.empty()) {
-        noteHere(at.d, say(at.own.text.empty() ? Say::EmptyFile : Say::OnlyComments));
+        std::string main = passThroughMain(at.own.vertex);
+        int after = static_cast<int>(at.own.lines.size()) + 1;
+        noteHere(at.d, say(at.own.text.empty() ? Say::EmptyFile : Say::OnlyComments, {main}),
+                 inserting(at.own.text.empty() ? 1 : after, 1, main + "\n"));
         return true;
     }
     if (nonAsciiName(at))

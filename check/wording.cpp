@@ -13,9 +13,9 @@ struct Sentence {
 const Sentence sentences[] = {
     {Say::ByteOrderMark, "the file begins with a UTF-8 byte order mark (bytes EF BB BF), which "
                          "GLSL does not allow: save it without one"},
-    {Say::EmptyFile, "the file is empty: a shader needs at least 'void main() {}'"},
-    {Say::OnlyComments, "the file holds only blanks and comments: a shader needs at least "
-                        "'void main() {}'"},
+    {Say::EmptyFile, "the file is empty: a shader needs at least its main, as '%1'"},
+    {Say::OnlyComments, "the file holds only blanks and comments: a shader needs at least its "
+                        "main, as '%1'"},
     {Say::CallsItself, "'%1' calls itself here"},
     {Say::ToMatch, "write '%2' where the error stands, to match this '%1'"},
     {Say::CloseBlockBefore, "write '}' before line %1, where the indentation of this '{' ends, to close it"},
