@@ -204,7 +204,7 @@ std::string valueFor(const Source& src, const Structure& mine, const std::string
         if (target == n[2] && (n[0][0] == 'v') == src.vertex)
             return n[3];
     }
-    std::string wanted = type;
+    const std::string& wanted = type;
     if (wanted.empty())
         return "";
     bool normal = target == "n" || target == "N" || nameHas(target, {"norm"});

@@ -594,7 +594,10 @@ bool otherStageBuiltin(At& at, const std::string& name)
         }
         std::string varying = freshName(at.mine, at.theirs, p[2]);
         // Both files' lines as fix-its: the varying declared in each, written in kolor.vert.
-        std::string declaration = "varying " + type + " " + varying + ";\n";
+        std::string assignment = varying;
+        assignment.append(" = ").append(value).append(";");
+        std::string declaration = "varying ";
+        declaration.append(type).append(" ").append(varying).append(";\n");
         std::vector<Fix> here = replacing(at.own, begin, past, varying);
         size_t first = firstFunctionDefinition(at.own);
         if (first > 0 && first < t.size()) {
@@ -607,8 +610,8 @@ bool otherStageBuiltin(At& at, const std::string& name)
             size_t end = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
             if (end < o.size()) {
                 std::vector<Fix> there = inserting(o[main - 1].line, 1, declaration);
-                there.push_back(Fix{o[end].line, o[end].column, o[end].column, varying + " = " + value + ";\n"});
-                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {varying + " = " + value + ";"}), there);
+                there.push_back(Fix{o[end].line, o[end].column, o[end].column, assignment + "\n"});
+                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {assignment}), there);
             }
         }
         return true;
@@ -1146,7 +1149,7 @@ std::string widenedDeclaration(const At& at, const Variable& v, const std::strin
     if (v.initialiser < t.size()) {
         size_t from = v.initialiser, to = expressionEnd(s, from);
         // The value inside a constructor of one argument, or before the swizzle that cut it.
-        size_t base = from, baseEnd = to;
+        size_t base = from, baseEnd = 0;
         if (t[from].text == v.type && from + 1 < t.size() && t[from + 1].text == "(" &&
             closingBracket(s, from + 1) + 1 == to && expressionEnd(s, from + 2) + 1 == to) {
             base = from + 2;
