@@ -1982,6 +1982,23 @@ bool placeholder(At& at)
     return true;
 }
 
+/* `gl_Color..rgb`: one '.' too many before a swizzle or a field. */
+bool doubleDot(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k < 2 || k + 1 >= t.size() || t[k].text != "." || t[k - 1].text != "." ||
+        t[k - 1].column + 1 != t[k].column || t[k + 1].kind != TokenKind::Identifier ||
+        !(t[k - 2].kind == TokenKind::Identifier || t[k - 2].text == ")" || t[k - 2].text == "]"))
+        return false;
+    std::string written = sourceText(at.own, operandBefore(at.own, k - 1), k - 1) + "." + t[k + 1].text;
+    if (written.size() <= t[k + 1].text.size() + 1)
+        return false;
+    moveTo(at.d, t[k - 1]);
+    noteHere(at.d, say(Say::OneDot, {written}), replacing(at.own, k, k + 1, ""));
+    return true;
+}
+
 /* ---- The rules kept from the driver's words alone. ---- */
 
 bool byteOrderMark(At& at)
@@ -2994,6 +3011,7 @@ const Rule rules[] = {
     {"unterminated-if", {"nterminated #if"}, false, unterminatedIf},
     {"placeholder", {"syntax error"}, false, placeholder},
     {"placeholder", {"with no value"}, false, placeholder},
+    {"double-dot", {"syntax error, unexpected"}, true, doubleDot},
     {"dotted-version", {"syntax error"}, false, dottedVersion},
     {"end-of-file", {"unexpected end of file"}, false, endOfFile},
     {"non-ascii", {"syntax error"}, false, nonAsciiName},

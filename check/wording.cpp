@@ -229,6 +229,7 @@ const Sentence sentences[] = {
     {Say::OperatorMissing, "an operator is left out between '%1' and '%2': write one, as '*'"},
     {Say::OperandMissing, "'%1' wants a value after it: write one, or leave the '%1' out"},
     {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
+    {Say::OneDot, "one '.' stands before a swizzle: write '%1'"},
     {Say::Placeholder, "'%1' holds the place of what is left to write: replace it with %2"},
     {Say::PlaceholderStatement, "'%1' holds the place of what is left to write: write the "
                                 "statement it stands for, or leave it out"},

@@ -159,6 +159,7 @@ enum class Say : std::uint8_t {
     CloseIf,
     Version120Type,
     Placeholder,
+    OneDot,
     PlaceholderStatement,
     NoPowerOperator,
     NormalMatrix,
