@@ -256,6 +256,12 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
         noteHere(d, say(Say::IntToBool, {written}), replacing(src, begin, end, written));
         return;
     }
+    if (from == "bool" && (to == "float" || to == "int")) {
+        std::string text = sourceText(src, begin, end);
+        if (!text.empty())
+            noteHere(d, say(Say::FromBool, {called(to, text), to}), replacing(src, begin, end, called(to, text)));
+        return;
+    }
     if (from == "float" && to == "int") {
         std::string text = sourceText(src, begin, end);
         const Variable* v = nullptr;
@@ -898,8 +904,21 @@ bool undeclared(At& at)
         if (std::find(meant.begin(), meant.end(), sized) != meant.end())
             meant = {sized};
     }
-    if (meant.empty())
+    if (meant.empty()) {
+        // A lookup's sampler never declared: the uniform of the lookup's type.
+        size_t open = at.k > 0 ? at.k - 1 : 0;
+        std::string lookup = open > 0 && t[open].text == "(" ? t[open - 1].text : "";
+        static const char* const samplers[][2] = {{"texture1D", "sampler1D"}, {"texture2D", "sampler2D"},
+                                                  {"texture3D", "sampler3D"}, {"textureCube", "samplerCube"}};
+        for (const auto& sampler : samplers) {
+            size_t first = firstFunctionDefinition(at.own);
+            if (lookup != sampler[0] || first == 0 || first >= t.size())
+                continue;
+            std::string declaration = std::string("uniform ") + sampler[1] + " " + name + ";";
+            noteHere(at.d, say(Say::DeclareSampler, {declaration}), inserting(t[first - 1].line, 1, declaration + "\n"));
+        }
         return true;
+    }
     std::vector<Fix> fix;
     if (meant.size() == 1)
         fix = replacing(at.own, at.k, at.k + 1, meant[0]);
@@ -1304,6 +1323,25 @@ bool badSwizzle(At& at)
         return true;
     }
     noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), lettersOf(first, n), "." + swizzle, said}), fix);
+    return true;
+}
+
+/* `gl_LightSource[0].positon`: a member of a built-in struct misspelt. */
+bool misspeltField(At& at)
+{
+    const std::string field = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k + 1 < t.size() && t[k].line == at.d.line && !(t[k].text == "." && t[k + 1].text == field))
+        ++k;
+    if (k + 1 >= t.size() || t[k + 1].text != field)
+        return false;
+    std::string type = typeOf(at.own, at.mine, operandBefore(at.own, k), k);
+    std::vector<std::string> meant = nearestNames(field, builtinFields(type));
+    if (meant.size() != 1)
+        return false;
+    moveTo(at.d, t[k + 1]);
+    noteHere(at.d, say(Say::DidYouMean, {"'" + meant[0] + "'"}), replacing(at.own, k + 1, k + 2, meant[0]));
     return true;
 }
 
@@ -2517,8 +2555,9 @@ bool vectorSizes(At& at)
             return true;
         }
         std::string pad = op == "+" || op == "-" ? ", 0.0" : ", 1.0";
-        bool shrink = !matrix && componentCount(target) == std::min(n, m);
-        size_t begin = shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
+        // A matrix keeps its size: the vector is cut or grown to it.
+        bool shrink = matrix ? m > n : componentCount(target) == std::min(n, m);
+        size_t begin = matrix ? p + 1 : shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
         size_t end = begin == left ? p : right;
         int size = std::min(n, m), grown = std::max(n, m);
         std::string written;
@@ -3063,6 +3102,7 @@ const Rule rules[] = {
     {"vector-comparison", {"relational operators must be scalar"}, true, vectorComparison},
     {"swizzle", {"invalid swizzle"}, true, badSwizzle},
     {"swizzle", {"non-structure / non-vector"}, true, badSwizzle},
+    {"misspelt-field", {"of structure"}, true, misspeltField},
     {"uninitialised", {"used uninitialized"}, true, usedUninitialised},
 };
 

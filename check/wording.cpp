@@ -201,6 +201,8 @@ const Sentence sentences[] = {
     {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4%5"},
     {Say::VersionFirstLine, "move it to the first line: only blanks and comments may stand "
                             "before it"},
+    {Say::FromBool, "write '%1': GLSL does not turn a bool into a %2"},
+    {Say::DeclareSampler, "a texture is read through a sampler: declare it above main, as '%1'"},
     {Say::IntFromFloat, "write 'int(%1)' to drop the fraction, or declare '%2' a float"},
     {Say::ListInitialiser, "GLSL 1.10 has no '{...}' lists: write '%1' and put '#version 120' "
                            "on the first line"},

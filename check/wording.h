@@ -143,6 +143,8 @@ enum class Say : std::uint8_t {
     TooManyScalars,
     VersionFirstLine,
     IntFromFloat,
+    DeclareSampler,
+    FromBool,
     ListInitialiser,
     ConstCall,
     GlobalNotVarying,
