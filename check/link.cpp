@@ -173,7 +173,7 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
             noteAt(d, *noteFile, t[token],
                    say(Say::MeantVarying, {meant[0], isAssigned(*noteFile, meant[0]) ? "written" : "declared"}));
             noteAt(d, *errorFile, errorFile->tokens[here], say(Say::DidYouMean, {"'" + meant[0] + "'"}),
-                   replacing(*errorFile, here, here + 1, meant[0]));
+                   renamingAll(*errorFile, name, meant[0]));
         } else if (noteFile->vertex) {
             noteWriteVarying(d, *noteFile, type, name, true);
         }

@@ -247,3 +247,15 @@ std::string passThroughMain(bool vertex)
     return vertex ? "void main() { gl_FrontColor = gl_Color; gl_Position = ftransform(); }"
                   : "void main() { gl_FragColor = gl_Color; }";
 }
+
+std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written)
+{
+    std::vector<Fix> fixes;
+    for (size_t i = 0; i < src.tokens.size(); ++i) {
+        if (src.tokens[i].kind == TokenKind::Identifier && src.tokens[i].text == name) {
+            std::vector<Fix> one = replacing(src, i, i + 1, written);
+            fixes.insert(fixes.end(), one.begin(), one.end());
+        }
+    }
+    return fixes;
+}

@@ -62,3 +62,6 @@ std::string valueFor(const Source& src, const Structure& mine, const std::string
 /* The main that passes the colour and the position on unchanged, for a vertex or a fragment
    shader, on one line. */
 std::string passThroughMain(bool vertex);
+
+/* The fixes that write WRITTEN in place of every name NAME of SRC. */
+std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written);

@@ -54,19 +54,6 @@ std::string called(const std::string& function, const std::string& argument)
     return out;
 }
 
-/* The fixes that write WRITTEN in place of every name NAME of SRC. */
-std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written)
-{
-    std::vector<Fix> fixes;
-    for (size_t i = 0; i < src.tokens.size(); ++i) {
-        if (src.tokens[i].kind == TokenKind::Identifier && src.tokens[i].text == name) {
-            std::vector<Fix> one = replacing(src, i, i + 1, written);
-            fixes.insert(fixes.end(), one.begin(), one.end());
-        }
-    }
-    return fixes;
-}
-
 /* The fix that makes the #version line say VERSION, or puts one on the first line. */
 std::vector<Fix> versionFix(const Source& src, const std::string& version)
 {
