@@ -674,6 +674,30 @@ bool declaredInOther(At& at, const std::string& name)
     return true;
 }
 
+/* The varying or uniform at token K declared here with another type than the other file
+   gives it: that type is the fault, and the note writes the other file's. */
+bool typeOfOther(At& at, size_t k)
+{
+    const std::vector<Token>& t = at.t();
+    if (k >= t.size() || t[k].kind != TokenKind::Identifier)
+        return false;
+    const Variable* v = variableAt(at.mine, t[k].text, k);
+    const Variable* there = v ? anyVariable(at.theirs, v->name) : nullptr;
+    bool shared = v && (v->storage == Storage::Varying || v->storage == Storage::Uniform) && there &&
+                  there->storage == v->storage && there->type != v->type && !v->array && !there->array;
+    if (!shared || v->token == 0 || t[v->token - 1].text != v->type)
+        return false;
+    // The fault is the type declared: said there, with the use that met it.
+    std::string declaration = qualifierWord(v->storage) + " " + there->type + " " + v->name + ";";
+    const Token use = t[k];
+    moveTo(at.d, t[v->token - 1]);
+    noteHere(at.d, say(Say::DeclareLikeOther, {at.other.path, declaration}),
+             replacing(at.own, v->token - 1, v->token, there->type));
+    noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {v->name}));
+    noteAt(at.d, at.other, at.other.tokens[there->token], say(Say::DeclaredAs, {v->name, qualifierWord(there->storage) + " " + there->type}));
+    return true;
+}
+
 /* A name declared in this file, but in a block that has ended, or further down. */
 bool outOfScope(At& at, const std::string& name)
 {
@@ -1082,6 +1106,8 @@ bool vectorComparison(At& at)
             std::string a = sourceText(at.own, left, p), b = sourceText(at.own, p + 1, right);
             if (a.empty() || b.empty())
                 return false;
+            if ((left + 1 == p && typeOfOther(at, left)) || (p + 2 == right && typeOfOther(at, p + 1)))
+                return true;
             // A vector against a number: the number made the vector's size.
             std::string ta = typeOf(at.own, at.mine, left, p), tb = typeOf(at.own, at.mine, p + 1, right);
             if (componentCount(ta) > 1 && componentCount(tb) == 1)
@@ -1198,6 +1224,12 @@ std::string widenedDeclaration(const At& at, const Variable& v, const std::strin
     return written;
 }
 
+/* "float" for one component, "vecN" for more. */
+std::string wantedType(size_t components)
+{
+    return components == 1 ? "float" : "vec" + std::to_string(components);
+}
+
 /* A swizzle that mixes rgba with xyzw, or goes past the end of its vector, or of a float. */
 bool badSwizzle(At& at)
 {
@@ -1259,13 +1291,34 @@ bool badSwizzle(At& at)
     }
     if (!past)
         return false;
+    if (owner + 1 == k && typeOfOther(at, owner))
+        return true;
     std::string text = sourceText(at.own, owner, k);
+    // What stands around the swizzled value takes a vector of its size: it is assigned,
+    // returned, or a constructor's argument. Elsewhere (an operand, a function's argument)
+    // a bigger vector may not fit, and only a single component surely does.
+    bool fits = swizzle.size() == 1;
+    if (!fits && owner > 0 && k + 2 < t.size()) {
+        const std::string& before = t[owner - 1].text;
+        const std::string& after = t[k + 2].text;
+        bool whole = after == ";" || after == ")" || after == ",";
+        if (before == "=" && whole && owner >= 2)
+            fits = typeOf(at.own, at.mine, operandBefore(at.own, owner - 1), owner - 1) == wantedType(swizzle.size());
+        else if (before == "return" && whole)
+            fits = enclosingFunction(at.mine, owner) && enclosingFunction(at.mine, owner)->returnType == wantedType(swizzle.size());
+        else if ((before == "(" || before == ",") && whole) {
+            size_t open = owner - 1;
+            while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[owner].depth))
+                --open;
+            fits = open > 0 && isTypeName(t[open - 1].text);
+        }
+    }
     std::string size = std::to_string(swizzle.size());
-    std::string wanted = swizzle.size() == 1 ? "float" : "vec" + size;
+    std::string wanted = wantedType(swizzle.size());
     std::vector<std::string> remedies;
     std::vector<Fix> fix;
     // `.rgbw` on a vec3, `.xyz` on a vec2: its own components, and those it lacks.
-    if (!text.empty() && n > 1 && prefix && swizzle.size() > static_cast<size_t>(n) && swizzle.size() <= 4) {
+    if (!text.empty() && fits && n > 1 && prefix && swizzle.size() > static_cast<size_t>(n) && swizzle.size() <= 4) {
         std::string written = wanted + "(" + text + padding(n, static_cast<int>(swizzle.size())) + ")";
         remedies.push_back("write '" + written + "'");
         fix = replacing(at.own, owner, k + 2, written);
@@ -1273,11 +1326,16 @@ bool badSwizzle(At& at)
     // The variable declared bigger, when its value was cut down from a bigger one.
     const Variable* v = owner + 1 == k ? variableAt(at.mine, t[owner].text, owner) : nullptr;
     std::vector<Fix> widened;
-    std::string declaration = v && highest > 0 ? widenedDeclaration(at, *v, "vec" + std::to_string(highest + 1), widened) : "";
+    std::string declaration = v && fits && highest > 0 ? widenedDeclaration(at, *v, "vec" + std::to_string(highest + 1), widened) : "";
     if (!declaration.empty()) {
         remedies.push_back("declare it as '" + declaration + "'");
         if (fix.empty())
             fix = widened;
+    }
+    // `normalize(toLight.xyzw)` on a vec3: the whole vector was meant.
+    if (remedies.empty() && !fits && prefix && swizzle.size() > static_cast<size_t>(n) && !text.empty() && n > 1) {
+        remedies.push_back("write '" + text + "', the whole " + type);
+        fix = replacing(at.own, owner, k + 2, text);
     }
     // The component read where the variable took its value, which it has not changed since:
     // `c.a` of `vec3 c = gl_Color.rgb` is gl_Color's.
