@@ -691,7 +691,7 @@ bool typeOfOther(At& at, size_t k)
     std::string declaration = qualifierWord(v->storage) + " " + there->type + " " + v->name + ";";
     const Token use = t[k];
     moveTo(at.d, t[v->token - 1]);
-    noteHere(at.d, say(Say::DeclareLikeOther, {at.other.path, declaration}),
+    noteHere(at.d, say(Say::TypeLikeOther, {at.other.path, there->type, declaration}),
              replacing(at.own, v->token - 1, v->token, there->type));
     noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {v->name}));
     noteAt(at.d, at.other, at.other.tokens[there->token], say(Say::DeclaredAs, {v->name, qualifierWord(there->storage) + " " + there->type}));

@@ -73,6 +73,7 @@ const Sentence sentences[] = {
     {Say::DeclaredInOther, "did you mean %1? %2 writes it; declare it here as well, as it is "
                            "declared there"},
     {Say::DeclareLikeOther, "%1 declares it: write '%2' here as well"},
+    {Say::TypeLikeOther, "%1 passes it as a %2: write '%2' here, as '%3'"},
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
     {Say::PassInVarying, "pass it from the vertex shader in a varying: 'varying %1 %2;' in both "
                          "files, and '%2 = %3;' in kolor.vert's main"},

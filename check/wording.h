@@ -54,6 +54,7 @@ enum class Say : std::uint8_t {
     DidYouMean,
     DeclaredInOther,
     DeclareLikeOther,
+    TypeLikeOther,
     OtherStageBuiltin,
     PassInVarying,
     PositionWrittenThere,
