@@ -612,6 +612,41 @@ bool otherStageBuiltin(At& at, const std::string& name)
     return true;
 }
 
+/* A function that the other file defines: each file has its own, so it is copied here. */
+bool definedInOther(At& at, const std::string& name)
+{
+    const Function* f = functionNamed(at.theirs, name);
+    const std::vector<Token>& o = at.other.tokens;
+    if (!f || f->bodyClose >= o.size() || f->token == 0 || !(at.k + 1 < at.t().size() && at.t()[at.k + 1].text == "("))
+        return false;
+    int first = o[f->token - 1].line, last = o[f->bodyClose].line;
+    std::string header = sourceText(at.other, f->token - 1, closingBracket(at.other, f->token + 1) + 1);
+    std::string lines;
+    for (int l = first; l <= last; ++l)
+        lines += at.other.lines[static_cast<size_t>(l) - 1] + "\n";
+    bool alone = (f->token < 2 || o[f->token - 2].line < first) &&
+                 (f->bodyClose + 1 >= o.size() || o[f->bodyClose + 1].line > last);
+    // The copy builds here when it reads only its own, this stage's built-ins and what this
+    // file has too.
+    for (size_t i = f->token + 1; alone && i < f->bodyClose; ++i) {
+        const std::string& w = o[i].text;
+        if (o[i].kind != TokenKind::Identifier || o[i - 1].text == "." || isTypeName(w) || stageHas(w, at.own.vertex))
+            continue;
+        const Variable* v = variableAt(at.theirs, w, i);
+        bool own = v && v->token > f->token && v->token < f->bodyClose;
+        alone = own || w == "in" || w == "out" || w == "inout" || w == "return" || w == "if" || w == "else" ||
+                functionNamed(at.mine, w) || (v && anyVariable(at.mine, w));
+    }
+    const Function* user = enclosingFunction(at.mine, at.k);
+    std::vector<Fix> fix;
+    if (alone && user && user->token > 0)
+        fix = inserting(at.t()[user->token - 1].line, 1, lines);
+    noteHere(at.d, say(Say::DefinedInOther, {at.other.path, header.empty() ? name : header,
+                                             user ? user->name : "main"}), fix);
+    noteAt(at.d, at.other, o[f->token], say(Say::DefinedHere, {name}));
+    return true;
+}
+
 /* The function NAME defined further down than its call at token K. */
 bool definedBelow(At& at, const std::string& name)
 {
@@ -621,8 +656,14 @@ bool definedBelow(At& at, const std::string& name)
     const std::vector<Token>& t = at.t();
     size_t close = closingBracket(at.own, f->token + 1);
     std::string prototype = sourceText(at.own, f->token - 1, close + 1);
-    if (prototype.empty())
-        prototype = f->returnType + " " + name + "(...)";
+    // A header over several lines, on one.
+    if (prototype.empty() && close < t.size()) {
+        for (size_t j = f->token - 1; j <= close; ++j) {
+            bool tight = j == f->token - 1 || t[j].text == "," || t[j].text == ")" || t[j].text == "(" ||
+                         t[j - 1].text == "(";
+            prototype += (tight ? "" : " ") + t[j].text;
+        }
+    }
     const Function* user = enclosingFunction(at.mine, at.k);
     std::vector<Fix> fix;
     if (user)
@@ -877,7 +918,7 @@ bool undeclared(At& at)
         return true;
     }
     if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name) ||
-        outOfScope(at, name))
+        outOfScope(at, name) || definedInOther(at, name))
         return true;
     const std::vector<std::string>& ownNames = at.mine.names;
     const std::vector<std::string>& varyings = at.other.varyings;

@@ -85,6 +85,8 @@ const Sentence sentences[] = {
     {Say::VaryingWrittenFrom, "did you mean '%1'? kolor.vert writes it from '%2'"},
     {Say::DefinedBelow, "'%1' is defined below its use, and GLSL needs it declared before: "
                         "write the prototype '%2;' above '%3', or move the definition up"},
+    {Say::DefinedInOther, "%1 defines it, and each file has functions of its own: copy the "
+                          "definition of '%2' above '%3'"},
     {Say::DefinedHere, "'%1' is defined here"},
     {Say::ReadOnlyColour, "gl_Color is the colour that comes in; the colour passed on to the "
                           "fragment shader is written to gl_FrontColor: write 'gl_FrontColor'"},

@@ -63,6 +63,7 @@ enum class Say : std::uint8_t {
     VaryingWrittenFrom,
     DefinedBelow,
     DefinedHere,
+    DefinedInOther,
     ReadOnlyColour,
     ReadOnlyFragmentColour,
     ReadOnlyInput,
