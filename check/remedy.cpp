@@ -877,6 +877,29 @@ bool outOfScope(At& at, const std::string& name)
     return false;
 }
 
+/* A lookup's sampler that the file never declares, and no sampler of its type that it may
+   have misspelt: the uniform to declare. */
+bool undeclaredSampler(At& at, const std::string& name)
+{
+    const std::vector<Token>& t = at.t();
+    std::string lookup = at.k > 1 && t[at.k - 1].text == "(" ? t[at.k - 2].text : "";
+    static const char* const samplers[][2] = {{"texture1D", "sampler1D"}, {"texture2D", "sampler2D"},
+                                              {"texture3D", "sampler3D"}, {"textureCube", "samplerCube"}};
+    size_t first = firstFunctionDefinition(at.own);
+    for (const auto& sampler : samplers) {
+        if (lookup != sampler[0] || first == 0 || first >= t.size())
+            continue;
+        for (const Variable& v : at.mine.variables) {
+            if (v.type == sampler[1])
+                return false;
+        }
+        std::string declaration = std::string("uniform ") + sampler[1] + " " + name + ";";
+        noteHere(at.d, say(Say::DeclareSampler, {declaration}), inserting(t[first - 1].line, 1, declaration + "\n"));
+        return true;
+    }
+    return false;
+}
+
 /* The note that puts '#version 120' where the file's #version stands, or on its first line. */
 void noteVersion120(At& at)
 {
@@ -918,7 +941,7 @@ bool undeclared(At& at)
         return true;
     }
     if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name) ||
-        outOfScope(at, name) || definedInOther(at, name))
+        outOfScope(at, name) || definedInOther(at, name) || undeclaredSampler(at, name))
         return true;
     const std::vector<std::string>& ownNames = at.mine.names;
     const std::vector<std::string>& varyings = at.other.varyings;
@@ -956,21 +979,8 @@ bool undeclared(At& at)
         if (std::find(meant.begin(), meant.end(), sized) != meant.end())
             meant = {sized};
     }
-    if (meant.empty()) {
-        // A lookup's sampler never declared: the uniform of the lookup's type.
-        size_t open = at.k > 0 ? at.k - 1 : 0;
-        std::string lookup = open > 0 && t[open].text == "(" ? t[open - 1].text : "";
-        static const char* const samplers[][2] = {{"texture1D", "sampler1D"}, {"texture2D", "sampler2D"},
-                                                  {"texture3D", "sampler3D"}, {"textureCube", "samplerCube"}};
-        for (const auto& sampler : samplers) {
-            size_t first = firstFunctionDefinition(at.own);
-            if (lookup != sampler[0] || first == 0 || first >= t.size())
-                continue;
-            std::string declaration = std::string("uniform ") + sampler[1] + " " + name + ";";
-            noteHere(at.d, say(Say::DeclareSampler, {declaration}), inserting(t[first - 1].line, 1, declaration + "\n"));
-        }
+    if (meant.empty())
         return true;
-    }
     std::vector<Fix> fix;
     if (meant.size() == 1)
         fix = replacing(at.own, at.k, at.k + 1, meant[0]);
