@@ -271,3 +271,13 @@ std::string builtinField(const std::string& type, const std::string& field)
     }
     return "";
 }
+
+std::vector<std::string> builtinFields(const std::string& type)
+{
+    std::vector<std::string> out;
+    for (const auto& f : fields) {
+        if (type == f[0])
+            out.emplace_back(f[1]);
+    }
+    return out;
+}

@@ -36,3 +36,6 @@ std::string builtinReturnType(const std::string& name, const std::vector<std::st
 
 /* The type of the member FIELD of the built-in struct type TYPE; empty when it has none. */
 std::string builtinField(const std::string& type, const std::string& field);
+
+/* The members of the built-in struct type TYPE; none for any other type. */
+std::vector<std::string> builtinFields(const std::string& type);

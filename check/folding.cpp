@@ -55,6 +55,91 @@ std::string convertedArgument(const Source& src, size_t begin, size_t end, const
     return "";
 }
 
+/* A built-in's parameters by their names, and the value that most calls give one when a
+   value is usual ("" when none is). */
+struct Parameters {
+    const char* function;
+    const char* names[3][2];
+};
+
+const Parameters parameterNames[] = {
+    {"clamp", {{"x", ""}, {"minVal", "0.0"}, {"maxVal", "1.0"}}},
+    {"smoothstep", {{"edge0", "0.0"}, {"edge1", "1.0"}, {"x", ""}}},
+    {"step", {{"edge", "0.5"}, {"x", ""}, {"", ""}}},
+    {"max", {{"x", ""}, {"y", "0.0"}, {"", ""}}},
+    {"min", {{"x", ""}, {"y", "1.0"}, {"", ""}}},
+    {"mix", {{"x", ""}, {"y", ""}, {"a", ""}}},
+    {"pow", {{"x", ""}, {"y", ""}, {"", ""}}},
+    {"mod", {{"x", ""}, {"y", ""}, {"", ""}}},
+    {"dot", {{"x", ""}, {"y", ""}, {"", ""}}},
+    {"cross", {{"x", ""}, {"y", ""}, {"", ""}}},
+    {"distance", {{"p0", ""}, {"p1", ""}, {"", ""}}},
+    {"reflect", {{"I", ""}, {"N", ""}, {"", ""}}},
+    {"refract", {{"I", ""}, {"N", ""}, {"eta", ""}}},
+    {"faceforward", {{"N", ""}, {"I", ""}, {"Nref", ""}}},
+    {"atan", {{"y", ""}, {"x", ""}, {"", ""}}},
+};
+
+/* The name of parameter I of NAME, and its usual value; the learner's own function's names
+   are read from its definition. */
+std::string parameterName(const Source& own, const std::string& name, size_t i, std::string* usual)
+{
+    for (const Parameters& p : parameterNames) {
+        if (name == p.function && i < 3) {
+            if (usual)
+                *usual = p.names[i][1];
+            return p.names[i][0];
+        }
+    }
+    const std::vector<Token>& t = own.tokens;
+    size_t def = functionDefinition(own, name);
+    if (def + 1 < t.size()) {
+        size_t close = closingBracket(own, def + 1), index = 0;
+        for (size_t k = def + 2; k <= close && close < t.size(); ++k) {
+            if (t[k].text != "," && k != close)
+                continue;
+            size_t last = k - 1;
+            if (t[last].text == "]")
+                last = openingBracket(own, last) - 1;
+            if (index++ == i && t[last].kind == TokenKind::Identifier && !isTypeName(t[last].text))
+                return t[last].text;
+        }
+    }
+    if (name.compare(0, 7, "texture") == 0 || name.compare(0, 6, "shadow") == 0)
+        return i == 0 ? "sampler" : "coord";
+    return std::string(1, static_cast<char>('a' + i));
+}
+
+/* The value for a parameter of type TYPE that the call at token K leaves out: the only
+   sampler of that type in scope, the usual value, or else the parameter's name. Sets
+   FILLED when it is written in code and not a name to replace. */
+std::string missingArgument(const Source& own, const Structure& mine, const std::string& name, size_t i,
+                            const std::string& type, size_t k, bool& filled)
+{
+    if (type.compare(0, 7, "sampler") == 0) {
+        const Variable* only = nullptr;
+        int count = 0;
+        for (const Variable& v : mine.variables) {
+            if (v.type == type && variableAt(mine, v.name, k) == &v) {
+                only = &v;
+                ++count;
+            }
+        }
+        if (count == 1) {
+            filled = true;
+            return only->name;
+        }
+    }
+    std::string usual;
+    std::string named = parameterName(own, name, i, &usual);
+    if (!usual.empty()) {
+        filled = true;
+        return type == "float" ? usual : type + "(" + usual + ")";
+    }
+    filled = false;
+    return named;
+}
+
 /* The call that the driver names at CALL's place: the name's token, and the arguments as
    token ranges; no arguments when the call is not found. */
 size_t calledAt(const Diagnostic& call, const Source& own, std::vector<std::pair<size_t, size_t>>& arguments)
@@ -142,6 +227,149 @@ void caretAtArgument(Diagnostic& call, const std::vector<std::string>& candidate
     }
 }
 
+/* "1 argument", "3 arguments". */
+std::string counted(size_t arguments)
+{
+    return std::to_string(arguments) + (arguments == 1 ? " argument" : " arguments");
+}
+
+/* The call at CALL written with one argument more or fewer, so that a candidate takes it: the
+   note that says it, with the fix-it when every argument is code. */
+bool writeCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own,
+               const Structure& mine, const std::string& name,
+               const std::vector<std::pair<size_t, size_t>>& arguments, const std::vector<std::string>& given)
+{
+    const std::vector<Token>& t = own.tokens;
+    size_t n = given.size();
+    if (arguments.size() != n)
+        return false;
+    // A literal stands where a usual value does; anything else where none does.
+    auto score = [&](size_t slot, size_t argument) {
+        std::string usual;
+        parameterName(own, name, slot, &usual);
+        bool literal = arguments[argument].second == arguments[argument].first + 1 &&
+                       t[arguments[argument].first].kind == TokenKind::Number;
+        return (literal == !usual.empty() ? 2 : 0) + (literal && usual == t[arguments[argument].first].text ? 1 : 0);
+    };
+    int best = -1;
+    std::vector<std::string> bestWanted;
+    size_t bestAt = 0;
+    bool missing = false;
+    std::vector<std::string> parts;
+    bool code = true;
+    // `length(a, b)`: the length between two points is their distance.
+    if (name == "length" && n == 2 && given[0] == given[1]) {
+        std::string a = sourceText(own, arguments[0].first, arguments[0].second);
+        std::string b = sourceText(own, arguments[1].first, arguments[1].second);
+        size_t open = arguments.front().first - 1;
+        if (a.empty() || b.empty() || open == 0)
+            return false;
+        std::string written = "distance(" + a + ", " + b + ")";
+        call.notes.push_back(Note{&own, call.line, call.column, say(Say::ArgumentCount, {name, counted(1), written}),
+                                  replacing(own, open - 1, arguments.back().second + 1, written)});
+        return true;
+    }
+    // `normalize(gl_NormalMatrix, gl_Normal)`: a matrix and a vector, meant as their product.
+    for (size_t a = 0; best < 0 && a + 1 < n; ++a) {
+        int size = given[a].size() == 4 && given[a].compare(0, 3, "mat") == 0 ? given[a][3] - '0' : 0;
+        if (size == 0 || given[a + 1] != "vec" + std::to_string(size))
+            continue;
+        std::vector<std::string> joined = given;
+        joined.erase(joined.begin() + static_cast<long>(a));
+        for (const std::string& c : candidates) {
+            if (parameterTypes(c) != joined)
+                continue;
+            for (size_t i = 0; i < n; ++i) {
+                std::string text = sourceText(own, arguments[i].first, arguments[i].second);
+                if (text.empty())
+                    return false;
+                if (i == a + 1)
+                    parts.back() += " * " + text;
+                else
+                    parts.push_back(text);
+            }
+            best = 0;
+            bestWanted = joined;
+            break;
+        }
+    }
+    for (const std::string& c : candidates) {
+        std::vector<std::string> wanted = parameterTypes(c);
+        if (best >= 0 && !parts.empty())
+            break;
+        if (wanted.size() != n + 1 && !(wanted.size() + 1 == n))
+            continue;
+        bool more = wanted.size() == n + 1;
+        // The place of the argument left out, or of the one too many; the later one first.
+        for (size_t at = (more ? n + 1 : n); at-- > 0;) {
+            int points = 0;
+            bool fits = true;
+            for (size_t a = 0, slot = 0; a < n && fits; ++a) {
+                if (!more && a == at)
+                    continue;
+                if (more && slot == at)
+                    ++slot;
+                fits = wanted[slot] == given[a];
+                points += score(slot, a);
+                ++slot;
+            }
+            if (fits && points > best) {
+                best = points;
+                bestWanted = wanted;
+                bestAt = at;
+                missing = more;
+            }
+        }
+    }
+    // Arguments left out at the end, more than one: each given its usual value or its name.
+    for (const std::string& c : candidates) {
+        std::vector<std::string> wanted = parameterTypes(c);
+        if (best >= 0 || wanted.size() <= n + 1 || !std::equal(given.begin(), given.end(), wanted.begin()))
+            continue;
+        for (size_t a = 0; a < wanted.size(); ++a) {
+            bool filled = false;
+            parts.push_back(a < n ? sourceText(own, arguments[a].first, arguments[a].second)
+                                  : missingArgument(own, mine, name, a, wanted[a], arguments.front().first, filled));
+            code = code && (a < n || filled);
+            if (parts.back().empty())
+                return false;
+        }
+        best = 0;
+        bestWanted = wanted;
+    }
+    if (best < 0)
+        return false;
+    bool ready = !parts.empty();
+    for (size_t a = 0; a < n && !ready; ++a) {
+        if (missing && parts.size() == bestAt) {
+            bool filled = false;
+            parts.push_back(missingArgument(own, mine, name, bestAt, bestWanted[bestAt], arguments.front().first, filled));
+            code = code && filled;
+        }
+        if (!missing && a == bestAt)
+            continue;
+        parts.push_back(sourceText(own, arguments[a].first, arguments[a].second));
+        if (parts.back().empty())
+            return false;
+    }
+    if (!ready && missing && parts.size() == bestAt && bestAt + 1 == bestWanted.size()) {
+        bool filled = false;
+        parts.push_back(missingArgument(own, mine, name, bestAt, bestWanted[bestAt], arguments.front().first, filled));
+        code = code && filled;
+    }
+    std::string written = name + "(";
+    for (size_t i = 0; i < parts.size(); ++i)
+        written += (i > 0 ? ", " : "") + parts[i];
+    written += ")";
+    size_t open = arguments.front().first - 1;
+    std::vector<Fix> fix;
+    if (code && open > 0)
+        fix = replacing(own, open - 1, arguments.back().second + 1, written);
+    call.notes.push_back(Note{&own, call.line, call.column,
+                              say(Say::ArgumentCount, {name, counted(bestWanted.size()), written}), fix});
+    return true;
+}
+
 /* A call that no candidate of the driver's takes: the argument changed that makes one fit, or
    the candidates with as many arguments as were given when none does. */
 void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own,
@@ -198,6 +426,10 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
             return;
         }
     }
+    // One argument left out or one too many: the call written again with its own arguments,
+    // the one left out put where the types say, and given its usual value or its name.
+    if (sameCount.empty() && writeCall(call, candidates, own, mine, name, arguments, given))
+        return;
     // As many arguments as none of them takes: those that begin as this call does.
     std::vector<std::string> near;
     size_t count = 0;
@@ -210,7 +442,7 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
     }
     if (sameCount.empty() && near.size() == 1) {
         call.notes.push_back(Note{&own, call.line, call.column,
-                                  say(Say::ArgumentCount, {name, std::to_string(count), near[0]}), {}});
+                                  say(Say::ArgumentCountSignature, {name, counted(count), near[0]}), {}});
         return;
     }
     std::string listed;

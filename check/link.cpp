@@ -13,6 +13,35 @@ Diagnostic linkError(const Source& file, const Token& token, const std::string& 
     return d;
 }
 
+/* The note at the end of kolor.vert's main that gives the varying NAME of TYPE its value:
+   the value that its name says, with a fix-it, or the type of value it wants. DECLARE adds
+   its declaration above main too. */
+void noteWriteVarying(Diagnostic& d, const Source& vert, const std::string& type, const std::string& name,
+                      bool declare)
+{
+    const std::vector<Token>& t = vert.tokens;
+    size_t main = functionDefinition(vert, "main");
+    if (main == 0 || main >= t.size())
+        return;
+    size_t end = closingBracket(vert, closingBracket(vert, main + 1) + 1);
+    if (end >= t.size())
+        return;
+    std::string value = valueFor(vert, readStructure(vert), type, name);
+    std::string declaration = "varying " + type + " " + name + ";";
+    std::vector<Fix> fix;
+    if (declare)
+        fix = inserting(t[main - 1].line, 1, declaration + "\n");
+    if (!value.empty()) {
+        std::string line = name + " = " + value + ";";
+        fix.push_back(Fix{t[end].line, t[end].column, t[end].column, line + "\n"});
+        noteAt(d, vert, declare ? t[main - 1] : t[end],
+               declare ? say(Say::DeclareAndWrite, {declaration, line}) : say(Say::WriteItThere, {line}), fix);
+    } else {
+        noteAt(d, vert, declare ? t[main - 1] : t[end],
+               say(declare ? Say::WriteVaryingInVertex : Say::GiveVaryingItsValue, {type, name}), fix);
+    }
+}
+
 }  // namespace
 
 std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Source& vert,
@@ -36,11 +65,30 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         const Source& file = has(message, "vertex shader") ? vert : frag;
         size_t first = firstFunctionDefinition(file);
         Diagnostic d{&file, 1, 1, Severity::Error, "cannot link: " + message, {}};
-        if (first < file.tokens.size()) {
-            moveTo(d, file.tokens[first]);
-            if (!nearestNames("main", {file.tokens[first].text}).empty())
+        Structure structure = readStructure(file);
+        const std::vector<Token>& t = file.tokens;
+        if (first < t.size()) {
+            moveTo(d, t[first]);
+            const Function* only = structure.functions.size() == 1 ? &structure.functions[0] : nullptr;
+            bool called = false;
+            for (size_t i = 0; i + 1 < t.size(); ++i)
+                called = called || (i != first && t[i].text == t[first].text && t[i + 1].text == "(");
+            bool alone = only && only->returnType == "void" && only->parameters.empty() && !called;
+            if (!nearestNames("main", {t[first].text}).empty() || alone) {
                 noteHere(d, say(Say::NameItMain), replacing(file, first, first + 1, "main"));
+                out.push_back(d);
+                return out;
+            }
         }
+        // A main written anew at the end: the colour of a function that gives one, or the
+        // pass-through.
+        std::string main = passThroughMain(file.vertex);
+        for (const Function& f : structure.functions) {
+            if (!file.vertex && f.returnType == "vec4" && f.parameters.empty() && f.bodyOpen < t.size())
+                main = "void main() { gl_FragColor = " + f.name + "(); }";
+        }
+        int last = static_cast<int>(file.lines.size());
+        noteHere(d, say(Say::AddMain, {main}), inserting(last + 1, 1, main + "\n"));
         out.push_back(d);
         return out;
     }
@@ -117,6 +165,8 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         if (has(message, "not written"))
             text = say(Say::DeclaredNeverWritten, {name});
         noteAt(d, *noteFile, t[types ? there - 1 : there], text);
+        if (has(message, "not written") && noteFile->vertex)
+            noteWriteVarying(d, *noteFile, t[there - 1].text, name, false);
         if (types) {
             const Token& mine = errorFile->tokens[here - 1];
             noteAt(d, *errorFile, mine, say(Say::SameTypeInBoth, {t[there - 1].text, mine.text, noteFile->vertex ? "kolor.vert" : "kolor.frag",
@@ -136,12 +186,9 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
             noteAt(d, *noteFile, t[token],
                    say(Say::MeantVarying, {meant[0], isAssigned(*noteFile, meant[0]) ? "written" : "declared"}));
             noteAt(d, *errorFile, errorFile->tokens[here], say(Say::DidYouMean, {"'" + meant[0] + "'"}),
-                   replacing(*errorFile, here, here + 1, meant[0]));
-        } else {
-            size_t main = functionDefinition(*noteFile, "main");
-            if (main < t.size())
-                noteAt(d, *noteFile, t[main - 1], say(Say::WriteVaryingInVertex, {type, name}),
-                       inserting(t[main - 1].line, 1, "varying " + type + " " + name + ";\n"));
+                   renamingAll(*errorFile, name, meant[0]));
+        } else if (noteFile->vertex) {
+            noteWriteVarying(d, *noteFile, type, name, true);
         }
     }
     out.push_back(d);

@@ -2,6 +2,8 @@
 #include "place.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
 
 bool has(const std::string& text, const char* part)
 {
@@ -188,4 +190,86 @@ std::string assignedType(const Source& src, const Structure& mine, size_t k)
             return typeOf(src, mine, operandBefore(src, p), p);
     }
     return "";
+}
+
+namespace {
+
+bool nameHas(const std::string& name, std::initializer_list<const char*> parts)
+{
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* part : parts) {
+        if (lower.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target)
+{
+    static const char* const named[][4] = {
+        // stage (v, f or b for both), target's type, target, the value
+        {"f", "vec4", "gl_FragColor", "gl_Color"}, {"v", "vec4", "gl_FrontColor", "gl_Color"},
+        {"v", "vec4", "gl_Position", "ftransform()"}};
+    for (const auto& n : named) {
+        if (target == n[2] && (n[0][0] == 'v') == src.vertex)
+            return n[3];
+    }
+    const std::string& wanted = type;
+    if (wanted.empty())
+        return "";
+    bool normal = target == "n" || target == "N" || nameHas(target, {"norm"});
+    bool position = target == "p" || nameHas(target, {"pos", "vert", "eye"});
+    bool coordinate = nameHas(target, {"uv", "tex", "coord"});
+    bool colour = nameHas(target, {"col"});
+    if (src.vertex) {
+        static const char* const guessed[][3] = {
+            {"n", "vec3", "gl_NormalMatrix * gl_Normal"}, {"p", "vec4", "gl_ModelViewMatrix * gl_Vertex"},
+            {"p", "vec3", "vec3(gl_ModelViewMatrix * gl_Vertex)"}, {"t", "vec2", "gl_MultiTexCoord0.st"},
+            {"t", "vec4", "gl_MultiTexCoord0"}, {"c", "vec4", "gl_Color"}, {"c", "vec3", "gl_Color.rgb"}};
+        for (const auto& g : guessed) {
+            char kind = g[0][0];
+            bool says = (kind == 'n' && normal) || (kind == 'p' && position) || (kind == 't' && coordinate) ||
+                        (kind == 'c' && colour);
+            if (says && wanted == g[1])
+                return g[2];
+        }
+        return "";
+    }
+    // In kolor.frag: the varying of that type whose name says the same, or the only one.
+    std::vector<const Variable*> same;
+    for (const Variable& v : mine.variables) {
+        if ((v.storage == Storage::Varying || v.storage == Storage::In) && v.type == wanted && !v.array)
+            same.push_back(&v);
+    }
+    for (const Variable* v : same) {
+        bool alike = (normal && (v->name == "n" || v->name == "N" || nameHas(v->name, {"norm"}))) ||
+                     (position && nameHas(v->name, {"pos", "vert", "eye"})) ||
+                     (coordinate && nameHas(v->name, {"uv", "tex", "coord"})) ||
+                     (colour && nameHas(v->name, {"col"}));
+        if (alike || same.size() == 1)
+            return normal && wanted == "vec3" ? "normalize(" + v->name + ")" : v->name;
+    }
+    return "";
+}
+
+std::string passThroughMain(bool vertex)
+{
+    return vertex ? "void main() { gl_FrontColor = gl_Color; gl_Position = ftransform(); }"
+                  : "void main() { gl_FragColor = gl_Color; }";
+}
+
+std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written)
+{
+    std::vector<Fix> fixes;
+    for (size_t i = 0; i < src.tokens.size(); ++i) {
+        if (src.tokens[i].kind == TokenKind::Identifier && src.tokens[i].text == name) {
+            std::vector<Fix> one = replacing(src, i, i + 1, written);
+            fixes.insert(fixes.end(), one.begin(), one.end());
+        }
+    }
+    return fixes;
 }

@@ -6,6 +6,7 @@
 
 #include "remedy.h"
 #include "source.h"
+#include "structure.h"
 
 /* Whether TEXT holds PART. */
 bool has(const std::string& text, const char* part);
@@ -56,3 +57,15 @@ bool coreProfile(const Source& src);
 /* The type of what the statement that holds token K assigns to, the left of its '=' before
    K; empty when it assigns nothing, or K stands in brackets. */
 std::string assignedType(const Source& src, const Structure& mine, size_t k);
+
+/* A value of TYPE for TARGET that kolory's built-in state gives, or a varying of SRC gives,
+   by what TARGET's name says it holds ('gl_NormalMatrix * gl_Normal' for a normal in
+   kolor.vert); empty when nothing says. */
+std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target);
+
+/* The main that passes the colour and the position on unchanged, for a vertex or a fragment
+   shader, on one line. */
+std::string passThroughMain(bool vertex);
+
+/* The fixes that write WRITTEN in place of every name NAME of SRC. */
+std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written);

@@ -54,19 +54,6 @@ std::string called(const std::string& function, const std::string& argument)
     return out;
 }
 
-/* The fixes that write WRITTEN in place of every name NAME of SRC. */
-std::vector<Fix> renamingAll(const Source& src, const std::string& name, const std::string& written)
-{
-    std::vector<Fix> fixes;
-    for (size_t i = 0; i < src.tokens.size(); ++i) {
-        if (src.tokens[i].kind == TokenKind::Identifier && src.tokens[i].text == name) {
-            std::vector<Fix> one = replacing(src, i, i + 1, written);
-            fixes.insert(fixes.end(), one.begin(), one.end());
-        }
-    }
-    return fixes;
-}
-
 /* The fix that makes the #version line say VERSION, or puts one on the first line. */
 std::vector<Fix> versionFix(const Source& src, const std::string& version)
 {
@@ -265,6 +252,12 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
         noteHere(d, say(Say::IntToBool, {written}), replacing(src, begin, end, written));
         return;
     }
+    if (from == "bool" && (to == "float" || to == "int")) {
+        std::string text = sourceText(src, begin, end);
+        if (!text.empty())
+            noteHere(d, say(Say::FromBool, {called(to, text), to}), replacing(src, begin, end, called(to, text)));
+        return;
+    }
     if (from == "float" && to == "int") {
         std::string text = sourceText(src, begin, end);
         const Variable* v = nullptr;
@@ -455,6 +448,82 @@ bool namesOtherStage(const Source& src)
     return false;
 }
 
+/* The statement of a function's body that holds token K, from its first token to its last. */
+void outerStatement(const Source& src, const Structure& mine, size_t k, size_t& from, size_t& to)
+{
+    const std::vector<Token>& t = src.tokens;
+    from = statementStart(src, k);
+    const Function* f = enclosingFunction(mine, k);
+    // Up through the if, for or while whose body it is.
+    while (f && from > f->bodyOpen + 1) {
+        size_t before = from - 1;
+        if (t[before].text == "{" && before > f->bodyOpen)
+            before = before > 0 ? before - 1 : before;
+        if (t[before].text == ")" ) {
+            size_t open = openingBracket(src, before);
+            if (open > 0 && open < t.size() && (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for")) {
+                from = open - 1;
+                continue;
+            }
+        }
+        if (t[before].text == "else") {
+            from = statementStart(src, before);
+            continue;
+        }
+        break;
+    }
+    to = statementEnd(src, from);
+    // An if's statement ends with its last branch.
+    while (to < t.size() && t[from].text == "if") {
+        size_t next = to + 1;
+        if (t[to].text == ")" )
+            next = to + 1;
+        if (next < t.size() && t[next].text == "{")
+            to = closingBracket(src, next);
+        else if (next < t.size() && t[to].text != ";" && t[to].text != "}")
+            to = statementEnd(src, next);
+        if (to + 1 < t.size() && t[to + 1].text == "else")
+            to = statementEnd(src, to + 2) ;
+        else
+            break;
+    }
+}
+
+/* The statement of kolor.vert that holds token K as kolor.frag would have it, gl_FragColor
+   for gl_FrontColor; empty when it reads what kolor.frag does not have. */
+std::string asFragmentStatement(const At& at, size_t k)
+{
+    const std::vector<Token>& t = at.t();
+    size_t from = 0, to = 0;
+    outerStatement(at.own, at.mine, k, from, to);
+    if (to >= t.size() || to >= from + 40)
+        return "";
+    std::string rewritten;
+    for (size_t i = from; i <= to; ++i) {
+        std::string word = t[i].text;
+        if (word == "gl_FrontColor")
+            word = "gl_FragColor";
+        static const char* const keywords[] = {"if", "else", "discard", "return", "for", "while"};
+        bool keyword = std::find(std::begin(keywords), std::end(keywords), word) != std::end(keywords);
+        if (t[i].kind == TokenKind::Identifier && (i == 0 || t[i - 1].text != ".") && !isTypeName(word) &&
+            !stageHas(word, false) && !functionNamed(at.theirs, word) && !anyVariable(at.theirs, word) && !keyword)
+            return "";
+        bool spaced = i > from && t[i].column > t[i - 1].column + static_cast<int>(t[i - 1].text.size());
+        rewritten += (spaced || (i > from && t[i].line != t[i - 1].line) ? " " : "") + word;
+    }
+    return rewritten;
+}
+
+/* The name of a varying for VALUE that neither file declares yet: BASE, or vBase. */
+std::string freshName(const Structure& mine, const Structure& theirs, const std::string& base)
+{
+    if (!anyVariable(mine, base) && !anyVariable(theirs, base) && !functionNamed(mine, base))
+        return base;
+    std::string v = "v" + base;
+    v[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(v[1])));
+    return v;
+}
+
 bool otherStageBuiltin(At& at, const std::string& name)
 {
     bool vertex = at.own.vertex;
@@ -466,54 +535,157 @@ bool otherStageBuiltin(At& at, const std::string& name)
         noteHere(at.d, say(Say::FilesSwapped, {at.own.path, vertex ? "fragment" : "vertex", at.other.path}));
         return true;
     }
-    bool written = at.k + 1 < t.size() && t[at.k + 1].text == "=";
+    size_t past = at.k + 1;
+    if (past < t.size() && t[past].text == "[")
+        past = closingBracket(at.own, past) + 1;
+    bool written = past < t.size() && t[past].text == "=";
+    bool called = at.k + 1 < t.size() && t[at.k + 1].text == "(";
+    if (called)
+        past = closingBracket(at.own, at.k + 1) + 1;
     noteHere(at.d, say(Say::OtherStageBuiltin, {name, vertex ? "fragment" : "vertex",
                                                 vertex ? "vertex" : "fragment"}));
     // The built-in of this stage that does what was meant.
-    static const char* const meant[][3] = {
-        // stage (v: vertex), name, what stands for it
-        {"v", "gl_FragColor", "gl_FrontColor"}, {"f", "gl_FrontColor", "gl_Color"},
-        {"f", "gl_MultiTexCoord0", "gl_TexCoord[0]"},
-        {"f", "gl_FogCoord", "gl_FogFragCoord"}};
+    static const char* const meant[][4] = {
+        // stage (v: vertex), name, what stands for it when read, when written
+        {"v", "gl_FragColor", "", "gl_FrontColor"}, {"v", "gl_FragData", "", "gl_FrontColor"},
+        {"f", "gl_FrontColor", "gl_Color", "gl_FragColor"}, {"f", "gl_BackColor", "gl_Color", "gl_FragColor"},
+        {"f", "gl_FrontSecondaryColor", "gl_SecondaryColor", ""},
+        {"f", "gl_BackSecondaryColor", "gl_SecondaryColor", ""}, {"f", "gl_Position", "gl_FragCoord", ""},
+        {"f", "gl_FogCoord", "gl_FogFragCoord", ""}};
     for (const auto& m : meant) {
         if ((m[0][0] == 'v') != vertex || name != m[1])
             continue;
-        if (written && name == std::string("gl_Position"))
+        std::string instead = written ? m[3] : m[2];
+        if (instead.empty())
             break;
-        std::string instead = written && name == std::string("gl_FrontColor") ? "gl_FragColor" : m[2];
-        noteHere(at.d, say(Say::DidYouMean, {"'" + instead + "'"}),
-                 replacing(at.own, at.k, at.k + 1, instead));
+        noteHere(at.d, say(Say::DidYouMean, {"'" + instead + "'"}), replacing(at.own, at.k, past, instead));
         return true;
+    }
+    if (written && name == "gl_Position" && !vertex) {
+        size_t end = statementEnd(at.own, at.k);
+        std::string line = end < t.size() ? sourceText(at.own, at.k, end + 1) : "";
+        if (!line.empty()) {
+            bool there = isAssigned(at.other, "gl_Position");
+            noteHere(at.d, say(there ? Say::PositionWrittenThere : Say::PositionToVertex, {line}),
+                     there ? replacing(at.own, at.k, end + 1, "") : std::vector<Fix>{});
+        }
+        return true;
+    }
+    // gl_MultiTexCoordN read in kolor.frag: gl_TexCoord[N], which kolor.vert then writes.
+    if (!vertex && name.compare(0, 16, "gl_MultiTexCoord") == 0 && name.size() == 17) {
+        std::string coordinate = "gl_TexCoord[" + name.substr(16) + "]";
+        noteHere(at.d, say(Say::DidYouMean, {"'" + coordinate + "'"}), replacing(at.own, at.k, at.k + 1, coordinate));
+        size_t main = functionDefinition(at.other, "main");
+        const std::vector<Token>& o = at.other.tokens;
+        if (main + 1 < o.size() && !isAssigned(at.other, "gl_TexCoord")) {
+            size_t end = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
+            std::string line = coordinate + " = " + name + ";";
+            if (end < o.size())
+                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {line}), inserting(o[end].line, o[end].column, line + "\n"));
+        }
+        return true;
+    }
+    if (vertex) {
+        // A fragment's own value read in kolor.vert: the statement belongs in kolor.frag.
+        std::string rewritten = asFragmentStatement(at, at.k);
+        if (!rewritten.empty())
+            noteHere(at.d, say(Say::MoveToFragment, {rewritten}));
+        return true;
+    }
+    // An existing varying that kolor.vert writes from it.
+    const std::vector<Token>& o = at.other.tokens;
+    for (size_t i = 0; i + 2 < o.size(); ++i) {
+        if (o[i].text != name || o[i].kind != TokenKind::Identifier)
+            continue;
+        size_t start = statementStart(at.other, i);
+        const Variable* mineToo = variableAt(at.mine, o[start].text, t.size() - 1);
+        const Variable* theirs = anyVariable(at.theirs, o[start].text);
+        if (start + 1 < i && o[start + 1].text == "=" && theirs && mineToo &&
+            (theirs->storage == Storage::Varying || theirs->storage == Storage::Out) &&
+            (mineToo->storage == Storage::Varying || mineToo->storage == Storage::In)) {
+            std::string from = sourceText(at.other, start + 2, statementEnd(at.other, start));
+            noteHere(at.d, say(Say::VaryingWrittenFrom, {o[start].text, from.empty() ? name : from}),
+                     replacing(at.own, at.k, past, o[start].text));
+            return true;
+        }
     }
     static const char* const passed[][4] = {
         {"gl_Normal", "vec3", "normal", "gl_NormalMatrix * gl_Normal"},
         {"gl_Vertex", "vec4", "position", "gl_ModelViewMatrix * gl_Vertex"},
+        {"ftransform", "vec4", "position", "ftransform()"},
         {"gl_FogCoord", "float", "fog", "gl_FogCoord"}};
     for (const auto& p : passed) {
-        if (vertex || name != p[0])
+        if (name != p[0])
             continue;
+        // A matrix of both stages times it: the product is what is passed.
+        size_t begin = at.k;
+        std::string value = p[3], type = p[1];
+        static const char* const matrices[][2] = {{"gl_NormalMatrix", "vec3"}, {"gl_ModelViewMatrix", "vec4"},
+                                                  {"gl_ModelViewProjectionMatrix", "vec4"}, {"gl_ProjectionMatrix", "vec4"}};
+        for (const auto& m : matrices) {
+            if (at.k >= 2 && t[at.k - 1].text == "*" && t[at.k - 2].text == m[0] && !called &&
+                (at.k < 3 || (t[at.k - 3].text != "*" && t[at.k - 3].text != "/" && t[at.k - 3].text != ".")))
+                begin = at.k - 2, value = std::string(m[0]) + " * " + name, type = m[1];
+        }
+        std::string varying = freshName(at.mine, at.theirs, p[2]);
         // Both files' lines as fix-its: the varying declared in each, written in kolor.vert.
-        std::string declaration = std::string("varying ") + p[1] + " " + p[2] + ";\n";
-        std::vector<Fix> here = replacing(at.own, at.k, at.k + 1, p[2]);
+        std::string assignment = varying;
+        assignment.append(" = ").append(value).append(";");
+        std::string declaration = "varying ";
+        declaration.append(type).append(" ").append(varying).append(";\n");
+        std::vector<Fix> here = replacing(at.own, begin, past, varying);
         size_t first = firstFunctionDefinition(at.own);
         if (first > 0 && first < t.size()) {
             std::vector<Fix> declare = inserting(t[first - 1].line, 1, declaration);
             here.insert(here.end(), declare.begin(), declare.end());
         }
-        noteHere(at.d, say(Say::PassInVarying, {p[1], p[2], p[3]}), here);
+        noteHere(at.d, say(Say::PassInVarying, {type, varying, value}), here);
         size_t main = functionDefinition(at.other, "main");
-        const std::vector<Token>& o = at.other.tokens;
-        if (main > 0 && main < o.size() && !anyVariable(at.theirs, p[2])) {
+        if (main > 0 && main < o.size()) {
             size_t end = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
             if (end < o.size()) {
                 std::vector<Fix> there = inserting(o[main - 1].line, 1, declaration);
-                there.push_back(Fix{o[end].line, o[end].column, o[end].column,
-                                    std::string(p[2]) + " = " + p[3] + ";\n"});
-                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {std::string(p[2]) + " = " + p[3] + ";"}), there);
+                there.push_back(Fix{o[end].line, o[end].column, o[end].column, assignment + "\n"});
+                noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {assignment}), there);
             }
         }
         return true;
     }
+    return true;
+}
+
+/* A function that the other file defines: each file has its own, so it is copied here. */
+bool definedInOther(At& at, const std::string& name)
+{
+    const Function* f = functionNamed(at.theirs, name);
+    const std::vector<Token>& o = at.other.tokens;
+    if (!f || f->bodyClose >= o.size() || f->token == 0 || !(at.k + 1 < at.t().size() && at.t()[at.k + 1].text == "("))
+        return false;
+    int first = o[f->token - 1].line, last = o[f->bodyClose].line;
+    std::string header = sourceText(at.other, f->token - 1, closingBracket(at.other, f->token + 1) + 1);
+    std::string lines;
+    for (int l = first; l <= last; ++l)
+        lines += at.other.lines[static_cast<size_t>(l) - 1] + "\n";
+    bool alone = (f->token < 2 || o[f->token - 2].line < first) &&
+                 (f->bodyClose + 1 >= o.size() || o[f->bodyClose + 1].line > last);
+    // The copy builds here when it reads only its own, this stage's built-ins and what this
+    // file has too.
+    for (size_t i = f->token + 1; alone && i < f->bodyClose; ++i) {
+        const std::string& w = o[i].text;
+        if (o[i].kind != TokenKind::Identifier || o[i - 1].text == "." || isTypeName(w) || stageHas(w, at.own.vertex))
+            continue;
+        const Variable* v = variableAt(at.theirs, w, i);
+        bool own = v && v->token > f->token && v->token < f->bodyClose;
+        alone = own || w == "in" || w == "out" || w == "inout" || w == "return" || w == "if" || w == "else" ||
+                functionNamed(at.mine, w) || (v && anyVariable(at.mine, w));
+    }
+    const Function* user = enclosingFunction(at.mine, at.k);
+    std::vector<Fix> fix;
+    if (alone && user && user->token > 0)
+        fix = inserting(at.t()[user->token - 1].line, 1, lines);
+    noteHere(at.d, say(Say::DefinedInOther, {at.other.path, header.empty() ? name : header,
+                                             user ? user->name : "main"}), fix);
+    noteAt(at.d, at.other, o[f->token], say(Say::DefinedHere, {name}));
     return true;
 }
 
@@ -526,13 +698,19 @@ bool definedBelow(At& at, const std::string& name)
     const std::vector<Token>& t = at.t();
     size_t close = closingBracket(at.own, f->token + 1);
     std::string prototype = sourceText(at.own, f->token - 1, close + 1);
-    if (prototype.empty())
-        prototype = f->returnType + " " + name + "(...)";
+    // A header over several lines, on one.
+    if (prototype.empty() && close < t.size()) {
+        for (size_t j = f->token - 1; j <= close; ++j) {
+            bool tight = j == f->token - 1 || t[j].text == "," || t[j].text == ")" || t[j].text == "(" ||
+                         t[j - 1].text == "(";
+            prototype += (tight ? "" : " ") + t[j].text;
+        }
+    }
     const Function* user = enclosingFunction(at.mine, at.k);
     std::vector<Fix> fix;
     if (user)
         fix = inserting(t[user->token - 1].line, 1, prototype + ";\n");
-    noteHere(at.d, say(Say::DefinedBelow, {name, prototype}), fix);
+    noteHere(at.d, say(Say::DefinedBelow, {name, prototype, user ? user->name : "its use"}), fix);
     noteAt(at.d, at.own, t[f->token], say(Say::DefinedHere, {name}));
     return true;
 }
@@ -579,6 +757,30 @@ bool declaredInOther(At& at, const std::string& name)
     return true;
 }
 
+/* The varying or uniform at token K declared here with another type than the other file
+   gives it: that type is the fault, and the note writes the other file's. */
+bool typeOfOther(At& at, size_t k)
+{
+    const std::vector<Token>& t = at.t();
+    if (k >= t.size() || t[k].kind != TokenKind::Identifier)
+        return false;
+    const Variable* v = variableAt(at.mine, t[k].text, k);
+    const Variable* there = v ? anyVariable(at.theirs, v->name) : nullptr;
+    bool shared = v && (v->storage == Storage::Varying || v->storage == Storage::Uniform) && there &&
+                  there->storage == v->storage && there->type != v->type && !v->array && !there->array;
+    if (!shared || v->token == 0 || t[v->token - 1].text != v->type)
+        return false;
+    // The fault is the type declared: said there, with the use that met it.
+    std::string declaration = qualifierWord(v->storage) + " " + there->type + " " + v->name + ";";
+    const Token use = t[k];
+    moveTo(at.d, t[v->token - 1]);
+    noteHere(at.d, say(Say::TypeLikeOther, {at.other.path, there->type, declaration}),
+             replacing(at.own, v->token - 1, v->token, there->type));
+    noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {v->name}));
+    noteAt(at.d, at.other, at.other.tokens[there->token], say(Say::DeclaredAs, {v->name, qualifierWord(there->storage) + " " + there->type}));
+    return true;
+}
+
 /* A name declared in this file, but in a block that has ended, or further down. */
 bool outOfScope(At& at, const std::string& name)
 {
@@ -589,40 +791,152 @@ bool outOfScope(At& at, const std::string& name)
     std::string declaration = v->type + " " + name + ";";
     // The type taken off the declaration, which then only gives the value; the declaration
     // written alone before the statement at BEFORE, at its indentation.
+    // Each declaration of the name in the blocks between, as in both branches of an if.
     auto moveDeclaration = [&](size_t before) {
         std::vector<Fix> fix;
-        size_t typeToken = v->token - 1;
-        if (v->token == 0 || t[typeToken].text != v->type)
-            return fix;
-        size_t end = statementEnd(at.own, v->token);
-        if (v->initialiser < t.size())
-            fix.push_back(Fix{t[typeToken].line, t[typeToken].column, t[v->token].column, ""});
-        else if (end < t.size() && t[end].text == ";" && statementStart(at.own, v->token) == typeToken)
-            fix = replacing(at.own, typeToken, end + 1, "");
-        else
-            return std::vector<Fix>{};
+        for (const Variable& w : at.mine.variables) {
+            bool between = w.name == name && w.token > before && w.scopeEnd < at.k && w.type == v->type;
+            if (!between && &w != v)
+                continue;
+            size_t typeToken = w.token - 1;
+            if (w.token == 0 || t[typeToken].text != w.type)
+                return std::vector<Fix>{};
+            size_t end = statementEnd(at.own, w.token);
+            if (w.initialiser < t.size())
+                fix.push_back(Fix{t[typeToken].line, t[typeToken].column, t[w.token].column, ""});
+            else if (end < t.size() && t[end].text == ";" && statementStart(at.own, w.token) == typeToken)
+                fix.push_back(replacing(at.own, typeToken, end + 1, "").front());
+            else
+                return std::vector<Fix>{};
+        }
         const Token& at2 = t[before];
         fix.push_back(Fix{at2.line, at2.column, at2.column,
                           declaration + "\n" + std::string(static_cast<size_t>(at2.column) - 1, ' ')});
         return fix;
     };
-    if (v->token < at.k && v->scopeEnd < at.k && v->scopeEnd < t.size()) {
-        // Before the statement that holds the block.
-        size_t block = v->scopeEnd;
-        size_t open = block;
-        while (open > 0 && !(t[open].text == "{" && closingBracket(at.own, open) == block))
-            --open;
-        size_t before = statementStart(at.own, open > 0 ? open - 1 : 0);
-        while (before > 0 && t[before].text == ")")
-            before = statementStart(at.own, openingBracket(at.own, before));
-        noteHere(at.d, say(Say::DeclaredInBlock, {name, std::to_string(t[v->scopeEnd].line), v->type}),
-                 moveDeclaration(before));
+    const Function* owner = enclosingFunction(at.mine, v->token);
+    const Function* user = enclosingFunction(at.mine, at.k);
+    if (v->storage == Storage::Local && owner && user && owner != user) {
+        // Another function's own: declared again here, with its value when that is the same
+        // everywhere (numbers, built-ins, constants).
+        bool same = v->initialiser < t.size();
+        size_t end = same ? expressionEnd(at.own, v->initialiser) : v->initialiser;
+        for (size_t i = v->initialiser; same && i < end; ++i) {
+            const Variable* used = t[i].kind == TokenKind::Identifier ? variableAt(at.mine, t[i].text, i) : nullptr;
+            same = t[i].kind != TokenKind::Identifier || isTypeName(t[i].text) ||
+                   (used ? used->storage == Storage::Const && !enclosingFunction(at.mine, used->token)
+                         : isBuiltin(t[i].text));
+        }
+        std::string value = same ? sourceText(at.own, v->initialiser, end) : "";
+        std::string written = v->type + " " + name + (value.empty() ? "" : " = " + value) + ";";
+        std::vector<Fix> fix;
+        size_t statement = statementStart(at.own, at.k);
+        if (!value.empty())
+            fix.push_back(Fix{t[statement].line, t[statement].column, t[statement].column,
+                              written + "\n" + std::string(static_cast<size_t>(t[statement].column) - 1, ' ')});
+        noteHere(at.d, say(value.empty() ? Say::LocalOfAnotherAlone : Say::LocalOfAnother, {name, owner->name, user->name, written}), fix);
         noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
         return true;
     }
-    if (v->token > at.k && enclosingFunction(at.mine, v->token) == enclosingFunction(at.mine, at.k)) {
+    if (v->token < at.k && v->scopeEnd < at.k && v->scopeEnd < t.size()) {
+        // Before the statement that holds the block: a for's own variable stands in its brackets.
+        size_t block = v->scopeEnd;
+        size_t open = block;
+        while (open > 0 && !(t[open].text == "{" && closingBracket(at.own, open) == block) &&
+               !(t[open].text == "(" && open > 0 && t[open - 1].text == "for" && open < v->token))
+            --open;
+        size_t before = t[open].text == "(" ? open - 1 : statementStart(at.own, open > 0 ? open - 1 : 0);
+        if (t[open].text == "{" && open > 1 && t[open - 1].text == ")") {
+            size_t bracket = openingBracket(at.own, open - 1);
+            if (bracket > 0 && bracket < t.size())
+                before = bracket - 1;
+        }
+        while (before > 0 && t[before].text == ")")
+            before = statementStart(at.own, openingBracket(at.own, before));
+        // `} else {`: before the if that the else belongs to.
+        while (before > 0 && t[before].text == "else" && t[before - 1].text == "}") {
+            size_t brace = openingBracket(at.own, before - 1);
+            size_t back = brace > 0 && t[brace - 1].text == ")" ? openingBracket(at.own, brace - 1) : t.size();
+            if (back == 0 || back >= t.size())
+                break;
+            before = back - 1;
+        }
+        const std::string& word = t[before].text;
+        bool keyword = word == "if" || word == "for" || word == "while" || word == "do" || word == "else";
+        if (keyword)
+            noteHere(at.d, say(Say::DeclaredInStatement, {name, word, std::to_string(t[before].line), declaration}),
+                     moveDeclaration(before));
+        else
+            noteHere(at.d, say(Say::DeclaredInBlock, {name, std::to_string(t[v->scopeEnd].line), declaration}),
+                     moveDeclaration(before));
+        noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+        return true;
+    }
+    if (v->token > at.k && owner == user && owner) {
+        // The whole declaration moved up, when what its value reads is there already.
+        size_t use = statementStart(at.own, at.k);
+        size_t start = statementStart(at.own, v->token), end = statementEnd(at.own, v->token);
+        bool ready = end < t.size() && t[end].text == ";" && t[start].line == t[end].line &&
+                     (start == 0 || t[start - 1].line < t[start].line) && t[use].depth == t[start].depth;
+        for (size_t i = v->token + 1; ready && i < end; ++i) {
+            if (t[i].kind == TokenKind::Identifier && !isTypeName(t[i].text) && !isBuiltin(t[i].text) &&
+                !functionNamed(at.mine, t[i].text))
+                ready = variableAt(at.mine, t[i].text, use) != nullptr;
+        }
+        std::string whole = ready ? sourceText(at.own, start, end + 1) : "";
+        if (!whole.empty()) {
+            std::vector<Fix> fix{Fix{t[start].line, 1, static_cast<int>(at.own.lines[static_cast<size_t>(t[start].line) - 1].size()) + 1, ""},
+                                 Fix{t[use].line, t[use].column, t[use].column,
+                                     whole + "\n" + std::string(static_cast<size_t>(t[use].column) - 1, ' ')}};
+            bool sameLine = t[start].line == t[use].line;
+            noteHere(at.d, say(Say::MoveAboveUse, {whole, std::to_string(t[use].line), name}), sameLine ? std::vector<Fix>{} : fix);
+            noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+            return true;
+        }
         noteHere(at.d, say(Say::DeclaredBelowUse, {name, v->type}), moveDeclaration(statementStart(at.own, at.k)));
         noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, v->type}));
+        return true;
+    }
+    if (v->token > at.k && !owner) {
+        // A global declared below the function that uses it: its line moved above that one.
+        size_t start = statementStart(at.own, v->token), end = statementEnd(at.own, v->token);
+        std::string line = end < t.size() ? sourceText(at.own, start, end + 1) : "";
+        const Function* above = user;
+        if (line.empty() || !above || above->token == 0)
+            return false;
+        std::vector<Fix> fix;
+        int first = t[start].line;
+        bool alone = (start == 0 || t[start - 1].line < first) && (end + 1 >= t.size() || t[end + 1].line > first) &&
+                     t[end].line == first;
+        if (alone) {
+            fix.push_back(Fix{first, 1, static_cast<int>(at.own.lines[static_cast<size_t>(first) - 1].size()) + 1, ""});
+            fix.push_back(Fix{t[above->token - 1].line, 1, 1, line + "\n"});
+        }
+        noteHere(at.d, say(Say::MoveAbove, {line, above->name}), fix);
+        noteAt(at.d, at.own, t[v->token], say(Say::DeclaredAs, {name, qualifierWord(v->storage).empty() ? v->type : qualifierWord(v->storage) + " " + v->type}));
+        return true;
+    }
+    return false;
+}
+
+/* A lookup's sampler that the file never declares, and no sampler of its type that it may
+   have misspelt: the uniform to declare. */
+bool undeclaredSampler(At& at, const std::string& name)
+{
+    const std::vector<Token>& t = at.t();
+    std::string lookup = at.k > 1 && t[at.k - 1].text == "(" ? t[at.k - 2].text : "";
+    static const char* const samplers[][2] = {{"texture1D", "sampler1D"}, {"texture2D", "sampler2D"},
+                                              {"texture3D", "sampler3D"}, {"textureCube", "samplerCube"}};
+    size_t first = firstFunctionDefinition(at.own);
+    for (const auto& sampler : samplers) {
+        if (lookup != sampler[0] || first == 0 || first >= t.size())
+            continue;
+        for (const Variable& v : at.mine.variables) {
+            if (v.type == sampler[1])
+                return false;
+        }
+        std::string declaration = std::string("uniform ") + sampler[1] + " " + name + ";";
+        noteHere(at.d, say(Say::DeclareSampler, {declaration}), inserting(t[first - 1].line, 1, declaration + "\n"));
         return true;
     }
     return false;
@@ -669,7 +983,7 @@ bool undeclared(At& at)
         return true;
     }
     if (otherStageBuiltin(at, name) || definedBelow(at, name) || declaredInOther(at, name) ||
-        outOfScope(at, name))
+        outOfScope(at, name) || definedInOther(at, name) || undeclaredSampler(at, name))
         return true;
     const std::vector<std::string>& ownNames = at.mine.names;
     const std::vector<std::string>& varyings = at.other.varyings;
@@ -734,6 +1048,73 @@ bool undeclared(At& at)
 
 /* ---- Values that cannot be written, conditions and comparisons, swizzles. ---- */
 
+/* The tokens [FROM, TO) of SRC read the same as those [OTHER, ...). */
+bool sameTokens(const Source& src, size_t from, size_t to, size_t other)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = from; i < to; ++i) {
+        if (other + (i - from) >= t.size() || t[other + (i - from)].text != t[i].text)
+            return false;
+    }
+    return true;
+}
+
+/* A value that a shader only reads, copied into a variable of its own at the start of the
+   function that writes it: the declaration, and every use there renamed. */
+bool copyReadOnly(At& at, size_t k, bool uniform)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    const std::string& name = t[k].text;
+    // The value written: the name, an element of an array, or a field of one.
+    size_t end = k + 1;
+    if (end < t.size() && t[end].text == "[")
+        end = closingBracket(s, end) + 1;
+    std::string type = end < t.size() ? typeOf(s, at.mine, k, end) : "";
+    if (end + 1 < t.size() && t[end].text == "." && end > k + 1 &&
+        !builtinField(type, t[end + 1].text).empty()) {
+        type = builtinField(type, t[end + 1].text);
+        end += 2;
+    }
+    std::string value = sourceText(s, k, end);
+    const Function* f = enclosingFunction(at.mine, k);
+    if (type.empty() || value.empty() || !f || f->bodyOpen >= t.size())
+        return false;
+    std::string base = name.compare(0, 3, "gl_") == 0 ? name.substr(3) : "my_" + name;
+    if (end > k + 1 && t[end - 1].kind == TokenKind::Identifier)
+        base += "_" + t[end - 1].text;
+    else if (end > k + 1 && t[k + 2].kind == TokenKind::Number)
+        base += t[k + 2].text;
+    // fragCoord for gl_FragCoord, myK for k, lightSourcePosition for gl_LightSource[0].position.
+    std::string copy;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (base[i] == '_' && i + 1 < base.size())
+            copy += static_cast<char>(std::toupper(static_cast<unsigned char>(base[++i])));
+        else if (base[i] != '_')
+            copy += i == 0 ? static_cast<char>(std::tolower(static_cast<unsigned char>(base[i]))) : base[i];
+    }
+    while (anyVariable(at.mine, copy) || functionNamed(at.mine, copy))
+        copy += "2";
+    std::string declaration = type + " " + copy + " = " + value + ";";
+    const Token& brace = t[f->bodyOpen];
+    size_t first = f->bodyOpen + 1;
+    std::vector<Fix> fix;
+    if (first < t.size() && t[first].line > brace.line)
+        fix.push_back(Fix{brace.line, brace.column + 1, brace.column + 1,
+                          "\n" + std::string(static_cast<size_t>(t[first].column) - 1, ' ') + declaration});
+    else
+        fix.push_back(Fix{brace.line, brace.column + 1, brace.column + 1, " " + declaration});
+    for (size_t i = first; i < f->bodyClose && i < t.size(); ++i) {
+        if (t[i].text == name && sameTokens(s, k, end, i) && (i == 0 || t[i - 1].text != ".")) {
+            std::vector<Fix> one = replacing(s, i, i + (end - k), copy);
+            fix.insert(fix.end(), one.begin(), one.end());
+            i += end - k - 1;
+        }
+    }
+    noteHere(at.d, say(uniform ? Say::ReadOnlyUniform : Say::ReadOnlyInput, {name, declaration, f->name, copy}), fix);
+    return true;
+}
+
 bool readOnly(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -745,27 +1126,50 @@ bool readOnly(At& at)
         return false;
     moveTo(at.d, t[k]);
     if (name == "gl_Color") {
-        const char* instead = at.own.vertex ? "gl_FrontColor" : "gl_FragColor";
-        noteHere(at.d, say(at.own.vertex ? Say::ReadOnlyColour : Say::ReadOnlyFragmentColour),
-                 replacing(at.own, k, k + 1, instead));
+        // Given a whole new value, and not read after it: the colour passed on was meant.
+        size_t past = k + 1;
+        const Function* f = enclosingFunction(at.mine, k);
+        bool whole = past < t.size() && t[past].text == "=" && f;
+        for (size_t i = statementEnd(at.own, k); whole && f && i < f->bodyClose && i < t.size(); ++i)
+            whole = t[i].text != "gl_Color";
+        if (whole || !copyReadOnly(at, k, false)) {
+            const char* instead = at.own.vertex ? "gl_FrontColor" : "gl_FragColor";
+            noteHere(at.d, say(at.own.vertex ? Say::ReadOnlyColour : Say::ReadOnlyFragmentColour),
+                     replacing(at.own, k, k + 1, instead));
+        }
         return true;
     }
-    std::string type;
-    bool uniform = false;
-    if (const BuiltinVariable* b = builtinVariable(name)) {
-        type = b->type;
-        // The state that both stages share is uniform; the rest comes in per vertex or fragment.
-        uniform = b->vertex && b->fragment && name != "gl_TexCoord" &&
-                  name != "gl_FogFragCoord" && name != "gl_SecondaryColor";
-    } else if (const Variable* v = variableAt(at.mine, name, k)) {
-        type = v->type;
-        uniform = v->storage == Storage::Uniform;
-        if (v->storage == Storage::Const)
+    if (const Variable* v = builtinVariable(name) ? nullptr : variableAt(at.mine, name, k)) {
+        size_t typeToken = v->token > 0 ? v->token - 1 : 0;
+        size_t qualifier = typeToken;
+        while (qualifier > 0 && (t[qualifier - 1].text == "const" || t[qualifier - 1].text == "in" ||
+                                 t[qualifier - 1].text == "uniform"))
+            --qualifier;
+        std::string word = v->storage == Storage::Uniform ? "uniform" : "const";
+        size_t drop = qualifier;
+        while (drop < typeToken && t[drop].text != word)
+            ++drop;
+        bool droppable = (v->storage == Storage::Const || v->storage == Storage::Uniform ||
+                          v->storage == Storage::Parameter) && drop < typeToken && t[drop].line == t[drop + 1].line;
+        if (droppable) {
+            // A constant meant to change, or a uniform that kolory never sets: a variable.
+            size_t end = v->storage == Storage::Parameter ? v->token + 1 : statementEnd(at.own, v->token) + 1;
+            std::string kept = sourceText(at.own, drop + 1, std::min(end, t.size()));
+            std::string before = sourceText(at.own, drop, std::min(end, t.size()));
+            noteHere(at.d, say(Say::DropQualifier, {word, kept, before, std::to_string(t[drop].line)}),
+                     {Fix{t[drop].line, t[drop].column, t[drop + 1].column, ""}});
             return true;
-    }
-    if (type.empty())
+        }
+        copyReadOnly(at, k, v->storage == Storage::Uniform);
         return true;
-    noteHere(at.d, say(uniform ? Say::ReadOnlyUniform : Say::ReadOnlyInput, {name, type}));
+    }
+    const BuiltinVariable* b = builtinVariable(name);
+    if (!b)
+        return true;
+    // The state that both stages share is uniform; the rest comes in per vertex or fragment.
+    bool uniform = b->vertex && b->fragment && name != "gl_TexCoord" && name != "gl_FogFragCoord" &&
+                   name != "gl_SecondaryColor";
+    copyReadOnly(at, k, uniform);
     return true;
 }
 
@@ -807,6 +1211,8 @@ bool vectorComparison(At& at)
             std::string a = sourceText(at.own, left, p), b = sourceText(at.own, p + 1, right);
             if (a.empty() || b.empty())
                 return false;
+            if ((left + 1 == p && typeOfOther(at, left)) || (p + 2 == right && typeOfOther(at, p + 1)))
+                return true;
             // A vector against a number: the number made the vector's size.
             std::string ta = typeOf(at.own, at.mine, left, p), tb = typeOf(at.own, at.mine, p + 1, right);
             if (componentCount(ta) > 1 && componentCount(tb) == 1)
@@ -824,7 +1230,112 @@ bool vectorComparison(At& at)
     return false;
 }
 
-/* A swizzle that mixes rgba with xyzw, or goes past the end of its vector. */
+const char* const swizzleSets[] = {"xyzw", "rgba", "stpq"};
+
+/* The set that LETTER belongs to, and its place there; npos when it is in none. */
+size_t swizzleIndex(char letter, std::string* set = nullptr)
+{
+    for (const char* s : swizzleSets) {
+        size_t index = std::string(s).find(letter);
+        if (index != std::string::npos) {
+            if (set)
+                *set = s;
+            return index;
+        }
+    }
+    return std::string::npos;
+}
+
+/* "'.x' and '.y'": the one-letter swizzles of a vector of N components in SET. */
+std::string lettersOf(const std::string& set, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += i == 0 ? "" : i + 1 == n ? " and " : ", ";
+        out += std::string("'.") + set[static_cast<size_t>(i)] + "'";
+    }
+    return out;
+}
+
+/* The declaration of the variable at NAME, tokens [start, end) of SRC with its ';', written
+   anew with the type WANTED: the initialiser's own value when it was cut down from a bigger
+   one (`vec3 c = gl_Color.rgb`, `vec3 p = vec3(gl_ModelViewMatrix * gl_Vertex)`); empty
+   when the value cannot be had, or when the name is used whole elsewhere, where the type
+   that changes would be wrong. */
+std::string widenedDeclaration(const At& at, const Variable& v, const std::string& wanted,
+                               std::vector<Fix>& fix)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    if (v.array || v.token == 0 || t[v.token - 1].text != v.type ||
+        !(v.storage == Storage::Local || v.storage == Storage::Global || v.storage == Storage::Uniform))
+        return "";
+    size_t scopeEnd = std::min(v.scopeEnd, t.size());
+    for (size_t i = v.token + 1; i < scopeEnd; ++i) {
+        if (t[i].text != v.name || t[i].kind != TokenKind::Identifier || variableAt(at.mine, v.name, i) != &v)
+            continue;
+        // Each use takes some of its components: whole, it would change type with it.
+        if (i + 1 >= t.size() || t[i + 1].text != ".")
+            return "";
+        if (writtenAt(s, i) && i + 2 < t.size() && t[i + 2].text.size() == static_cast<size_t>(componentCount(v.type)))
+            return "";
+    }
+    int need = componentCount(wanted);
+    fix = replacing(s, v.token - 1, v.token, wanted);
+    size_t start = statementStart(s, v.token), end = statementEnd(s, v.token);
+    if (v.initialiser < t.size()) {
+        size_t from = v.initialiser, to = expressionEnd(s, from);
+        // The value inside a constructor of one argument, or before the swizzle that cut it.
+        size_t base = from, baseEnd = 0;
+        if (t[from].text == v.type && from + 1 < t.size() && t[from + 1].text == "(" &&
+            closingBracket(s, from + 1) + 1 == to && expressionEnd(s, from + 2) + 1 == to) {
+            base = from + 2;
+            baseEnd = to - 1;
+        } else if (to >= from + 3 && t[to - 2].text == "." && t[to - 1].kind == TokenKind::Identifier &&
+                   operandBefore(s, to - 2) == from) {
+            baseEnd = to - 2;
+        } else {
+            return "";
+        }
+        std::string type = typeOf(s, at.mine, base, baseEnd);
+        int have = componentCount(type);
+        if (have < need || !isFloatType(type) || type.compare(0, 3, "mat") == 0)
+            return "";
+        std::string set;
+        swizzleIndex(t[to - 1].text[0], &set);
+        std::string letters = "." + (set.empty() ? std::string("xyzw") : set).substr(0, static_cast<size_t>(need));
+        std::string value = have == need ? sourceText(s, base, baseEnd)
+                            : baseEnd + 2 == to ? sourceText(s, base, baseEnd) + letters
+                                                : swizzled(s, base, baseEnd, letters);
+        if (value.empty())
+            return "";
+        std::vector<Fix> init = replacing(s, from, to, value);
+        fix.insert(fix.end(), init.begin(), init.end());
+        fix.erase(std::remove_if(fix.begin(), fix.end(), [](const Fix& f) { return f.line == 0; }), fix.end());
+    }
+    std::string text = sourceText(s, start, end < t.size() ? end + 1 : end);
+    if (text.empty() || fix.size() != (v.initialiser < t.size() ? 2U : 1U))
+        return "";
+    // The declaration as it will read.
+    std::string written;
+    for (size_t i = start; i <= end && i < t.size(); ++i) {
+        std::string piece = i == v.token - 1 ? wanted : t[i].text;
+        if (v.initialiser < t.size() && i == v.initialiser) {
+            piece = fix.back().text;
+            i = expressionEnd(s, i) - 1;
+        }
+        written += (written.empty() || piece == ";" ? "" : " ") + piece;
+    }
+    return written;
+}
+
+/* "float" for one component, "vecN" for more. */
+std::string wantedType(size_t components)
+{
+    return components == 1 ? "float" : "vec" + std::to_string(components);
+}
+
+/* A swizzle that mixes rgba with xyzw, or goes past the end of its vector, or of a float. */
 bool badSwizzle(At& at)
 {
     const std::string swizzle = quotedName(at.d.message);
@@ -833,51 +1344,154 @@ bool badSwizzle(At& at)
     while (k + 1 < t.size() && t[k].line == at.d.line &&
            !(t[k].text == "." && t[k + 1].text == swizzle))
         ++k;
-    if (k + 1 >= t.size() || t[k + 1].text != swizzle)
+    if (k + 1 >= t.size() || t[k + 1].text != swizzle || swizzle.empty())
         return false;
-    static const char* const sets[] = {"xyzw", "rgba", "stpq"};
     std::string first;
-    for (const char* set : sets) {
-        if (std::string(set).find(swizzle[0]) != std::string::npos)
-            first = set;
-    }
-    if (first.empty())
+    if (swizzleIndex(swizzle[0], &first) == std::string::npos)
         return false;
+    size_t owner = operandBefore(at.own, k);
+    std::string type = typeOf(at.own, at.mine, owner, k);
+    int n = componentCount(type);
+    moveTo(at.d, t[k + 1]);
     std::string fixed;
     size_t highest = 0;
-    for (char c : swizzle) {
-        size_t index = std::string::npos;
-        for (const char* set : sets) {
-            size_t at2 = std::string(set).find(c);
-            if (at2 != std::string::npos)
-                index = at2;
-        }
+    bool prefix = true;  // the letters are the set's first ones, in order
+    for (size_t i = 0; i < swizzle.size(); ++i) {
+        size_t index = swizzleIndex(swizzle[i]);
+        prefix = prefix && (index == std::string::npos || index == i);
         if (index == std::string::npos)
-            return false;
+            index = i < 4 ? i : 0;  // a letter of no set, as `.rgv`: a slip in the set's order
         fixed += first[index];
         highest = std::max(highest, index);
     }
-    size_t owner = operandBefore(at.own, k);
-    std::string type = typeOf(at.own, at.mine, owner, k);
-    moveTo(at.d, t[k + 1]);
-    int n = componentCount(type);
-    if (fixed != swizzle && !(n > 1 && static_cast<int>(highest) >= n)) {
-        noteHere(at.d, say(Say::SwizzleMixesSets, {fixed}), replacing(at.own, k + 1, k + 2, fixed));
+    if (swizzle.size() > 4 && n > 1) {
+        // `.rgbaa`: four letters at most.
+        std::string four = "." + fixed.substr(0, std::min<size_t>(4, static_cast<size_t>(n)));
+        noteHere(at.d, say(Say::SwizzleTooLong, {four}), replacing(at.own, k, k + 2, four));
         return true;
     }
-    if (n < 2 || static_cast<int>(highest) < n)
+    // A float has no components at all in GLSL 1.10 and 1.20.
+    bool past = n == 1 || (n > 1 && static_cast<int>(highest) >= n);
+    if (!past && fixed != swizzle) {
+        bool slip = false;
+        for (char c : swizzle)
+            slip = slip || swizzleIndex(c) == std::string::npos;
+        if (slip && !prefix)
+            return false;
+        // The same components in the set of the letters that are not the first's.
+        std::string other;
+        for (char c : swizzle) {
+            std::string set;
+            if (swizzleIndex(c, &set) != std::string::npos && set != first && other.empty())
+                other = set;
+        }
+        std::string alternative;
+        if (!other.empty() && !slip) {
+            for (char c : fixed)
+                alternative += other[first.find(c)];
+            alternative = " (or '." + alternative + "')";
+        }
+        noteHere(at.d, say(Say::SwizzleMixesSets, {"." + fixed, alternative}), replacing(at.own, k + 1, k + 2, fixed));
+        return true;
+    }
+    if (!past)
         return false;
+    if (owner + 1 == k && typeOfOther(at, owner))
+        return true;
     std::string text = sourceText(at.own, owner, k);
-    // `.rgbw` on a vec3: its own components, and one more.
-    if (!text.empty() && swizzle.size() == 4 && n == 3 && fixed.compare(0, 3, first.substr(0, 3)) == 0) {
-        std::string written = "vec4(" + text + ", 1.0)";
-        noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), "." + swizzle,
-                                                 ": write '" + written + "'"}),
+    // What stands around the swizzled value takes a vector of its size: it is assigned,
+    // returned, or a constructor's argument. Elsewhere (an operand, a function's argument)
+    // a bigger vector may not fit, and only a single component surely does.
+    bool fits = swizzle.size() == 1;
+    if (!fits && owner > 0 && k + 2 < t.size()) {
+        const std::string& before = t[owner - 1].text;
+        const std::string& after = t[k + 2].text;
+        bool whole = after == ";" || after == ")" || after == ",";
+        if (before == "=" && whole && owner >= 2)
+            fits = typeOf(at.own, at.mine, operandBefore(at.own, owner - 1), owner - 1) == wantedType(swizzle.size());
+        else if (before == "return" && whole)
+            fits = enclosingFunction(at.mine, owner) && enclosingFunction(at.mine, owner)->returnType == wantedType(swizzle.size());
+        else if ((before == "(" || before == ",") && whole) {
+            size_t open = owner - 1;
+            while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[owner].depth))
+                --open;
+            fits = open > 0 && isTypeName(t[open - 1].text);
+        }
+    }
+    std::string size = std::to_string(swizzle.size());
+    std::string wanted = wantedType(swizzle.size());
+    std::vector<std::string> remedies;
+    std::vector<Fix> fix;
+    // `.rgbw` on a vec3, `.xyz` on a vec2: its own components, and those it lacks.
+    if (!text.empty() && fits && n > 1 && prefix && swizzle.size() > static_cast<size_t>(n) && swizzle.size() <= 4) {
+        std::string written = wanted + "(" + text + padding(n, static_cast<int>(swizzle.size())) + ")";
+        remedies.push_back("write '" + written + "'");
+        fix = replacing(at.own, owner, k + 2, written);
+    }
+    // The variable declared bigger, when its value was cut down from a bigger one.
+    const Variable* v = owner + 1 == k ? variableAt(at.mine, t[owner].text, owner) : nullptr;
+    std::vector<Fix> widened;
+    std::string declaration = v && fits && highest > 0 ? widenedDeclaration(at, *v, "vec" + std::to_string(highest + 1), widened) : "";
+    if (!declaration.empty()) {
+        remedies.push_back("declare it as '" + declaration + "'");
+        if (fix.empty())
+            fix = widened;
+    }
+    // `normalize(toLight.xyzw)` on a vec3: the whole vector was meant.
+    if (remedies.empty() && !fits && prefix && swizzle.size() > static_cast<size_t>(n) && !text.empty() && n > 1) {
+        remedies.push_back("write '" + text + "', the whole " + type);
+        fix = replacing(at.own, owner, k + 2, text);
+    }
+    // The component read where the variable took its value, which it has not changed since:
+    // `c.a` of `vec3 c = gl_Color.rgb` is gl_Color's.
+    if (remedies.empty() && v && v->initialiser + 3 <= t.size()) {
+        size_t to = expressionEnd(at.own, v->initialiser);
+        size_t base = v->initialiser;
+        bool cut = to >= base + 3 && t[to - 2].text == "." && operandBefore(at.own, to - 2) == base;
+        bool kept = true;
+        for (size_t i = v->token + 1; i < t.size() && kept; ++i)
+            kept = !(t[i].text == v->name && variableAt(at.mine, v->name, i) == v && writtenAt(at.own, i));
+        std::string source = cut ? sourceText(at.own, base, to - 2) : "";
+        bool constant = cut && !isAssigned(at.own, t[base].text) && !functionNamed(at.mine, t[base].text);
+        if (kept && constant && !source.empty() &&
+            componentCount(typeOf(at.own, at.mine, base, to - 2)) > static_cast<int>(highest)) {
+            std::string written = source + "." + swizzle;
+            remedies.push_back("write '" + written + "'");
+            fix = replacing(at.own, owner, k + 2, written);
+        }
+    }
+    std::string said = remedies.empty() ? "" : ": " + remedies[0];
+    for (size_t i = 1; i < remedies.size(); ++i)
+        said += ", or " + remedies[i];
+    if (n == 1) {
+        // A float has no components: itself, or a vector of as many as the swizzle's.
+        std::string written = swizzle.size() == 1 ? text : wanted + "(" + text + ")";
+        if (text.empty())
+            return true;
+        noteHere(at.d, say(Say::FloatHasNoComponents, {"." + swizzle, written, said.empty() ? "" : ", or" + said.substr(1)}),
                  replacing(at.own, owner, k + 2, written));
         return true;
     }
-    noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), "." + swizzle,
-                                             std::string(": its letters are ") + first.substr(0, n)}));
+    noteHere(at.d, say(Say::SwizzlePastEnd, {type, std::to_string(n), lettersOf(first, n), "." + swizzle, said}), fix);
+    return true;
+}
+
+/* `gl_LightSource[0].positon`: a member of a built-in struct misspelt. */
+bool misspeltField(At& at)
+{
+    const std::string field = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k + 1 < t.size() && t[k].line == at.d.line && !(t[k].text == "." && t[k + 1].text == field))
+        ++k;
+    if (k + 1 >= t.size() || t[k + 1].text != field)
+        return false;
+    std::string type = typeOf(at.own, at.mine, operandBefore(at.own, k), k);
+    std::vector<std::string> meant = nearestNames(field, builtinFields(type));
+    if (meant.size() != 1)
+        return false;
+    moveTo(at.d, t[k + 1]);
+    noteHere(at.d, say(Say::DidYouMean, {"'" + meant[0] + "'"}), replacing(at.own, k + 1, k + 2, meant[0]));
     return true;
 }
 
@@ -1537,6 +2151,145 @@ bool unterminatedIf(At& at)
     return true;
 }
 
+/* ---- What was left to write. ---- */
+
+/* A tutorial's placeholder left where code was to be written: '...', '…', '<colour>', or a
+   comment where a value is needed. Its place on LINE from COLUMN up to END. */
+bool findPlaceholder(const Source& src, int line, int& column, int& end, std::string& written)
+{
+    if (line < 1 || line > static_cast<int>(src.lines.size()))
+        return false;
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = tokenAt(src, line, 1); i < t.size() && t[i].line == line; ++i) {
+        size_t j = i;
+        bool dots = t[i].text == ".";
+        bool ellipsis = t[i].text == "\xE2";
+        while (j + 1 < t.size() && t[j + 1].line == line && t[j + 1].column == t[j].column + static_cast<int>(t[j].text.size()) &&
+               ((dots && t[j + 1].text == ".") || (ellipsis && t[j + 1].kind == TokenKind::Other)))
+            ++j;
+        bool angle = t[i].text == "<" && i + 2 < t.size() && t[i + 1].kind == TokenKind::Identifier &&
+                     t[i + 2].text == ">" && i > 0 && (t[i - 1].text == "=" || t[i - 1].text == "(" ||
+                                                      t[i - 1].text == "," || t[i - 1].text == "return");
+        if (angle)
+            j = i + 2;
+        if ((dots && j > i) || (ellipsis && j >= i + 2) || angle) {
+            column = t[i].column;
+            end = t[j].column + static_cast<int>(t[j].text.size());
+            written = src.lines[static_cast<size_t>(line) - 1].substr(static_cast<size_t>(column) - 1,
+                                                                       static_cast<size_t>(end - column));
+            return true;
+        }
+    }
+    // A comment alone where a value is needed: after '=', 'return', an operator or a bracket,
+    // and before the ';', ',' or ')' that ends it.
+    const std::string& text = src.lines[static_cast<size_t>(line) - 1];
+    for (size_t open = text.find("/*"); open != std::string::npos; open = text.find("/*", open + 2)) {
+        size_t close = text.find("*/", open + 2);
+        if (close == std::string::npos)
+            return false;
+        size_t before = text.find_last_not_of(" \t", open == 0 ? 0 : open - 1);
+        size_t after = text.find_first_not_of(" \t", close + 2);
+        bool slot = before != std::string::npos && open > 0 &&
+                    (std::string("=(,*/+-").find(text[before]) != std::string::npos ||
+                     (before >= 5 && text.compare(before - 5, 6, "return") == 0));
+        bool ends = after != std::string::npos && std::string(";,)").find(text[after]) != std::string::npos;
+        if (slot && ends) {
+            column = static_cast<int>(open) + 1;
+            end = static_cast<int>(close) + 3;
+            written = text.substr(open, close + 2 - open);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool placeholder(At& at)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    int column = 0, end = 0, line = at.d.line;
+    std::string written;
+    if (!findPlaceholder(s, line, column, end, written) && !findPlaceholder(s, --line, column, end, written))
+        return false;
+    size_t after = tokenAt(s, line, column);
+    while (after < t.size() && t[after].line == line && t[after].column < end)
+        ++after;
+    size_t before = tokenAt(s, line, column);
+    before = before > 0 ? before - 1 : t.size();
+    // What the value is to be: the type of what it is given to, returned from, or worked with.
+    std::string type, target;
+    if (before < t.size()) {
+        const std::string& p = t[before].text;
+        if ((p == "=" || p == "+=" || p == "-=" || p == "*=" || p == "/=") && before > 0) {
+            size_t left = operandBefore(s, before);
+            target = t[left].text;
+            type = before >= 2 && left + 1 == before && isTypeName(t[before - 2].text)
+                       ? t[before - 2].text
+                       : typeOf(s, at.mine, left, before);
+        } else if (p == "return") {
+            const Function* f = enclosingFunction(at.mine, before);
+            type = f ? f->returnType : "";
+        } else if ((p == "*" || p == "/" || p == "+" || p == "-") && before > 0) {
+            type = typeOf(s, at.mine, operandBefore(s, before), before);
+        } else if (p == "(" || p == ",") {
+            // An argument of a constructor: the components that the others leave to it.
+            size_t open = before;
+            while (p == "," && open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[before].depth))
+                --open;
+            size_t close = closingBracket(s, open);
+            int need = open > 0 ? componentCount(t[open - 1].text) : 0;
+            size_t a = open + 1;
+            for (size_t i = open + 1; need > 0 && i <= close && close < t.size(); ++i) {
+                if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+                    continue;
+                int n = a <= before + 1 && i >= after ? 0 : componentCount(typeOf(s, at.mine, a, i));
+                need = a <= before + 1 && i >= after ? need : n == 0 ? 0 : need - n;
+                a = i + 1;
+            }
+            if (open > 0 && t[open - 1].text.compare(0, 3, "vec") == 0 && need >= 1)
+                type = need == 1 ? "float" : "vec" + std::to_string(need);
+        } else if (p != ";" && p != "{" && p != "}") {
+            return false;
+        }
+    }
+    at.d.line = line;
+    at.d.column = column;
+    Fix removal{line, column, end, ""};
+    bool statement = before >= t.size() || t[before].text == ";" || t[before].text == "{" || t[before].text == "}";
+    if (statement && (after >= t.size() || t[after].line > line || t[after].text == ";")) {
+        if (after < t.size() && t[after].text == ";" && t[after].line == line)
+            removal.endColumn = t[after].column + 1;
+        noteHere(at.d, say(Say::PlaceholderStatement, {written}), {removal});
+        return true;
+    }
+    std::string value = valueFor(s, at.mine, type, target);
+    std::string what = type.empty() ? "the value it stands for"
+                       : value.empty() ? "the " + type + " value it stands for"
+                                       : "a " + type + " value, such as '" + value + "'";
+    std::vector<Fix> fix;
+    if (!value.empty())
+        fix.push_back(Fix{line, column, end, value});
+    noteHere(at.d, say(Say::Placeholder, {written, what}), fix);
+    return true;
+}
+
+/* `gl_Color..rgb`: one '.' too many before a swizzle or a field. */
+bool doubleDot(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k < 2 || k + 1 >= t.size() || t[k].text != "." || t[k - 1].text != "." ||
+        t[k - 1].column + 1 != t[k].column || t[k + 1].kind != TokenKind::Identifier ||
+        !(t[k - 2].kind == TokenKind::Identifier || t[k - 2].text == ")" || t[k - 2].text == "]"))
+        return false;
+    std::string written = sourceText(at.own, operandBefore(at.own, k - 1), k - 1) + "." + t[k + 1].text;
+    if (written.size() <= t[k + 1].text.size() + 1)
+        return false;
+    moveTo(at.d, t[k - 1]);
+    noteHere(at.d, say(Say::OneDot, {written}), replacing(at.own, k, k + 1, ""));
+    return true;
+}
+
 /* ---- The rules kept from the driver's words alone. ---- */
 
 bool byteOrderMark(At& at)
@@ -1577,7 +2330,10 @@ bool endOfFile(At& at)
 {
     const std::vector<Token>& t = at.t();
     if (t.empty()) {
-        noteHere(at.d, say(at.own.text.empty() ? Say::EmptyFile : Say::OnlyComments));
+        std::string main = passThroughMain(at.own.vertex);
+        int after = static_cast<int>(at.own.lines.size()) + 1;
+        noteHere(at.d, say(at.own.text.empty() ? Say::EmptyFile : Say::OnlyComments, {main}),
+                 inserting(at.own.text.empty() ? 1 : after, 1, main + "\n"));
         return true;
     }
     if (nonAsciiName(at))
@@ -1928,7 +2684,17 @@ bool inOutWithoutVersion(At& at)
             continue;
         moveTo(at.d, t[i]);
         std::string word = at.own.vertex == (qualifier == "in") ? "attribute" : "varying";
-        if (!at.own.vertex && qualifier == "out")
+        const Variable* v = !at.own.vertex && qualifier == "out" ? variableAt(at.mine, quotedName(at.d.message, at.d.message.find("of ")), i + 2) : nullptr;
+        if (v && v->type == "vec4" && !v->array) {
+            // Its declaration left out, and gl_FragColor written where it is.
+            size_t start = statementStart(at.own, v->token), stop = statementEnd(at.own, v->token);
+            std::string line = stop < t.size() ? sourceText(at.own, start, stop + 1) : "";
+            std::vector<Fix> fix = renamingAll(at.own, v->name, "gl_FragColor");
+            fix.erase(std::remove_if(fix.begin(), fix.end(), [&](const Fix& f) { return f.line == t[v->token].line; }), fix.end());
+            if (!line.empty() && t[start].line == t[stop].line)
+                fix.push_back(replacing(at.own, start, stop + 1, "").front());
+            noteHere(at.d, say(Say::FragColorForOut, {v->name, line}), line.empty() ? std::vector<Fix>{} : fix);
+        } else if (!at.own.vertex && qualifier == "out")
             noteHere(at.d, say(Say::InOutInFragment));
         else
             noteHere(at.d, say(Say::InOutWord, {word, qualifier}), replacing(at.own, i, i + 1, word));
@@ -2282,9 +3048,9 @@ bool vectorSizes(At& at)
             return true;
         }
         std::string pad = op[0] == '+' || op[0] == '-' ? ", 0.0" : ", 1.0";
-        // A matrix keeps its size: the vector it turns is the one to change.
+        // A matrix keeps its size: the vector is cut or grown to it.
         bool shrink = matrix ? m > n : componentCount(target) == std::min(n, m);
-        size_t begin = shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
+        size_t begin = matrix ? p + 1 : shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
         size_t end = begin == left ? p : right;
         int size = std::min(n, m), grown = std::max(n, m);
         std::string written;
@@ -2534,10 +3300,15 @@ bool tooManyComponents(At& at)
     if (whole || !swizzles) {
         moveTo(at.d, whole ? t[arguments[kept - 1].second] : t[k]);
         std::vector<Fix> fix;
-        if (whole)
+        std::string written;
+        if (whole) {
             fix = replacing(at.own, arguments[kept - 1].second, arguments.back().second, "");
+            std::string keptText = sourceText(at.own, open + 1, arguments[kept - 1].second);
+            if (!keptText.empty())
+                written = ", as '" + type + "(" + keptText + ")'";
+        }
         noteHere(at.d, say(Say::TooManyScalars, {type, std::to_string(need), std::to_string(have),
-                                                 std::to_string(have - need)}), fix);
+                                                 std::to_string(have - need), written}), fix);
         return true;
     }
     std::string first = swizzled(at.own, arguments[0].first, arguments[0].second,
@@ -2592,6 +3363,41 @@ bool syntaxAtFileScope(At& at)
     size_t k = at.k;
     const std::string& m = at.d.message;
     if (t[k].text == "layout" && glslVersion(at.own) < 330) {
+        // `layout(location = 0) in vec3 position;`: the built-in that kolory feeds for it.
+        size_t close = k + 1 < t.size() && t[k + 1].text == "(" ? closingBracket(at.own, k + 1) : t.size();
+        size_t type = close + 1;
+        while (type < t.size() && (t[type].text == "in" || t[type].text == "out" || t[type].text == "attribute" ||
+                                   t[type].text == "varying"))
+            ++type;
+        size_t end = type + 2;
+        std::string builtin;
+        if (end < t.size() && t[end].text == ";" && t[type + 1].kind == TokenKind::Identifier) {
+            const std::string& name = t[type + 1].text;
+            const std::string& declared = t[type].text;
+            static const char* const fed[][4] = {
+                // what the name says, its type, the built-in
+                {"pos", "vec4", "gl_Vertex"}, {"pos", "vec3", "gl_Vertex.xyz"}, {"vert", "vec4", "gl_Vertex"},
+                {"vert", "vec3", "gl_Vertex.xyz"}, {"norm", "vec3", "gl_Normal"}, {"col", "vec4", "gl_Color"},
+                {"col", "vec3", "gl_Color.rgb"}, {"uv", "vec2", "gl_MultiTexCoord0.st"},
+                {"tex", "vec2", "gl_MultiTexCoord0.st"}, {"coord", "vec2", "gl_MultiTexCoord0.st"}};
+            std::string lower;
+            for (char c : name)
+                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const auto& f : fed) {
+                if (builtin.empty() && lower.find(f[0]) != std::string::npos && declared == f[1])
+                    builtin = f[2];
+            }
+            if (!at.own.vertex && declared == "vec4" && t[close + 1].text == "out")
+                builtin = "gl_FragColor";
+            if (!builtin.empty()) {
+                std::vector<Fix> fix = renamingAll(at.own, name, builtin);
+                fix.erase(std::remove_if(fix.begin(), fix.end(), [&](const Fix& f) { return f.line == t[k].line; }), fix.end());
+                if (t[end].line == t[k].line)
+                    fix.push_back(replacing(at.own, k, end + 1, "").front());
+                noteHere(at.d, say(Say::LayoutFor, {builtin, name, sourceText(at.own, k, end + 1)}), fix);
+                return true;
+            }
+        }
         noteHere(at.d, say(Say::Layout));
         return true;
     }
@@ -2642,19 +3448,52 @@ bool syntaxAtFileScope(At& at)
 
 bool discardInVertex(At& at)
 {
-    noteHere(at.d, say(Say::DiscardInVertex));
+    std::string rewritten = asFragmentStatement(at, at.k);
+    if (rewritten.empty())
+        noteHere(at.d, say(Say::DiscardInVertex));
+    else
+        noteHere(at.d, say(Say::DiscardInFragment, {rewritten}));
     return true;
 }
 
 bool redefinedFunction(At& at)
 {
     std::string name = quotedName(at.d.message);
+    const std::vector<Token>& t = at.t();
+    const Function* second = nullptr;
     for (const Function& f : at.mine.functions) {
-        if (f.name == name && f.bodyOpen < at.t().size() && f.token < at.k) {
-            moveTo(at.d, at.t()[declarationStart(at.own, at.k)]);
-            noteAt(at.d, at.own, at.t()[f.token], say(Say::DefinedBefore, {name}));
+        if (f.name == name && f.token >= at.k && f.bodyOpen < t.size() && !second)
+            second = &f;
+    }
+    for (const Function& f : at.mine.functions) {
+        if (f.name != name || f.bodyOpen >= t.size() || f.token >= at.k)
+            continue;
+        moveTo(at.d, t[declarationStart(at.own, at.k)]);
+        // Two mains: the second's statements go into the first.
+        std::string statements = second ? sourceText(at.own, second->bodyOpen + 1, second->bodyClose) : "";
+        if (name == "main" && second && second->bodyClose < t.size() && f.bodyClose < t.size() &&
+            second->bodyClose > second->bodyOpen + 1) {
+            std::vector<Fix> fix;
+            int first = t[second->token - 1].line, last = t[second->bodyClose].line;
+            bool alone = (second->token < 2 || t[second->token - 2].line < first) &&
+                         (second->bodyClose + 1 >= t.size() || t[second->bodyClose + 1].line > last) &&
+                         t[second->bodyOpen + 1].line > t[second->bodyOpen].line &&
+                         t[second->bodyClose - 1].line < last && t[f.bodyClose].line > t[f.bodyClose - 1].line;
+            if (alone) {
+                std::string moved;
+                for (int l = t[second->bodyOpen + 1].line; l < last; ++l)
+                    moved += at.own.lines[static_cast<size_t>(l) - 1] + "\n";
+                fix.push_back(Fix{t[f.bodyClose].line, 1, 1, moved});
+                for (int l = first; l <= last; ++l)
+                    fix.push_back(Fix{l, 1, static_cast<int>(at.own.lines[static_cast<size_t>(l) - 1].size()) + 1, ""});
+            }
+            std::string what = statements.empty() ? "its statements" : "'" + statements + "'";
+            noteHere(at.d, say(Say::OneMain, {what, std::to_string(t[f.token].line)}), fix);
+            noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }
+        noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
+        return true;
     }
     return false;
 }
@@ -2706,7 +3545,22 @@ bool missingReturn(At& at)
             return true;
         }
     }
-    noteAt(at.d, at.own, t[f->bodyClose], say(Say::EndWithReturn));
+    // The variable of its type that the function works out last.
+    const Variable* worked = nullptr;
+    for (const Variable& v : at.mine.variables) {
+        if (v.type == f->returnType && v.token > f->bodyOpen && v.token < f->bodyClose &&
+            v.scopeEnd == f->bodyClose && !v.array)
+            worked = &v;
+    }
+    if (worked) {
+        std::string line = "return " + worked->name + ";";
+        const Token& close = t[f->bodyClose];
+        size_t indent = worked->token > 0 ? static_cast<size_t>(t[statementStart(at.own, worked->token)].column) - 1 : 4;
+        noteAt(at.d, at.own, close, say(Say::ReturnIt, {line, worked->name}),
+               inserting(close.line, close.column, std::string(close.column == 1 ? indent : 0, ' ') + line + "\n"));
+        return true;
+    }
+    noteAt(at.d, at.own, t[f->bodyClose], say(Say::EndWithReturn, {f->returnType}));
     return true;
 }
 
@@ -2716,12 +3570,34 @@ bool constWithoutValue(At& at)
     const Variable* v = anyVariable(at.mine, name);
     if (!v)
         return false;
-    const Token& token = at.t()[v->token];
+    const std::vector<Token>& t = at.t();
+    const Token& token = t[v->token];
+    // The value it is given further down, which a const takes where it is declared.
+    std::string value, assignment;
+    std::vector<Fix> removal;
+    for (size_t i = v->token + 1; i + 2 < t.size() && value.empty(); ++i) {
+        if (t[i].text != name || t[i + 1].text != "=" || variableAt(at.mine, name, i) != v)
+            continue;
+        size_t end = expressionEnd(at.own, i + 2);
+        value = sourceText(at.own, i + 2, end);
+        assignment = end < t.size() ? sourceText(at.own, i, end + 1) : "";
+        int line = t[i].line;
+        bool alone = statementStart(at.own, i) == i && (i == 0 || t[i - 1].line < line) && end < t.size() &&
+                     t[end].text == ";" && (end + 1 >= t.size() || t[end + 1].line > line);
+        if (alone)
+            removal.push_back(Fix{line, 1, static_cast<int>(at.own.lines[static_cast<size_t>(line) - 1].size()) + 1, ""});
+    }
     std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : "";
     std::vector<Fix> fix;
-    if (!zero.empty())
+    if (!zero.empty() && value.empty())
         fix = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + zero);
-    noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name}), fix);
+    if (!value.empty() && !assignment.empty()) {
+        std::vector<Fix> moved = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + value);
+        moved.insert(moved.end(), removal.begin(), removal.end());
+        noteAt(at.d, at.own, token, say(Say::ConstWithValue, {v->type, name, value, assignment}), moved);
+    } else {
+        noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name}), fix);
+    }
     return true;
 }
 
@@ -2819,6 +3695,9 @@ const Rule rules[] = {
     {"include", {"include"}, false, include},
     {"macro-arguments", {"macro ", "arguments (expected"}, false, macroArguments},
     {"unterminated-if", {"nterminated #if"}, false, unterminatedIf},
+    {"placeholder", {"syntax error"}, false, placeholder},
+    {"placeholder", {"with no value"}, false, placeholder},
+    {"double-dot", {"syntax error, unexpected"}, true, doubleDot},
     {"dotted-version", {"syntax error"}, false, dottedVersion},
     {"end-of-file", {"unexpected end of file"}, false, endOfFile},
     {"non-ascii", {"syntax error"}, false, nonAsciiName},
@@ -2880,6 +3759,8 @@ const Rule rules[] = {
     {"number-as-condition", {"must be scalar boolean"}, true, numberAsCondition},
     {"vector-comparison", {"relational operators must be scalar"}, true, vectorComparison},
     {"swizzle", {"invalid swizzle"}, true, badSwizzle},
+    {"swizzle", {"non-structure / non-vector"}, true, badSwizzle},
+    {"misspelt-field", {"of structure"}, true, misspeltField},
     {"uninitialised", {"used uninitialized"}, true, usedUninitialised},
 };
 

@@ -1,6 +1,7 @@
 // What a shader declares and the types of its expressions, read from its tokens alone.
 #include "structure.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "builtins.h"
@@ -189,6 +190,17 @@ Structure readStructure(const Source& s)
             continue;
         bool global = braces.empty();
         size_t scopeEnd = global ? t.size() : closingBracket(s, braces.back());
+        // A for-loop's own variable lives to the end of the loop's body.
+        if (!global && i >= 2 && t[i - 1].text == "(" && t[i - 2].text == "for") {
+            size_t body = closingBracket(s, i - 1) + 1;
+            size_t end = body;
+            if (body < t.size() && t[body].text == "{")
+                end = closingBracket(s, body);
+            else
+                while (end < t.size() && !(t[end].text == ";" && t[end].depth == t[i - 1].depth))
+                    ++end;
+            scopeEnd = std::min(scopeEnd, end);
+        }
         if (global && j + 1 < t.size() && t[j + 1].text == "(") {
             Function f{t[j].text, type, {}, j, t.size(), t.size()};
             size_t close = closingBracket(s, j + 1);
@@ -495,18 +507,30 @@ bool isAssignment(const std::string& text)
 
 }  // namespace
 
+bool writtenAt(const Source& src, size_t i)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t j = pastSelectors(src, i);
+    if (j < t.size() && (isAssignment(t[j].text) || t[j].text == "++" || t[j].text == "--"))
+        return true;
+    if (i > 0 && (t[i - 1].text == "++" || t[i - 1].text == "--"))
+        return true;
+    // An out or inout argument of the learner's own function: not of a constructor's or a
+    // built-in's, which only read theirs.
+    if (!(i > 0 && (t[i - 1].text == "(" || t[i - 1].text == ",") && j < t.size() &&
+          (t[j].text == "," || t[j].text == ")") && t[i].depth > 0))
+        return false;
+    size_t open = i;
+    while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[i].depth))
+        --open;
+    return open == 0 || !(isTypeName(t[open - 1].text) || isBuiltin(t[open - 1].text));
+}
+
 bool isAssigned(const Source& src, const std::string& name)
 {
     const std::vector<Token>& t = src.tokens;
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i].text != name || t[i].kind != TokenKind::Identifier)
-            continue;
-        size_t j = pastSelectors(src, i);
-        if (j < t.size() && (isAssignment(t[j].text) || t[j].text == "++" || t[j].text == "--"))
-            return true;
-        // An out or inout argument of the learner's own function.
-        if (i > 0 && (t[i - 1].text == "(" || t[i - 1].text == ",") && j < t.size() &&
-            (t[j].text == "," || t[j].text == ")") && t[i].depth > 0)
+        if (t[i].text == name && t[i].kind == TokenKind::Identifier && writtenAt(src, i))
             return true;
     }
     return false;

@@ -73,6 +73,10 @@ size_t statementEnd(const Source& source, size_t k);
    before the type; NAME itself when no type stands before it. */
 size_t declarationStart(const Source& source, size_t name);
 
+/* Whether the name at token I, or a component of it, is given a value there: assigned,
+   stepped by ++ or --, or handed to a function that may write it. */
+bool writtenAt(const Source& source, size_t i);
+
 /* Whether the variable V, or a component of it, is given a value anywhere in SOURCE. */
 bool isAssigned(const Source& source, const std::string& name);
 

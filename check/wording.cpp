@@ -13,9 +13,9 @@ struct Sentence {
 const Sentence sentences[] = {
     {Say::ByteOrderMark, "the file begins with a UTF-8 byte order mark (bytes EF BB BF), which "
                          "GLSL does not allow: save it without one"},
-    {Say::EmptyFile, "the file is empty: a shader needs at least 'void main() {}'"},
-    {Say::OnlyComments, "the file holds only blanks and comments: a shader needs at least "
-                        "'void main() {}'"},
+    {Say::EmptyFile, "the file is empty: a shader needs at least its main, as '%1'"},
+    {Say::OnlyComments, "the file holds only blanks and comments: a shader needs at least its "
+                        "main, as '%1'"},
     {Say::CallsItself, "'%1' calls itself here"},
     {Say::ToMatch, "write '%2' where the error stands, to match this '%1'"},
     {Say::CloseBlockBefore, "write '}' here, where the indentation of the block ends, to close the '{' of line %1"},
@@ -68,6 +68,9 @@ const Sentence sentences[] = {
     {Say::NoModulo, "GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats"},
     {Say::InOutInFragment, "GLSL 1.10 and 1.20 write the colour to gl_FragColor; or put "
                            "'#version 130' on the first line, which has 'out'"},
+    {Say::FragColorForOut, "GLSL 1.10 and 1.20 write the colour to gl_FragColor: write "
+                           "'gl_FragColor' for '%1', and leave out '%2'; or put '#version 130' on "
+                           "the first line, which has 'out'"},
     {Say::InOutWord, "GLSL 1.10 and 1.20 say '%1' here; or put '#version 130' on the first line, "
                      "which has '%2'"},
     {Say::Version120Here, "write '#version 120' here: GLSL 1.20 has it"},
@@ -78,30 +81,48 @@ const Sentence sentences[] = {
     {Say::DeclaredInOther, "did you mean %1? %2 writes it; declare it here as well, as it is "
                            "declared there"},
     {Say::DeclareLikeOther, "%1 declares it: write '%2' here as well"},
+    {Say::TypeLikeOther, "%1 passes it as a %2: write '%2' here, as '%3'"},
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
     {Say::PassInVarying, "pass it from the vertex shader in a varying: 'varying %1 %2;' in both "
                          "files, and '%2 = %3;' in kolor.vert's main"},
-    {Say::DefinedBelow, "'%1' is defined below its use: GLSL needs the definition, or a "
-                        "prototype '%2;', before the call"},
+    {Say::PositionWrittenThere, "kolor.vert writes the vertex's position, and kolor.frag only its "
+                                "colour: leave out '%1'"},
+    {Say::PositionToVertex, "the vertex's position is kolor.vert's to write: move '%1' to "
+                            "kolor.vert's main"},
+    {Say::MoveToFragment, "only kolor.frag has it: write '%1' in kolor.frag's main instead"},
+    {Say::VaryingWrittenFrom, "did you mean '%1'? kolor.vert writes it from '%2'"},
+    {Say::DefinedBelow, "'%1' is defined below its use, and GLSL needs it declared before: "
+                        "write the prototype '%2;' above '%3', or move the definition up"},
+    {Say::DefinedInOther, "%1 defines it, and each file has functions of its own: copy the "
+                          "definition of '%2' above '%3'"},
     {Say::DefinedHere, "'%1' is defined here"},
     {Say::ReadOnlyColour, "gl_Color is the colour that comes in; the colour passed on to the "
                           "fragment shader is written to gl_FrontColor: write 'gl_FrontColor'"},
     {Say::ReadOnlyFragmentColour, "gl_Color is the colour that comes in; the fragment's colour "
                                   "is written to gl_FragColor: write 'gl_FragColor'"},
     {Say::ReadOnlyInput, "'%1' is an input, which a shader only reads: copy it into a variable "
-                         "of its own, as '%2 v = %1;', and change that"},
+                         "of its own at the start of '%3', as '%2', and change and read '%4' there"},
     {Say::ReadOnlyUniform, "'%1' is a uniform, which a shader only reads: copy it into a "
-                           "variable of its own, as '%2 v = %1;', and change that"},
+                           "variable of its own at the start of '%3', as '%2', and change and "
+                           "read '%4' there"},
+    {Say::DropQualifier, "the '%1' of line %4 keeps it from changing: drop it, and write '%2' for "
+                         "'%3'"},
     {Say::AssignInCondition, "'=' gives '%1' a value; to compare, write '=='"},
     {Say::CompareVectors, "'%1' compares numbers only: for vectors write '%2'"},
     {Say::SwizzleMixesSets, "a swizzle takes its letters from one set, rgba, xyzw or stpq: "
-                            "write '%1'"},
-    {Say::SwizzlePastEnd, "a %1 has %2 components, so '%3' goes past its end%4"},
+                            "write '%1'%2"},
+    {Say::SwizzlePastEnd, "a %1 has %2 components, %3, so '%4' goes past its end%5"},
+    {Say::SwizzleTooLong, "a swizzle takes four letters at most: write '%1'"},
+    {Say::FloatHasNoComponents, "a float has no components, so '%1' takes none of it: write '%2'%3"},
     {Say::CoreProfile, "'%1' is the core profile, which has none of the compatibility built-ins "
                        "used here: %2"},
     {Say::CoreProfileRemedy, "write '#version %1 compatibility' (kolory's context has them), or "
                              "'#version 120'"},
     {Say::NameItMain, "name it 'main'"},
+    {Say::AddMain, "a shader begins at its main: add '%1' at the end"},
+    {Say::DeclareAndWrite, "kolor.vert must declare it and give it a value: write '%1' above its "
+                           "main, and '%2' in it"},
+    {Say::GiveVaryingItsValue, "give it its %1 value in kolor.vert's main, as '%2 = ...;'"},
     {Say::DeclaredAs, "'%1' is declared here as %2"},
     {Say::SameTypeInBoth, "a %4 has one type in both files: write '%1' here, or '%2' in %3, whichever the value is"},
     {Say::DeclaredNeverWritten, "'%1' is declared here, and never written"},
@@ -136,12 +157,21 @@ const Sentence sentences[] = {
     {Say::GiveItAValue, "give '%1' a value where it is declared, as '%2 %1 = %3;'"},
     {Say::Candidates, "the driver's candidates: %1"},
     {Say::WrongArgument, "write '%1': %2 takes a %3 there"},
-    {Say::ArgumentCount, "%1 takes %2 arguments here: %3"},
+    {Say::ArgumentCount, "%1 takes %2 here: write '%3'"},
+    {Say::ArgumentCountSignature, "%1 takes %2 here: %3"},
     {Say::VectorSizes, "the operands are a %1 and a %2: write '%3'"},
     {Say::DeclaredInBlock, "'%1' is declared inside the block that ends at line %2, and lives "
-                           "only there: declare it before the block, as '%3 %1;'"},
+                           "only there: write '%3' before the block, and give it its value there"},
+    {Say::DeclaredInStatement, "'%1' is declared inside the '%2' of line %3, and lives only there: "
+                               "write '%4' before that '%2', and give it its value inside"},
     {Say::DeclaredBelowUse, "'%1' is declared below its first use: declare it before, as "
                             "'%2 %1;'"},
+    {Say::LocalOfAnother, "'%1' is a variable of '%2', and lives only there: declare it in '%3' "
+                          "too, as '%4'"},
+    {Say::LocalOfAnotherAlone, "'%1' is a variable of '%2', and lives only there: declare it in "
+                               "'%3' too, as '%4', and give it its value"},
+    {Say::MoveAboveUse, "'%3' is declared below its first use: move '%1' above line %2"},
+    {Say::MoveAbove, "it is declared below: move '%1' above '%2'"},
     {Say::Redeclared, "'%1' is declared here already: write '%2' to give it a new value"},
     {Say::DeclaredTwice, "'%1' is declared here already: leave out the second '%2'"},
     {Say::NotBool, "a condition is a bool, and GLSL does not take a number for one: write '%1'"},
@@ -157,12 +187,20 @@ const Sentence sentences[] = {
                               "the ';' out"},
     {Say::ClosesNothing, "this '%1' closes nothing: leave it out"},
     {Say::IntToBool, "write '%1': GLSL does not turn an int into a bool"},
+    {Say::DiscardInFragment, "only the fragment shader can discard: write '%1' in kolor.frag's "
+                             "main instead"},
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
+    {Say::OneMain, "a shader has one main: move %1 into the main of line %2, and leave this one out"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
     {Say::IntIndex, "write '%1': an index is an int"},
     {Say::MissingReturn, "write 'return %1;' to return its value"},
-    {Say::EndWithReturn, "end it with 'return ...;', the value it gives"},
+    {Say::EndWithReturn, "end it with 'return ...;', the %1 value it gives"},
+    {Say::ReturnIt, "write '%1' at its end, if '%2' is the value it gives"},
+    {Say::ConstWithValue, "a const takes its value where it is declared: write 'const %1 %2 = %3;', "
+                          "and leave out '%4'"},
     {Say::ConstInitialise, "give it its value where it is declared, as 'const %1 %2 = ...;'"},
+    {Say::LayoutFor, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: write "
+                     "'%1' for '%2', and leave out '%3'"},
     {Say::Layout, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: use "
                   "gl_Vertex, gl_Normal, gl_Color and gl_MultiTexCoord0"},
     {Say::MissingComma, "write ',' here, between the arguments"},
@@ -172,9 +210,11 @@ const Sentence sentences[] = {
     {Say::CallIt, "%1 is a function: write '%1()'"},
     {Say::MainSignature, "main takes nothing and returns nothing: write 'void main()'"},
     {Say::ReturnNothing, "main returns nothing: write 'return;', or leave the line out"},
-    {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4"},
+    {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4%5"},
     {Say::VersionFirstLine, "move it to the first line: only blanks and comments may stand "
                             "before it"},
+    {Say::FromBool, "write '%1': GLSL does not turn a bool into a %2"},
+    {Say::DeclareSampler, "a texture is read through a sampler: declare it above main, as '%1'"},
     {Say::IntFromFloat, "write 'int(%1)' to drop the fraction, or declare '%2' a float"},
     {Say::ListInitialiser, "GLSL 1.10 has no '{...}' lists: write '%1' and put '#version 120' "
                            "on the first line"},
@@ -207,6 +247,10 @@ const Sentence sentences[] = {
     {Say::OperandMissing, "'%1' wants a value after it: write one, or leave the '%1' out"},
     {Say::CommentForValue, "a comment is no value: write the value in place of '%1'"},
     {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
+    {Say::OneDot, "one '.' stands before a swizzle: write '%1'"},
+    {Say::Placeholder, "'%1' holds the place of what is left to write: replace it with %2"},
+    {Say::PlaceholderStatement, "'%1' holds the place of what is left to write: write the "
+                                "statement it stands for, or leave it out"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
 };
 

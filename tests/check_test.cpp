@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.frag:1:1: note: the file begins with a UTF-8 byte order mark (bytes EF BB BF), which GLSL does not allow: save it without one\n"},
         Mistake{"EmptyFile", "", "empty.frag",
               "pair/kolor.frag:1:1: error: *\n"
-              "pair/kolor.frag:1:1: note: the file is empty: a shader needs at least 'void main() {}'\n"},
+              "pair/kolor.frag:1:1: note: the file is empty: a shader needs at least its main, as 'void main() { gl_FragColor = gl_Color; }'\n"},
         Mistake{"CoreProfile", "core-profile.vert", "",
               "pair/kolor.vert:1:14: error: '#version 330 core' is the core profile, which has none of the compatibility built-ins used here: gl_FrontColor, gl_Color, gl_ModelViewProjectionMatrix and gl_Vertex\n"
               "#version 330 core\n"
@@ -434,11 +434,13 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"NoMain", "", "no-main.frag",
               "pair/kolor.frag:3:6: error: cannot link: *\n"
               "vec4 shade()\n"
-              "     ^\n"},
+              "     ^\n"
+              "pair/kolor.frag:3:6: note: a shader begins at its main: add 'void main() { gl_FragColor = shade(); }' at the end\n"},
         Mistake{"NoFunction", "", "no-function.frag",
               "pair/kolor.frag:1:1: error: cannot link: *\n"
               "// Declares a varying and nothing else.\n"
-              "^\n"},
+              "^\n"
+              "pair/kolor.frag:1:1: note: a shader begins at its main: add 'void main() { gl_FragColor = gl_Color; }' at the end\n"},
         Mistake{"NoPosition", "no-position.vert", "",
               "pair/kolor.vert:7:6: error: cannot link: *\n"
               "void main()\n"
