@@ -277,6 +277,13 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
             }
             continue;
         }
+        if (has(d.message, "left-hand operand of comma expression") && !d.notes.empty()) {
+            // A list meant, said once at its brackets: the other commas and the wrong type
+            // that the list's last value has follow from it.
+            d.folded = shown(statement);
+            statements.insert(statement);
+            continue;
+        }
         if (d.severity != Severity::Error)
             continue;
         if (shown(statement) || (statement < t.size() && mentionsSpoilt(statement))) {

@@ -195,6 +195,24 @@ const Sentence sentences[] = {
     {Say::OperandMissing, "'%1' wants a value after it: write one, or leave the '%1' out"},
     {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
+    {Say::UnknownWord, "'%1' is neither a word of GLSL nor a name declared here"},
+    {Say::MeantKeyword, "write '%1', the word of GLSL"},
+    {Say::ForeignName, "GLSL has no '%1': write '%2'"},
+    {Say::DeclareConstant, "GLSL has no '%1' of its own: declare '%2' above the function "
+                           "that uses it"},
+    {Say::InverseMatrix, "GLSL has no 'inverse' before 1.40, but OpenGL hands the inverse "
+                         "matrices in: write '%1'"},
+    {Say::NoInverse, "GLSL has no 'inverse' before 1.40: use the inverse matrices that OpenGL "
+                     "hands in, as 'gl_ModelViewMatrixInverse', or for a rotation alone "
+                     "'transpose(%1)' under '#version 120'"},
+    {Say::NoPrinting, "a shader cannot print: to see a value, write it as the colour, as '%1'"},
+    {Say::NoMethods, "GLSL's functions take the value as an argument: write '%1'"},
+    {Say::CommaInConstructor, "the inner brackets make one comma expression, which gives its "
+                              "last value only: leave them out, as '%1'"},
+    {Say::TupleNeedsType, "a list in brackets is one comma expression, which gives its last "
+                          "value only: write '%1'"},
+    {Say::LayoutOut, "GLSL 1.10 writes the colour to gl_FragColor: leave this line out and "
+                     "write 'gl_FragColor' where '%1' is written"},
 };
 
 }  // namespace

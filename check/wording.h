@@ -145,6 +145,17 @@ enum class Say : std::uint8_t {
     OperatorMissing,
     OperandMissing,
     ParameterType,
+    UnknownWord,
+    MeantKeyword,
+    ForeignName,
+    DeclareConstant,
+    InverseMatrix,
+    NoInverse,
+    NoPrinting,
+    NoMethods,
+    CommaInConstructor,
+    TupleNeedsType,
+    LayoutOut,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
