@@ -291,7 +291,8 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
         bool list = src.tokens[begin].text == "(" && closingBracket(src, begin) + 1 == end;
         for (size_t i = begin + 1; list && i + 1 < end; ++i) {
             if (src.tokens[i].text == "," && src.tokens[i].depth == src.tokens[begin].depth + 1) {
-                noteHere(d, say(Say::TupleNeedsType, {to + text}), inserting(src.tokens[begin].line, src.tokens[begin].column, to));
+                // Its fix-it is the driver's warning's, said before at the same brackets.
+                noteHere(d, say(Say::TupleNeedsType, {to + text}));
                 return;
             }
         }
@@ -624,9 +625,29 @@ std::string keywordMeant(const At& at, size_t c)
         "return", "else",    "while",   "for",     "discard",   "break",    "continue",
         "struct", "void",    "uniform", "varying", "attribute", "const",    "invariant"};
     static const std::vector<std::string> values = {"true", "false"};
-    bool starts = statementStart(at.own, c) == c || (c > 0 && t[c - 1].text == "}");
+    // A statement starts after a block, an 'else', or the condition of an if or a loop.
+    bool starts = statementStart(at.own, c) == c || (c > 0 && (t[c - 1].text == "}" || t[c - 1].text == "else"));
+    if (!starts && c > 0 && t[c - 1].text == ")") {
+        size_t open = openingBracket(at.own, c - 1);
+        starts = open > 0 && open < t.size() &&
+                 (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for");
+    }
     std::vector<std::string> near = nearestNames(typed, starts ? starting : values);
-    return near.size() == 1 ? near[0] : "";
+    if (near.size() != 1)
+        return "";
+    // What may follow the keyword: `fog = 0.5;` is no 'for'.
+    const std::string& meant = near[0];
+    if (meant == "else" && typed.find("if") != std::string::npos)
+        return "";  // `elseif`, said as 'else if'
+    const Token* next = c + 1 < t.size() ? &t[c + 1] : nullptr;
+    const std::string after = next ? next->text : "";
+    bool fits = !starts || meant == "else" ? after != "=" && after != "." && after != "["
+                : meant == "while" || meant == "for" ? after == "("
+                : meant == "discard" || meant == "break" || meant == "continue" ? after == ";"
+                : meant == "return" ? after == ";" || after == "(" || after == "-" || after == "!" ||
+                                          (next && next->kind != TokenKind::Punctuation && next->kind != TokenKind::Other)
+                                    : next && next->kind == TokenKind::Identifier;
+    return fits ? meant : "";
 }
 
 /* `retrun x;`, `esle {`, `unifrom float k;`: the driver stops at the word or just past it. */
@@ -740,7 +761,7 @@ bool foreignName(At& at, const std::string& name)
         {"double4", "vec4"},    {"int2", "ivec2"},          {"int3", "ivec3"},
         {"int4", "ivec4"},      {"bool2", "bvec2"},         {"bool3", "bvec3"},
         {"bool4", "bvec4"},     {"float2x2", "mat2"},       {"float3x3", "mat3"},
-        {"float4x4", "mat4"},   {"half", "float"},          {"double", "float"}};
+        {"float4x4", "mat4"}};
     for (const auto& r : renamed) {
         if (name != r[0])
             continue;
@@ -771,12 +792,13 @@ bool foreignName(At& at, const std::string& name)
                 written += *c;
             }
         }
-        bool wrap = std::string(r[2]).find(" * ") != std::string::npos && k > 0 &&
-                    (t[k - 1].text == "*" || t[k - 1].text == "/" || t[k - 1].text == "-" ||
-                     (close + 1 < t.size() && (t[close + 1].text == "*" || t[close + 1].text == "/" ||
-                                               t[close + 1].text == ".")));
-        if (wrap || (name == "rcp" && k > 0 && t[k - 1].kind == TokenKind::Punctuation && t[k - 1].text != "=" &&
-                     t[k - 1].text != "(" && t[k - 1].text != ","))
+        // A product or a quotient in brackets where an operator or a swizzle binds to it.
+        std::string form = r[2];
+        bool product = form.find(" * ") != std::string::npos || form.find(" / ") != std::string::npos;
+        auto binds = [&](size_t i) {
+            return i < t.size() && (t[i].text == "*" || t[i].text == "/" || t[i].text == "-" || t[i].text == ".");
+        };
+        if (product && k > 0 && (binds(k - 1) || binds(close + 1)))
             written = "(" + written + ")";
         noteHere(at.d, say(Say::ForeignName, {called(name, "..."), written}),
                  replacing(at.own, k, close + 1, written));
@@ -826,7 +848,8 @@ bool methodCall(At& at)
         return false;
     const std::string& method = t[dot + 1].text;
     size_t owner = operandBefore(at.own, dot);
-    std::string receiver = sourceText(at.own, owner, dot);
+    bool bracketed = t[owner].text == "(" && closingBracket(at.own, owner) + 1 == dot;
+    std::string receiver = bracketed ? sourceText(at.own, owner + 1, dot - 1) : sourceText(at.own, owner, dot);
     const Variable* v = owner + 1 == dot ? variableAt(at.mine, t[owner].text, owner) : nullptr;
     if (receiver.empty() || !isBuiltin(method) || builtinVariable(method) || (v && v->array))
         return false;
@@ -934,6 +957,11 @@ bool undeclared(At& at)
                     .first;
     }
     std::vector<std::string> meant = known->second;
+    // `fog = 0.5;` is no call of 'log': a value is not meant as a function.
+    if (!called)
+        meant.erase(std::remove_if(meant.begin(), meant.end(),
+                                   [](const std::string& m) { return isBuiltin(m) && !builtinVariable(m); }),
+                    meant.end());
     // `vec(1.0, 0.0, 0.0, 1.0)`: of the vectors meant, the one of as many components.
     if (called && meant.size() > 1) {
         size_t close = closingBracket(at.own, at.k + 1);
@@ -2627,6 +2655,8 @@ const Rule rules[] = {
     {"in-out-without-version", {"qualifier in declaration of", "only valid for function parameters"},
      true, inOutWithoutVersion},
     {"method", {"methods not supported"}, true, methodCall},
+    {"method", {"unknown method"}, true, methodCall},
+    {"method", {"length method on"}, true, methodCall},
     {"glsl-120", {"in GLSL 1.10 (GLSL 1.20"}, true, glsl120},
     {"later-version", {"required)"}, true, laterVersion},
     {"main-signature", {"main() must"}, false, mainSignature},
