@@ -2105,6 +2105,39 @@ bool versionNotFirst(At& at)
 }
 
 /* `float a[3] = {1.0, 0.5, 0.2};`: the array constructor of GLSL 1.20. */
+/* The GLSL 1.10 way to give the array V, declared in a function, the values in the brackets
+   that open at OPEN: one assignment each, after the declaration alone. */
+void noteElementByElement(At& at, const Variable& v, size_t open)
+{
+    std::vector<std::string> values = callArguments(at.own, open, false);
+    if (!enclosingFunction(at.mine, v.token) || values.empty())
+        return;
+    std::string written = v.type + " " + v.name + "[" + std::to_string(values.size()) + "];";
+    for (size_t i = 0; i < values.size(); ++i)
+        written += " " + v.name + "[" + std::to_string(i) + "] = " + values[i] + ";";
+    noteHere(at.d, say(Say::ElementByElement, {written}));
+}
+
+/* `float w[3] = float[](0.2, 0.5, 0.3);` in GLSL 1.10. */
+bool arrayConstructor(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k), end = statementEnd(at.own, start);
+    const Variable* v = nullptr;
+    for (const Variable& var : at.mine.variables) {
+        if (var.token > start && var.token < end && var.array)
+            v = &var;
+    }
+    size_t open = at.k;
+    while (open < end && t[open].text != "(")
+        ++open;
+    if (!v || open >= end)
+        return false;
+    noteVersion120(at);
+    noteElementByElement(at, *v, open);
+    return true;
+}
+
 bool listInitialiser(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -2128,6 +2161,7 @@ bool listInitialiser(At& at)
     std::vector<Fix> version = versionFix(at.own, "120");
     fix.insert(fix.end(), version.begin(), version.end());
     noteHere(at.d, say(Say::ListInitialiser, {written}), fix);
+    noteElementByElement(at, *v, brace);
     return true;
 }
 
@@ -2657,6 +2691,7 @@ const Rule rules[] = {
     {"method", {"methods not supported"}, true, methodCall},
     {"method", {"unknown method"}, true, methodCall},
     {"method", {"length method on"}, true, methodCall},
+    {"array-constructor", {"array constructors forbidden"}, true, arrayConstructor},
     {"glsl-120", {"in GLSL 1.10 (GLSL 1.20"}, true, glsl120},
     {"later-version", {"required)"}, true, laterVersion},
     {"main-signature", {"main() must"}, false, mainSignature},

@@ -213,6 +213,7 @@ const Sentence sentences[] = {
                           "value only: write '%1'"},
     {Say::LayoutOut, "GLSL 1.10 writes the colour to gl_FragColor: leave this line out and "
                      "write 'gl_FragColor' where '%1' is written"},
+    {Say::ElementByElement, "or, in GLSL 1.10, give each element its value: write '%1'"},
 };
 
 }  // namespace

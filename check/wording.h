@@ -156,6 +156,7 @@ enum class Say : std::uint8_t {
     CommaInConstructor,
     TupleNeedsType,
     LayoutOut,
+    ElementByElement,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
