@@ -799,7 +799,7 @@ bool foreignName(At& at, const std::string& name)
             return i < t.size() && (t[i].text == "*" || t[i].text == "/" || t[i].text == "-" || t[i].text == ".");
         };
         if (product && k > 0 && (binds(k - 1) || binds(close + 1)))
-            written = "(" + written + ")";
+            written = called("", written);
         noteHere(at.d, say(Say::ForeignName, {called(name, "..."), written}),
                  replacing(at.own, k, close + 1, written));
         return true;
