@@ -459,6 +459,7 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
     std::set<size_t> statements;   // the statements that hold an error shown
     std::map<std::string, size_t> names;  // the names found undeclared, and where first
     std::set<std::string> spoilt;  // the names whose declaration was an error
+    std::set<size_t> lists;        // the statements whose list in brackets was said
     bool profile = coreProfile(own);
     bool swapped = false;  // a note said that the two files are each other's
     // That note's words after the files' names, which tell it from any other.
@@ -538,6 +539,11 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
                 for (size_t k = s; k < t.size() && k < end && !d.folded; ++k)
                     d.folded = t[k].text == name && k + 1 < t.size() && t[k + 1].text == "=";
             }
+            continue;
+        }
+        if (has(d.message, "left-hand operand of comma expression") && !d.notes.empty()) {
+            // A list meant, said once at its brackets: the other commas follow from it.
+            d.folded = !lists.insert(statement).second;
             continue;
         }
         if (d.severity != Severity::Error)

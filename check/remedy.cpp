@@ -289,6 +289,15 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
         return;
     }
     if (from == "float" && to.compare(0, 3, "vec") == 0 && !text.empty()) {
+        // `(1.0, 0.5, 0.5)`: a list meant, whose brackets become the constructor's.
+        bool list = src.tokens[begin].text == "(" && closingBracket(src, begin) + 1 == end;
+        for (size_t i = begin + 1; list && i + 1 < end; ++i) {
+            if (src.tokens[i].text == "," && src.tokens[i].depth == src.tokens[begin].depth + 1) {
+                // Its fix-it is the driver's warning's, said before at the same brackets.
+                noteHere(d, say(Say::TupleNeedsType, {to + text}));
+                return;
+            }
+        }
         std::string written = to + "(" + text + ")";
         noteHere(d, say(Say::ConstructorFill, {to, std::to_string(need), "1", written}),
                  replacing(src, begin, end, written));
@@ -956,6 +965,303 @@ void noteVersion120(At& at)
         at.d.notes.push_back(Note{&at.own, 1, 1, say(Say::Version120First), inserting(1, 1, "#version 120\n")});
 }
 
+/* ---- Words from elsewhere: misspelt keywords, other languages' names and syntax. ---- */
+
+/* The keyword that the undeclared name at token C misspells: one of a statement's or a
+   declaration's first words where a statement starts, else true or false; empty for none. */
+std::string keywordMeant(const At& at, size_t c)
+{
+    const std::vector<Token>& t = at.t();
+    if (c >= t.size() || t[c].kind != TokenKind::Identifier)
+        return "";
+    const std::string& typed = t[c].text;
+    if (isTypeName(typed) || isBuiltin(typed) || anyVariable(at.mine, typed) || functionNamed(at.mine, typed))
+        return "";
+    static const std::vector<std::string> starting = {
+        "return", "else",    "while",   "for",     "discard",   "break",    "continue",
+        "struct", "void",    "uniform", "varying", "attribute", "const",    "invariant"};
+    static const std::vector<std::string> values = {"true", "false"};
+    // A statement starts after a block, an 'else', or the condition of an if or a loop.
+    bool starts = statementStart(at.own, c) == c || (c > 0 && (t[c - 1].text == "}" || t[c - 1].text == "else"));
+    if (!starts && c > 0 && t[c - 1].text == ")") {
+        size_t open = openingBracket(at.own, c - 1);
+        starts = open > 0 && open < t.size() &&
+                 (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for");
+    }
+    std::vector<std::string> near = nearestNames(typed, starts ? starting : values);
+    if (near.size() != 1)
+        return "";
+    // What may follow the keyword: `fog = 0.5;` is no 'for'.
+    const std::string& meant = near[0];
+    if (meant == "else" && typed.find("if") != std::string::npos)
+        return "";  // `elseif`, said as 'else if'
+    const Token* next = c + 1 < t.size() ? &t[c + 1] : nullptr;
+    const std::string after = next ? next->text : "";
+    bool fits = !starts || meant == "else" ? after != "=" && after != "." && after != "["
+                : meant == "while" || meant == "for" ? after == "("
+                : meant == "discard" || meant == "break" || meant == "continue" ? after == ";"
+                : meant == "return" ? after == ";" || after == "(" || after == "-" || after == "!" ||
+                                          (next && next->kind != TokenKind::Punctuation && next->kind != TokenKind::Other)
+                                    : next && next->kind == TokenKind::Identifier;
+    return fits ? meant : "";
+}
+
+/* `retrun x;`, `esle {`, `unifrom float k;`: the driver stops at the word or just past it. */
+bool misspeltKeyword(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    std::vector<size_t> candidates = {k};
+    if (k > 0) {
+        candidates.push_back(k - 1);
+        if (t[k - 1].text == ")") {
+            size_t open = openingBracket(at.own, k - 1);
+            if (open > 0 && open < t.size())
+                candidates.push_back(open - 1);
+        }
+    }
+    // `fro (int i = 0; ...`: the word before the brackets that the driver stopped in.
+    size_t open = k;
+    while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[k].depth))
+        --open;
+    if (open > 0 && t[open].text == "(")
+        candidates.push_back(open - 1);
+    for (size_t c : candidates) {
+        std::string meant = keywordMeant(at, c);
+        if (meant.empty())
+            continue;
+        moveTo(at.d, t[c]);
+        if (has(at.d.message, "syntax error"))
+            at.d.message = say(Say::UnknownWord, {t[c].text});
+        noteHere(at.d, say(Say::MeantKeyword, {meant}), replacing(at.own, c, c + 1, meant));
+        return true;
+    }
+    return false;
+}
+
+/* Whether the body of F holds a misspelt 'return', which a missing return follows from. */
+bool returnMisspelt(const At& at, const Function& f)
+{
+    for (size_t i = f.bodyOpen + 1; i < f.bodyClose && i < at.t().size(); ++i) {
+        if (keywordMeant(at, i) == "return")
+            return true;
+    }
+    return false;
+}
+
+/* The text of the arguments of the call whose '(' is token OPEN, each as written; empty when
+   one is not on one line. WRAP puts an argument of more than one operand in brackets. */
+std::vector<std::string> callArguments(const Source& src, size_t open, bool wrap)
+{
+    const std::vector<Token>& t = src.tokens;
+    std::vector<std::string> out;
+    size_t close = closingBracket(src, open);
+    if (close >= t.size() || close == open + 1)
+        return out;
+    size_t a = open + 1;
+    for (size_t i = open + 1; i <= close; ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        std::string text = sourceText(src, a, i);
+        if (text.empty())
+            return {};
+        out.push_back(wrap && operandAfter(src, a - 1) != i ? "(" + text + ")" : text);
+        a = i + 1;
+    }
+    return out;
+}
+
+/* What stands for a value of TYPE as the colour of the stage: the line that shows it. */
+std::string shownAsColour(const At& at, const std::string& value, const std::string& type)
+{
+    std::string colour = type == "vec4"   ? value
+                         : type == "vec3" ? "vec4(" + value + ", 1.0)"
+                         : type == "vec2" ? "vec4(" + value + ", 0.0, 1.0)"
+                                          : "vec4(vec3(" + value + "), 1.0)";
+    return std::string(at.own.vertex ? "gl_FrontColor" : "gl_FragColor") + " = " + colour + ";";
+}
+
+/* A name of HLSL, C or a later GLSL, undeclared here: the GLSL 1.10 text for it. */
+bool foreignName(At& at, const std::string& name)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    bool isCall = k + 1 < t.size() && t[k + 1].text == "(";
+    static const char* const constants[][2] = {
+        {"PI", "3.14159265"}, {"M_PI", "3.14159265"}, {"pi", "3.14159265"},
+        {"TWO_PI", "6.28318531"}, {"TAU", "6.28318531"}, {"M_PI_2", "1.57079633"}};
+    for (const auto& c : constants) {
+        if (isCall || name != c[0])
+            continue;
+        std::string declaration = std::string("const float ") + c[0] + " = " + c[1] + ";";
+        const Function* f = enclosingFunction(at.mine, k);
+        int line = f && f->token > 0 ? t[f->token - 1].line : t[statementStart(at.own, k)].line;
+        noteHere(at.d, say(Say::DeclareConstant, {name, declaration}), inserting(line, 1, declaration + "\n"));
+        return true;
+    }
+    if (!isCall)
+        return false;
+    size_t close = closingBracket(at.own, k + 1);
+    if (close >= t.size())
+        return false;
+    // The same function under another name: the name alone is written anew.
+    static const char* const renamed[][2] = {
+        {"lerp", "mix"},        {"frac", "fract"},          {"atan2", "atan"},
+        {"fmod", "mod"},        {"rsqrt", "inversesqrt"},   {"tex1D", "texture1D"},
+        {"tex2D", "texture2D"}, {"tex3D", "texture3D"},     {"texCUBE", "textureCube"},
+        {"ddx", "dFdx"},        {"ddy", "dFdy"},            {"fabs", "abs"},
+        {"fmin", "min"},        {"fmax", "max"},            {"powf", "pow"},
+        {"sqrtf", "sqrt"},      {"float2", "vec2"},         {"float3", "vec3"},
+        {"float4", "vec4"},     {"half2", "vec2"},          {"half3", "vec3"},
+        {"half4", "vec4"},      {"double2", "vec2"},        {"double3", "vec3"},
+        {"double4", "vec4"},    {"int2", "ivec2"},          {"int3", "ivec3"},
+        {"int4", "ivec4"},      {"bool2", "bvec2"},         {"bool3", "bvec3"},
+        {"bool4", "bvec4"},     {"float2x2", "mat2"},       {"float3x3", "mat3"},
+        {"float4x4", "mat4"}};
+    for (const auto& r : renamed) {
+        if (name != r[0])
+            continue;
+        std::string call = sourceText(at.own, k + 1, close + 1);
+        noteHere(at.d, say(Say::ForeignName, {name, r[1] + call}), replacing(at.own, k, k + 1, r[1]));
+        return true;
+    }
+    // A function that GLSL writes otherwise: the call rewritten from its own arguments.
+    static const char* const rewritten[][3] = {
+        // name, arguments, what GLSL writes, %1 %2 %3 being the arguments
+        {"saturate", "1", "clamp(%1, 0.0, 1.0)"}, {"mul", "2", "%1 * %2"},
+        {"round", "1", "floor(%1 + 0.5)"},        {"roundEven", "1", "floor(%1 + 0.5)"},
+        {"rcp", "1", "1.0 / %1"},                 {"mad", "3", "%1 * %2 + %3"},
+        {"trunc", "1", "sign(%1) * floor(abs(%1))"}};
+    for (const auto& r : rewritten) {
+        if (name != r[0])
+            continue;
+        // An argument goes in brackets where the text puts it next to an operator.
+        std::vector<std::string> given = callArguments(at.own, k + 1, std::string(r[2]).compare(0, 2, "%1") == 0);
+        if (given.size() != static_cast<size_t>(r[1][0] - '0'))
+            return false;
+        std::string written;
+        for (const char* c = r[2]; *c; ++c) {
+            if (c[0] == '%' && c[1] >= '1' && c[1] <= '3') {
+                written += given[static_cast<size_t>(c[1] - '1')];
+                ++c;
+            } else {
+                written += *c;
+            }
+        }
+        // A product or a quotient in brackets where an operator or a swizzle binds to it.
+        std::string form = r[2];
+        bool product = form.find(" * ") != std::string::npos || form.find(" / ") != std::string::npos;
+        auto binds = [&](size_t i) {
+            return i < t.size() && (t[i].text == "*" || t[i].text == "/" || t[i].text == "-" || t[i].text == ".");
+        };
+        if (product && k > 0 && (binds(k - 1) || binds(close + 1)))
+            written = called("", written);
+        noteHere(at.d, say(Say::ForeignName, {called(name, "..."), written}),
+                 replacing(at.own, k, close + 1, written));
+        return true;
+    }
+    if (name == "inverse") {
+        std::vector<std::string> given = callArguments(at.own, k + 1, false);
+        if (given.size() != 1)
+            return false;
+        static const char* const matrices[] = {"gl_ModelViewMatrix", "gl_ProjectionMatrix",
+                                               "gl_ModelViewProjectionMatrix", "gl_NormalMatrix"};
+        for (const char* m : matrices) {
+            if (given[0] != m)
+                continue;
+            std::string written = std::string(m) + "Inverse";
+            if (given[0] == "gl_NormalMatrix")
+                written = "transpose(mat3(gl_ModelViewMatrix))";
+            if (given[0] == "gl_NormalMatrix" && glslVersion(at.own) < 120)
+                break;
+            noteHere(at.d, say(Say::InverseMatrix, {written}), replacing(at.own, k, close + 1, written));
+            return true;
+        }
+        noteHere(at.d, say(Say::NoInverse, {given[0]}));
+        return true;
+    }
+    if (name == "printf" || name == "print") {
+        std::vector<std::string> given = callArguments(at.own, k + 1, false);
+        std::string value = given.empty() ? "x" : given.back();
+        size_t a = close;
+        while (a > k + 2 && !(t[a - 1].text == "," && t[a - 1].depth == t[k + 1].depth + 1))
+            --a;
+        noteHere(at.d, say(Say::NoPrinting, {shownAsColour(at, value, typeOf(at.own, at.mine, a, close))}));
+        return true;
+    }
+    return false;
+}
+
+/* `v.normalize()`: a method, which no GLSL has for a vector; `a.length()` of an array is 1.20's. */
+bool methodCall(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t dot = at.k;
+    while (dot + 3 < t.size() && t[dot].line == t[at.k].line &&
+           !(t[dot].text == "." && t[dot + 1].kind == TokenKind::Identifier && t[dot + 2].text == "("))
+        ++dot;
+    if (dot + 3 >= t.size() || t[dot].text != ".")
+        return false;
+    const std::string& method = t[dot + 1].text;
+    size_t owner = operandBefore(at.own, dot);
+    bool bracketed = t[owner].text == "(" && closingBracket(at.own, owner) + 1 == dot;
+    std::string receiver = bracketed ? sourceText(at.own, owner + 1, dot - 1) : sourceText(at.own, owner, dot);
+    const Variable* v = owner + 1 == dot ? variableAt(at.mine, t[owner].text, owner) : nullptr;
+    if (receiver.empty() || !isBuiltin(method) || builtinVariable(method) || (v && v->array))
+        return false;
+    size_t close = closingBracket(at.own, dot + 2);
+    std::string rest = close < t.size() && close > dot + 3 ? sourceText(at.own, dot + 3, close) : "";
+    if (close >= t.size() || (close > dot + 3 && rest.empty()))
+        return false;
+    std::string written = method + "(" + receiver + (rest.empty() ? "" : ", " + rest) + ")";
+    moveTo(at.d, t[owner]);
+    noteHere(at.d, say(Say::NoMethods, {written}), replacing(at.own, owner, close + 1, written));
+    return true;
+}
+
+/* `vec4((1.0, 0.5, 0.5, 1.0))` and `c = (1.0, 0.5, 0.5);`: a comma expression meant as a list. */
+bool commaList(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    size_t open = k;
+    while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[k].depth))
+        --open;
+    if (t[open].text != "(" || open == 0)
+        return false;
+    size_t close = closingBracket(at.own, open);
+    std::string inside = close < t.size() ? sourceText(at.own, open + 1, close) : "";
+    if (inside.empty())
+        return false;
+    const Token& before = t[open - 1];
+    if (before.text == "(" && open >= 2 && isTypeName(t[open - 2].text) && close + 1 < t.size() &&
+        t[close + 1].text == ")") {
+        moveTo(at.d, t[open]);
+        std::vector<Fix> fix = replacing(at.own, open, open + 1, "");
+        std::vector<Fix> end = replacing(at.own, close, close + 1, "");
+        fix.insert(fix.end(), end.begin(), end.end());
+        noteHere(at.d, say(Say::CommaInConstructor, {t[open - 2].text + "(" + inside + ")"}), fix);
+        return true;
+    }
+    if (before.kind == TokenKind::Identifier || before.text == ")" || before.text == "]")
+        return false;
+    // The type of what the list is given to: the variable declared or assigned.
+    size_t start = statementStart(at.own, open);
+    std::string type;
+    if (before.text == "=" && open >= 2) {
+        const Variable* v = variableAt(at.mine, t[open - 2].text, open - 2);
+        type = v ? v->type : typeOf(at.own, at.mine, operandBefore(at.own, open - 1), open - 1);
+    } else if (before.text == "return") {
+        const Function* f = enclosingFunction(at.mine, open);
+        type = f ? f->returnType : "";
+    }
+    if (type.compare(0, 3, "vec") != 0 || start >= open)
+        return false;
+    moveTo(at.d, t[open]);
+    noteHere(at.d, say(Say::TupleNeedsType, {type + "(" + inside + ")"}), inserting(t[open].line, t[open].column, type));
+    return true;
+}
+
 bool undeclared(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -964,6 +1270,8 @@ bool undeclared(At& at)
         return false;
     if (isBuiltin(name) && coreProfile(at.own))
         return true;  // said once at the #version line
+    if (foreignName(at, name))
+        return true;
     if (name == "texture" && glslVersion(at.own) < 130 && at.k + 2 < t.size() && t[at.k + 1].text == "(") {
         const Variable* sampler = variableAt(at.mine, t[at.k + 2].text, at.k);
         std::string lookup = sampler ? textureFor(sampler->type) : "";
@@ -1005,6 +1313,11 @@ bool undeclared(At& at)
                     .first;
     }
     std::vector<std::string> meant = known->second;
+    // `fog = 0.5;` is no call of 'log': a value is not meant as a function.
+    if (!called)
+        meant.erase(std::remove_if(meant.begin(), meant.end(),
+                                   [](const std::string& m) { return isBuiltin(m) && !builtinVariable(m); }),
+                    meant.end());
     // `vec(1.0, 0.0, 0.0, 1.0)`: of the vectors meant, the one of as many components.
     if (called && meant.size() > 1) {
         size_t close = closingBracket(at.own, at.k + 1);
@@ -2858,6 +3171,15 @@ bool invalidCharacter(At& at)
         return i < t.size() && (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::Number ||
                                 t[i].text == ")" || t[i].text == "(");
     };
+    size_t open = at.k;
+    while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == here.depth))
+        --open;
+    if (here.text == "\"" && open > 0 && t[open].text == "(" &&
+        (t[open - 1].text == "printf" || t[open - 1].text == "print") && !functionNamed(at.mine, t[open - 1].text)) {
+        At call{at.d, at.own, at.other, at.mine, at.theirs, open - 1};
+        moveTo(at.d, t[open - 1]);
+        return foreignName(call, t[open - 1].text);
+    }
     // A string handed to a function that GLSL does not have, as printf: the call is the fault.
     bool unknownCall = here.text == "\"" && at.k >= 2 && t[at.k - 1].text == "(" &&
                        t[at.k - 2].kind == TokenKind::Identifier && !isBuiltin(t[at.k - 2].text) &&
@@ -2866,7 +3188,7 @@ bool invalidCharacter(At& at)
         size_t call = at.k - 2, end = statementEnd(at.own, call);
         moveTo(at.d, t[call]);
         bool whole = statementStart(at.own, call) == call && end < t.size() && t[end].text == ";";
-        noteHere(at.d, say(Say::NoPrinting, {t[call].text}),
+        noteHere(at.d, say(Say::NoStringCall, {t[call].text}),
                  whole ? replacing(at.own, call, end + 1, "") : std::vector<Fix>{});
     } else if (here.text == "\"")
         noteHere(at.d, say(Say::NoStrings));
@@ -2936,6 +3258,39 @@ bool versionNotFirst(At& at)
 }
 
 /* `float a[3] = {1.0, 0.5, 0.2};`: the array constructor of GLSL 1.20. */
+/* The GLSL 1.10 way to give the array V, declared in a function, the values in the brackets
+   that open at OPEN: one assignment each, after the declaration alone. */
+void noteElementByElement(At& at, const Variable& v, size_t open)
+{
+    std::vector<std::string> values = callArguments(at.own, open, false);
+    if (!enclosingFunction(at.mine, v.token) || values.empty())
+        return;
+    std::string written = v.type + " " + v.name + "[" + std::to_string(values.size()) + "];";
+    for (size_t i = 0; i < values.size(); ++i)
+        written += " " + v.name + "[" + std::to_string(i) + "] = " + values[i] + ";";
+    noteHere(at.d, say(Say::ElementByElement, {written}));
+}
+
+/* `float w[3] = float[](0.2, 0.5, 0.3);` in GLSL 1.10. */
+bool arrayConstructor(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k), end = statementEnd(at.own, start);
+    const Variable* v = nullptr;
+    for (const Variable& var : at.mine.variables) {
+        if (var.token > start && var.token < end && var.array)
+            v = &var;
+    }
+    size_t open = at.k;
+    while (open < end && t[open].text != "(")
+        ++open;
+    if (!v || open >= end)
+        return false;
+    noteVersion120(at);
+    noteElementByElement(at, *v, open);
+    return true;
+}
+
 bool listInitialiser(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -2968,6 +3323,7 @@ bool listInitialiser(At& at)
     std::vector<Fix> version = versionFix(at.own, "120");
     fix.insert(fix.end(), version.begin(), version.end());
     noteHere(at.d, say(Say::ListInitialiser, {written}), fix);
+    noteElementByElement(at, *v, brace);
     return true;
 }
 
@@ -3357,12 +3713,35 @@ bool closedEarly(At& at)
     return false;
 }
 
+/* `layout(location = 0) out vec4 fragColor;` in a fragment shader before 1.30: gl_FragColor. */
+bool layoutOut(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t close = at.k + 1 < t.size() ? closingBracket(at.own, at.k + 1) : t.size();
+    if (at.own.vertex || close + 4 >= t.size() || t[close + 1].text != "out" || t[close + 4].text != ";")
+        return false;
+    const std::string& name = t[close + 3].text;
+    const Token& first = t[at.k];
+    std::vector<Fix> fix;
+    const std::string& line = at.own.lines[static_cast<size_t>(first.line) - 1];
+    if (t[close + 4].line == first.line && first.column == 1 + static_cast<int>(line.find_first_not_of(" \t")))
+        fix.push_back(Fix{first.line, 1, static_cast<int>(line.size()) + 1, ""});
+    std::vector<Fix> uses = renamingAll(at.own, name, "gl_FragColor");
+    if (!uses.empty())
+        uses.erase(uses.begin());  // the declaration's own name, which goes with its line
+    fix.insert(fix.end(), uses.begin(), uses.end());
+    noteHere(at.d, say(Say::LayoutOut, {name}), fix);
+    return true;
+}
+
 bool syntaxAtFileScope(At& at)
 {
     const std::vector<Token>& t = at.t();
     size_t k = at.k;
     const std::string& m = at.d.message;
     if (t[k].text == "layout" && glslVersion(at.own) < 330) {
+        if (layoutOut(at))
+            return true;
         // `layout(location = 0) in vec3 position;`: the built-in that kolory feeds for it.
         size_t close = k + 1 < t.size() && t[k + 1].text == "(" ? closingBracket(at.own, k + 1) : t.size();
         size_t type = close + 1;
@@ -3530,6 +3909,10 @@ bool missingReturn(At& at)
     const std::vector<Token>& t = at.t();
     if (!f || f->bodyClose >= t.size())
         return false;
+    if (returnMisspelt(at, *f)) {
+        at.d.folded = true;
+        return true;
+    }
     size_t last = f->bodyClose;
     if (last > 0 && t[last - 1].text == ";") {
         size_t start = statementStart(at.own, last - 1);
@@ -3708,6 +4091,7 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"misspelt-keyword", {"syntax error"}, true, misspeltKeyword},
     {"else-in-open-block", {"syntax error, unexpected"}, true, elseInOpenBlock},
     {"opening-left-out", {"syntax error, unexpected"}, true, openingLeftOut},
     {"header-unclosed", {"syntax error, unexpected"}, true, headerUnclosed},
@@ -3744,6 +4128,10 @@ const Rule rules[] = {
     {"modulo", {"operator '%' is reserved"}, true, modulo},
     {"in-out-without-version", {"qualifier in declaration of", "only valid for function parameters"},
      true, inOutWithoutVersion},
+    {"method", {"methods not supported"}, true, methodCall},
+    {"method", {"unknown method"}, true, methodCall},
+    {"method", {"length method on"}, true, methodCall},
+    {"array-constructor", {"array constructors forbidden"}, true, arrayConstructor},
     {"glsl-120", {"in GLSL 1.10 (GLSL 1.20"}, true, glsl120},
     {"later-version", {"required)"}, true, laterVersion},
     {"main-signature", {"main() must"}, false, mainSignature},
@@ -3752,6 +4140,8 @@ const Rule rules[] = {
     {"missing-field", {"cannot access field"}, true, missingField},
     {"list-initialiser", {"C-style initialization"}, true, listInitialiser},
     {"const-call", {"must be a constant expression"}, true, constCall},
+    {"misspelt-keyword", {"' undeclared"}, true, misspeltKeyword},
+    {"misspelt-keyword", {"no function with name"}, true, misspeltKeyword},
     {"undeclared", {"' undeclared"}, true, undeclared},
     {"undeclared", {"no function with name"}, true, undeclared},
     {"read-only", {"read-only"}, true, readOnly},
@@ -3762,6 +4152,7 @@ const Rule rules[] = {
     {"swizzle", {"non-structure / non-vector"}, true, badSwizzle},
     {"misspelt-field", {"of structure"}, true, misspeltField},
     {"uninitialised", {"used uninitialized"}, true, usedUninitialised},
+    {"comma-list", {"left-hand operand of comma expression"}, true, commaList},
 };
 
 }  // namespace

@@ -230,7 +230,7 @@ const Sentence sentences[] = {
     {Say::InvalidCharacter, "'%1' is no character of GLSL: leave it out"},
     {Say::NoStrings, "GLSL has no strings: a colour is a vec4, as 'vec4(1.0, 0.0, 0.0, 1.0)'"},
     {Say::LengthOfVector, "GLSL 1.10 has no methods, and a later GLSL's '.length()' counts a vector's components: write '%1' for its length"},
-    {Say::NoPrinting, "GLSL has no '%1' and no strings: a shader prints nothing, so leave the call out"},
+    {Say::NoStringCall, "GLSL has no '%1' and no strings: a shader prints nothing, so leave the call out"},
     {Say::ColonForSemicolon, "write ';' in place of '%1'"},
     {Say::NameMissing, "a declaration names what it declares: write '%1 x = ...;'"},
     {Say::MacroArguments, "'%1' is defined here with %2"},
@@ -252,6 +252,25 @@ const Sentence sentences[] = {
     {Say::PlaceholderStatement, "'%1' holds the place of what is left to write: write the "
                                 "statement it stands for, or leave it out"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
+    {Say::UnknownWord, "'%1' is neither a word of GLSL nor a name declared here"},
+    {Say::MeantKeyword, "write '%1', the word of GLSL"},
+    {Say::ForeignName, "GLSL has no '%1': write '%2'"},
+    {Say::DeclareConstant, "GLSL has no '%1' of its own: declare '%2' above the function "
+                           "that uses it"},
+    {Say::InverseMatrix, "GLSL has no 'inverse' before 1.40, but OpenGL hands the inverse "
+                         "matrices in: write '%1'"},
+    {Say::NoInverse, "GLSL has no 'inverse' before 1.40: use the inverse matrices that OpenGL "
+                     "hands in, as 'gl_ModelViewMatrixInverse', or for a rotation alone "
+                     "'transpose(%1)' under '#version 120'"},
+    {Say::NoPrinting, "a shader cannot print: to see a value, write it as the colour, as '%1'"},
+    {Say::NoMethods, "GLSL's functions take the value as an argument: write '%1'"},
+    {Say::CommaInConstructor, "the inner brackets make one comma expression, which gives its "
+                              "last value only: leave them out, as '%1'"},
+    {Say::TupleNeedsType, "a list in brackets is one comma expression, which gives its last "
+                          "value only: write '%1'"},
+    {Say::LayoutOut, "GLSL 1.10 writes the colour to gl_FragColor: leave this line out and "
+                     "write 'gl_FragColor' where '%1' is written"},
+    {Say::ElementByElement, "or, in GLSL 1.10, give each element its value: write '%1'"},
 };
 
 }  // namespace

@@ -184,9 +184,21 @@ enum class Say : std::uint8_t {
     OperatorMissing,
     OperandMissing,
     CommentForValue,
-    NoPrinting,
+    NoStringCall,
     LengthOfVector,
     ParameterType,
+    UnknownWord,
+    MeantKeyword,
+    ForeignName,
+    DeclareConstant,
+    InverseMatrix,
+    NoInverse,
+    NoPrinting,
+    NoMethods,
+    CommaInConstructor,
+    TupleNeedsType,
+    LayoutOut,
+    ElementByElement,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */

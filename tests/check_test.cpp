@@ -352,7 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
               "                 ^\n"
               "pair/kolor.frag:1:1: note: put '#version 120' on the first line: GLSL 1.20 has it\n"
               "// An array constructor in GLSL 1.10.\n"
-              "^\n"},
+              "^\n"
+              "pair/kolor.frag:4:18: note: or, in GLSL 1.10, give each element its value: write 'float a\\[2\\]; a\\[0\\] = 0.5; a\\[1\\] = 1.0;'\n"
+              "    float a\\[2\\] = float\\[2\\](0.5, 1.0);\n"
+              "                 ^\n"},
         Mistake{"UniformInitialiser", "", "uniform-initialiser.frag",
               "pair/kolor.frag:2:19: error: *\n"
               "uniform float k = 0.5;\n"
