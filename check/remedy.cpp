@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include "builtins.h"
@@ -2243,6 +2244,26 @@ bool nonAsciiName(At& at)
     return true;
 }
 
+/* Whether LINE, inside a comment never closed, reads as code rather than as words: a
+   preprocessor line, a declaration, or a statement or brace that ends it. */
+bool readsAsCode(const std::string& line)
+{
+    size_t first = line.find_first_not_of(" \t");
+    size_t last = line.find_last_not_of(" \t\r");
+    if (first == std::string::npos || line.compare(first, 2, "//") == 0 || line[first] == '*')
+        return false;
+    if (line[first] == '#' || line[first] == '}')
+        return true;
+    std::string word;
+    for (size_t i = first; i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'); ++i)
+        word += line[i];
+    static const std::set<std::string> opening{"uniform", "varying", "attribute", "const", "return",
+                                              "if", "for", "while", "discard"};
+    bool declares = isTypeName(word) || opening.count(word) > 0;
+    char end = line[last];
+    return (declares && word.size() < last - first + 1) || end == ';' || end == '{';
+}
+
 bool unclosedComment(At& at)
 {
     const std::string& text = at.own.text;
@@ -2261,8 +2282,23 @@ bool unclosedComment(At& at)
     size_t lineStart = text.rfind('\n', open);
     at.d.line = line;
     at.d.column = static_cast<int>(open - (lineStart == std::string::npos ? 0 : lineStart + 1)) + 1;
+    // The comment's words end before the first line below that reads as code: '*/' goes
+    // after the last words, which is where the caret stands.
+    const std::vector<std::string>& lines = at.own.lines;
+    for (size_t l = static_cast<size_t>(line); l < lines.size(); ++l) {
+        if (!readsAsCode(lines[l]))
+            continue;
+        size_t words = l;
+        while (words > static_cast<size_t>(line) && lines[words - 1].find_first_not_of(" \t\r") == std::string::npos)
+            --words;
+        at.d.line = static_cast<int>(words);
+        at.d.column = static_cast<int>(lines[words - 1].find_last_not_of(" \t\r") + 2);
+        noteHere(at.d, say(Say::CommentCloseBefore, {std::to_string(line), std::to_string(l + 1)}),
+                 inserting(at.d.line, at.d.column, " */"));
+        return true;
+    }
     // Closed where its own line ends, as a comment of one line most often is.
-    int end = static_cast<int>(at.own.lines[static_cast<size_t>(line) - 1].size()) + 1;
+    int end = static_cast<int>(lines[static_cast<size_t>(line) - 1].size()) + 1;
     noteHere(at.d, say(Say::CommentNeverClosed), inserting(line, end, " */"));
     return true;
 }

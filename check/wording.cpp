@@ -30,6 +30,7 @@ const Sentence sentences[] = {
     {Say::CloseAtEnd, "write '%2' at the end to close this '%1'"},
     {Say::ClosesEarly, "this '}' closes the '{' of line %1 before the lines below it: leave it out"},
     {Say::CommentNeverClosed, "this comment is never closed: write '*/' where it ends"},
+    {Say::CommentCloseBefore, "the comment that '/*' opens on line %1 is never closed: write '*/' here, before the code of line %2"},
     {Say::CommentOpensHere, "the comment that opens here runs to the end of the file"},
     {Say::NonAsciiName, "GLSL names are ASCII letters, digits and '_' only: write '%1'"},
     {Say::NoPrecision, "GLSL before 1.30 has no 'precision', which is OpenGL ES's: leave the "

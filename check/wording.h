@@ -23,6 +23,7 @@ enum class Say : std::uint8_t {
     CloseAtEnd,
     ClosesEarly,
     CommentNeverClosed,
+    CommentCloseBefore,
     CommentOpensHere,
     NonAsciiName,
     NoPrecision,
