@@ -460,6 +460,7 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
     std::map<std::string, size_t> names;  // the names found undeclared, and where first
     std::set<std::string> spoilt;  // the names whose declaration was an error
     std::set<size_t> lists;        // the statements whose list in brackets was said
+    std::map<std::string, std::vector<size_t>> uses;  // each name's tokens, once needed
     bool profile = coreProfile(own);
     bool swapped = false;  // a note said that the two files are each other's
     // That note's words after the files' names, which tell it from any other.
@@ -556,9 +557,16 @@ void foldFollowers(std::vector<Diagnostic>& log, const Source& own, const Struct
         statements.insert(statement);
         if (undeclaredName) {
             // What the driver says of the statements that use the name follows from it too,
-            // wherever the error itself was placed.
-            for (size_t k = 0; k < t.size(); ++k) {
-                if (t[k].text == name && t[k].kind == TokenKind::Identifier)
+            // wherever the error itself was placed. The uses are looked up, not searched for,
+            // so that a log of many names stays linear.
+            if (uses.empty()) {
+                for (size_t k = 0; k < t.size(); ++k) {
+                    if (t[k].kind == TokenKind::Identifier)
+                        uses[t[k].text].push_back(k);
+                }
+            }
+            if (auto found = uses.find(name); found != uses.end()) {
+                for (size_t k : found->second)
                     statements.insert(statementStart(own, k));
             }
         }

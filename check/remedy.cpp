@@ -1022,9 +1022,7 @@ bool misspeltKeyword(At& at)
         }
     }
     // `fro (int i = 0; ...`: the word before the brackets that the driver stopped in.
-    size_t open = k;
-    while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[k].depth))
-        --open;
+    size_t open = enclosingParenthesis(at.own, k);
     if (open > 0 && t[open].text == "(")
         candidates.push_back(open - 1);
     for (size_t c : candidates) {
@@ -1225,9 +1223,7 @@ bool commaList(At& at)
 {
     const std::vector<Token>& t = at.t();
     size_t k = at.k;
-    size_t open = k;
-    while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[k].depth))
-        --open;
+    size_t open = enclosingParenthesis(at.own, k);
     if (t[open].text != "(" || open == 0)
         return false;
     size_t close = closingBracket(at.own, open);
@@ -1726,9 +1722,7 @@ bool badSwizzle(At& at)
         else if (before == "return" && whole)
             fits = enclosingFunction(at.mine, owner) && enclosingFunction(at.mine, owner)->returnType == wantedType(swizzle.size());
         else if ((before == "(" || before == ",") && whole) {
-            size_t open = owner - 1;
-            while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[owner].depth))
-                --open;
+            size_t open = enclosingParenthesis(at.own, owner);
             fits = open > 0 && isTypeName(t[open - 1].text);
         }
     }
@@ -3207,9 +3201,7 @@ bool invalidCharacter(At& at)
         return i < t.size() && (t[i].kind == TokenKind::Identifier || t[i].kind == TokenKind::Number ||
                                 t[i].text == ")" || t[i].text == "(");
     };
-    size_t open = at.k;
-    while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == here.depth))
-        --open;
+    size_t open = enclosingParenthesis(at.own, at.k);
     if (here.text == "\"" && open > 0 && t[open].text == "(" &&
         (t[open - 1].text == "printf" || t[open - 1].text == "print") && !functionNamed(at.mine, t[open - 1].text)) {
         At call{at.d, at.own, at.other, at.mine, at.theirs, open - 1};

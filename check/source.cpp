@@ -166,6 +166,15 @@ Source readSource(const std::string& path, const std::string& text, bool vertex)
         source.tokens.push_back(token);
     }
     findDeclarations(source);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < source.tokens.size(); ++i) {
+        const std::string& text = source.tokens[i].text;
+        if ((text == ")" || text == "]" || text == "}") && !open.empty())
+            open.pop_back();
+        source.holders.push_back(open.empty() ? source.tokens.size() : open.back());
+        if (text == "(" || text == "[" || text == "{")
+            open.push_back(i);
+    }
     // The #version and its profile, asked for by many diagnostics.
     const std::vector<Token>& tokens = source.tokens;
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
@@ -201,6 +210,13 @@ size_t closingBracket(const Source& source, size_t open)
             return i;
     }
     return tokens.size();
+}
+
+size_t enclosingParenthesis(const Source& source, size_t k)
+{
+    const std::vector<Token>& t = source.tokens;
+    size_t open = k < source.holders.size() ? source.holders[k] : t.size();
+    return open < t.size() && t[open].text == "(" ? open : 0;
 }
 
 bool isTypeName(const std::string& word)

@@ -25,6 +25,7 @@ struct Source {
     // thousands of diagnostics.
     std::vector<std::string> declared;
     std::vector<std::string> varyings;
+    std::vector<size_t> holders;  // for each token, the bracket that holds it, or tokens.size()
     int version = 110;    // of its #version line; 0 for a number that is none
     std::string profile;  // the word after the number, if any
 };
@@ -39,6 +40,10 @@ size_t tokenAt(const Source& source, int line, int column);
 
 /* The index of the bracket that closes the one at OPEN, or tokens.size(). */
 size_t closingBracket(const Source& source, size_t open);
+
+/* The '(' whose brackets hold token K directly, or 0 when K stands in none, or in another
+   kind of bracket first. */
+size_t enclosingParenthesis(const Source& source, size_t k);
 
 /* Where NAME is declared: the token of the name after a type, or tokens.size(). */
 size_t declaration(const Source& source, const std::string& name);

@@ -520,9 +520,7 @@ bool writtenAt(const Source& src, size_t i)
     if (!(i > 0 && (t[i - 1].text == "(" || t[i - 1].text == ",") && j < t.size() &&
           (t[j].text == "," || t[j].text == ")") && t[i].depth > 0))
         return false;
-    size_t open = i;
-    while (open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[i].depth))
-        --open;
+    size_t open = enclosingParenthesis(src, i);
     return open == 0 || !(isTypeName(t[open - 1].text) || isBuiltin(t[open - 1].text));
 }
 

@@ -312,7 +312,7 @@ bool becomesFloat(const Source& src, const Structure& st, size_t l, size_t r)
     // An argument: the call's name, and which argument it is.
     size_t open = l - 1;
     size_t index = 0;
-    while (open > 0 && !(t[open].text == "(" && t[open].depth == t[l].depth - 1)) {
+    while (open > 0 && t[open].depth >= t[l].depth) {
         index += t[open].text == "," && t[open].depth == t[l].depth ? 1 : 0;
         --open;
     }
