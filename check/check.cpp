@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -146,8 +147,17 @@ bool checkPair(const std::string& dir, Format format, bool* first)
         GLint linked = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         std::vector<Diagnostic> found = linkDiagnostics(vert, frag, infoLog(program, false));
-        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
         built = linked;
+        // The pair's own reading says what a later driver no longer warns of; the driver's
+        // words for it would say it twice.
+        if (built)
+            found.erase(std::remove_if(found.begin(), found.end(),
+                                       [](const Diagnostic& d) {
+                                           return d.severity == Severity::Warning &&
+                                                  d.message.find("not written by vertex shader") != std::string::npos;
+                                       }),
+                        found.end());
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
         if (built) {
             std::vector<Diagnostic> warned = pairWarnings(vert, frag);
             diagnostics.insert(diagnostics.end(), warned.begin(), warned.end());

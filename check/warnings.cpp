@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "builtins.h"
+#include "diagnostics.h"
 #include "place.h"
 #include "remedy.h"
 #include "structure.h"
@@ -198,8 +199,15 @@ void unwrittenVaryings(const Source& vert, const Structure& v, const Source& fra
                        const Structure& f, std::vector<Diagnostic>& out)
 {
     size_t main = endOfMain(vert);
-    // An 'in' of a later #version that nothing writes the driver warns of itself.
     for (const Variable& var : f.variables) {
+        if (var.storage == Storage::In && firstRead(frag, var.name) < frag.tokens.size() &&
+            !isAssigned(vert, var.name)) {
+            // An 'in' of a later #version that nothing writes: said as the driver of Debian 12
+            // says it, as a link warning, which later drivers leave out.
+            std::vector<Diagnostic> said = linkDiagnostics(
+                vert, frag, "warning: fragment shader varying " + var.name + " not written by vertex shader\n");
+            out.insert(out.end(), said.begin(), said.end());
+        }
         if (var.storage != Storage::Varying)
             continue;
         const Variable* there = anyVariable(v, var.name);
