@@ -1726,7 +1726,6 @@ bool badSwizzle(At& at)
             fits = open > 0 && isTypeName(t[open - 1].text);
         }
     }
-    std::string size = std::to_string(swizzle.size());
     std::string wanted = wantedType(swizzle.size());
     std::vector<std::string> remedies;
     std::vector<Fix> fix;
@@ -2552,8 +2551,12 @@ bool placeholder(At& at)
     const std::vector<Token>& t = s.tokens;
     int column = 0, end = 0, line = at.d.line;
     std::string written;
-    if (!findPlaceholder(s, line, column, end, written) && !findPlaceholder(s, --line, column, end, written))
-        return false;
+    // On its own line, or on the line before, where the driver stops only at the next token.
+    if (!findPlaceholder(s, line, column, end, written)) {
+        --line;
+        if (!findPlaceholder(s, line, column, end, written))
+            return false;
+    }
     size_t after = tokenAt(s, line, column);
     while (after < t.size() && t[after].line == line && t[after].column < end)
         ++after;
