@@ -983,7 +983,10 @@ std::string keywordMeant(const At& at, size_t c)
         "struct", "void",    "uniform", "varying", "attribute", "const",    "invariant"};
     static const std::vector<std::string> values = {"true", "false"};
     // A statement starts after a block, an 'else', or the condition of an if or a loop.
-    bool starts = statementStart(at.own, c) == c || (c > 0 && (t[c - 1].text == "}" || t[c - 1].text == "else"));
+    // The #version line before it ends no statement, but nothing of one stands on it either.
+    size_t start = statementStart(at.own, c);
+    bool afterVersion = start < c && t[start].text == "#version" && t[c - 1].line == t[start].line;
+    bool starts = start == c || afterVersion || (c > 0 && (t[c - 1].text == "}" || t[c - 1].text == "else"));
     if (!starts && c > 0 && t[c - 1].text == ")") {
         size_t open = openingBracket(at.own, c - 1);
         starts = open > 0 && open < t.size() &&
@@ -1929,10 +1932,23 @@ std::string meantType(const At& at, const std::string& typed, const std::vector<
     return near.size() == 1 ? near[0] : "";
 }
 
+/* Whether WORD is an unsigned type of GLSL 1.30. */
+bool isUnsignedType(const std::string& word)
+{
+    return word == "uint" || (word.size() == 5 && word.compare(0, 4, "uvec") == 0);
+}
+
 bool misspeltType(At& at)
 {
     const std::vector<Token>& t = at.t();
     size_t k = at.k;
+    // At file scope the driver stops at such a type itself, not at the name after it.
+    if (isUnsignedType(t[k].text) && glslVersion(at.own) < 130 && statementStart(at.own, k) == k &&
+        k + 1 < t.size() && t[k + 1].kind == TokenKind::Identifier) {
+        at.d.message = say(Say::UnknownTypeName, {t[k].text});
+        noteHere(at.d, say(Say::LaterKeyword, {t[k].text, ", or write 'int'"}), versionFix(at.own, "130"));
+        return true;
+    }
     if (k == 0 || t[k].kind != TokenKind::Identifier || t[k - 1].kind != TokenKind::Identifier)
         return false;
     const std::string& typed = t[k - 1].text;
@@ -1959,7 +1975,7 @@ bool misspeltType(At& at)
         noteHere(at.d, say(Say::Version120Type, {typed}), versionFix(at.own, "120"));
         return true;
     }
-    bool later = typed == "uint" || (typed.size() == 5 && typed.compare(0, 4, "uvec") == 0);
+    bool later = isUnsignedType(typed);
     if (later && glslVersion(at.own) < 130 && statementStart(at.own, k - 1) == k - 1) {
         moveTo(at.d, t[k - 1]);
         at.d.message = say(Say::UnknownTypeName, {typed});
