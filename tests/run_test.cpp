@@ -170,8 +170,9 @@ TEST_F(RunTest, AServerThatNeverSaysItsDisplayEndsWhatWaitsForIt)
 
 /* A picture's checker and kolory start before the build check: a build that changed kolory
    ends the ones that waited, which say nothing, and the picture comes from new ones. The
-   stand-in for Ninja notes the kolory waiting below ./run and makes kolory newer, as a link
-   would. */
+   stand-in for Ninja notes the kolory waiting below ./run and makes kolory newer than the
+   start ./run noted, as a link would: by moving that note back in time, so that the kolory
+   that other tests run at the same time is never touched. */
 TEST_F(RunTest, ABuildThatChangedKoloryStartsItAgain)
 {
     const std::string bin = work + "/bin";
@@ -179,7 +180,7 @@ TEST_F(RunTest, ABuildThatChangedKoloryStartsItAgain)
     std::ofstream(bin + "/ninja") << "#!/bin/sh\n"
                                   << "run=$(ps -o ppid= -p $PPID)\n"
                                   << "pgrep -P $run -x kolory >'" << work << "/early'\n"
-                                  << "touch -c '" << KOLORY_EXE << "'\n";
+                                  << "touch -c -d '1 hour ago' '" << tmp << "'/kolory-start-*\n";
     fs::permissions(bin + "/ninja", fs::perms::owner_all);
     start({"--out", "shot.png", "pair"}, "",
           {"KOLORY_PREBUILT=", "PATH=" + bin + ":" + std::getenv("PATH")});
