@@ -54,31 +54,6 @@ std::string json(const std::string& text)
     return out + "\"";
 }
 
-/* For XML and HTML alike; control characters, which XML forbids, are shown as \xNN. */
-std::string markup(const std::string& text)
-{
-    std::string out;
-    for (const char ch : validUtf8(text)) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default:
-            if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\x%02x", c);
-                out += code;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    return out;
-}
-
 /* A name on one line of a terminal: control characters as \xNN. */
 std::string oneLine(const std::string& text)
 {
@@ -91,6 +66,27 @@ std::string oneLine(const std::string& text)
             out += code;
         } else {
             out += ch;
+        }
+    }
+    return out;
+}
+
+/* For XML and HTML alike; control characters, which XML forbids, are shown as \xNN. */
+std::string markup(const std::string& text)
+{
+    std::string out;
+    for (const char ch : validUtf8(text)) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default:
+            if (ch == '\n' || ch == '\t')
+                out += ch;
+            else
+                out += oneLine(std::string(1, ch));
         }
     }
     return out;

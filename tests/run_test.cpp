@@ -37,6 +37,18 @@ protected:
     }
 };
 
+/* Writes one line to the fifo a stand-in waits on, once the stand-in has opened it. */
+bool letGo(const std::string& fifo)
+{
+    int end = -1;
+    if (!waitUntil([&] { return (end = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+                   deadlineMs))
+        return false;
+    const bool written = write(end, "\n", 1) == 1;
+    close(end);
+    return written;
+}
+
 /* Six ./run at once build one after another: the first build is held in a stand-in for CMake
    and Ninja (the real one once let go) until the other five wait for the tree, and none of
    them builds beside another. */
@@ -75,12 +87,7 @@ TEST_F(RunTest, RunsAtOnceBuildOneAfterAnother)
                           deadlineMs))
         << "calls: " << readFile(work + "/calls");
     EXPECT_EQ(calls(), 1u) << "builds side by side:\n" << readFile(work + "/calls");
-    int release = -1;
-    ASSERT_TRUE(waitUntil(
-        [&] { return (release = open((work + "/release").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
-        deadlineMs));
-    ASSERT_EQ(write(release, "\n", 1), 1);
-    close(release);
+    ASSERT_TRUE(letGo(work + "/release"));
     for (Child& run : runs) {
         ASSERT_TRUE(waitChild(run, deadlineMs)) << "./run did not end";
         EXPECT_EQ(run.status, 0) << childStdout(run) << childStderr(run);
@@ -153,12 +160,7 @@ TEST_F(RunTest, AServerThatNeverSaysItsDisplayEndsWhatWaitsForIt)
             return hasCommand(started, "kolory") && hasCommand(started, "kolory-check");
         },
         deadlineMs));
-    int release = -1;
-    ASSERT_TRUE(waitUntil(
-        [&] { return (release = open((work + "/release").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
-        deadlineMs));
-    ASSERT_EQ(write(release, "\n", 1), 1);
-    close(release);
+    ASSERT_TRUE(letGo(work + "/release"));
     ASSERT_TRUE(waitChild(child, deadlineMs)) << "./run did not end";
     EXPECT_EQ(child.status, 1);
     EXPECT_EQ(childStderr(child), "run: the private Xvfb did not start\n");
