@@ -88,16 +88,23 @@ bool sameBits(float a, float b)
     return x == y;
 }
 
+/* The pixels as --at takes them, X,Y. */
+std::vector<std::string> places(const std::vector<std::pair<int, int>>& pixels)
+{
+    std::vector<std::string> at;
+    at.reserve(pixels.size());
+    for (auto [x, y] : pixels)
+        at.push_back(std::to_string(x) + "," + std::to_string(y));
+    return at;
+}
+
 /* gl_FragCoord is the pixel's centre: X + 0.5 across, and up from the bottom row of the 400 ×
    400 window, 399 - Y + 0.5. */
 TEST_F(RunProbeTest, FragCoordIsThePixelsCentre)
 {
     const std::vector<std::pair<int, int>> pixels{{200, 200}, {120, 230}, {300, 250},
                                                   {200, 110}, {30, 190},  {395, 148}};
-    std::vector<std::string> at;
-    at.reserve(pixels.size());
-    for (auto [x, y] : pixels)
-        at.push_back(std::to_string(x) + "," + std::to_string(y));
+    const std::vector<std::string> at = places(pixels);
     auto lines = probeAt("gl_FragCoord.xy", at);
     ASSERT_EQ(child.status, 0) << output();
     EXPECT_TRUE(output().find("probe: gl_FragCoord.xy, a vec2, where main of kolor.frag ends, "
@@ -164,10 +171,7 @@ TEST_F(RunProbeTest, ColourAgreesWithThePicture)
     useShipped();
     const std::vector<std::pair<int, int>> pixels{{200, 200}, {120, 230}, {300, 250},
                                                   {200, 110}, {160, 150}, {250, 290}};
-    std::vector<std::string> at;
-    at.reserve(pixels.size());
-    for (auto [x, y] : pixels)
-        at.push_back(std::to_string(x) + "," + std::to_string(y));
+    const std::vector<std::string> at = places(pixels);
     for (const char* frame : {"1", "300"}) {
         runToEnd({"--frame", frame, "--out", picture, pair});
         ASSERT_EQ(child.status, 0) << output();
