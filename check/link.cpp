@@ -179,7 +179,7 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
             if (v.storage == Storage::Varying || v.storage == Storage::Out)
                 varyings.push_back(v.name);
         }
-        std::vector<std::string> meant = nearestNames(name, varyings);
+        std::vector<std::string> meant = nearestOrShortened(name, {&varyings});
         const std::string& type = errorFile->tokens[here - 1].text;
         if (meant.size() == 1) {
             size_t token = declaration(*noteFile, meant[0]);

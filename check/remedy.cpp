@@ -515,6 +515,11 @@ std::string asFragmentStatement(const At& at, size_t k)
             word = "gl_FragColor";
         static const char* const keywords[] = {"if", "else", "discard", "return", "for", "while"};
         bool keyword = std::find(std::begin(keywords), std::end(keywords), word) != std::end(keywords);
+        // A varying or a uniform is only read in kolor.frag.
+        const Variable* theirs = t[i].kind == TokenKind::Identifier ? anyVariable(at.theirs, word) : nullptr;
+        if (theirs && theirs->storage != Storage::Local && theirs->storage != Storage::Global &&
+            writtenAt(at.own, i))
+            return "";
         if (t[i].kind == TokenKind::Identifier && (i == 0 || t[i - 1].text != ".") && !isTypeName(word) &&
             !stageHas(word, false) && !functionNamed(at.theirs, word) && !anyVariable(at.theirs, word) && !keyword)
             return "";
@@ -593,6 +598,18 @@ bool otherStageBuiltin(At& at, const std::string& name)
             if (end < o.size())
                 noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {line}), inserting(o[end].line, o[end].column, line + "\n"));
         }
+        return true;
+    }
+    if (vertex && name == "gl_FragCoord" && !written) {
+        // A place read in kolor.vert: the vertex's, whose pixel is not known yet.
+        const Function* f = enclosingFunction(at.mine, at.k);
+        bool transformed = false;
+        for (size_t i = f ? f->bodyOpen : at.k; i + 1 < at.k; ++i)
+            transformed = transformed || (t[i].text == "gl_Position" && t[i + 1].text == "=");
+        const char* first = transformed ? "gl_Position" : "gl_Vertex";
+        const char* second = transformed ? "gl_Vertex" : "gl_Position";
+        noteHere(at.d, say(transformed ? Say::FragCoordAsTransformed : Say::FragCoordAsVertex, {first, second}),
+                 replacing(at.own, at.k, at.k + 1, first));
         return true;
     }
     if (vertex) {
@@ -1308,7 +1325,7 @@ bool undeclared(At& at)
             return true;
         ++at.mine.searches;
         known = at.mine.nearest
-                    .emplace(name, nearestNames(name, {&builtinNames(at.own.vertex), &ownNames, &varyings,
+                    .emplace(name, nearestOrShortened(name, {&builtinNames(at.own.vertex), &ownNames, &varyings,
                                                        called ? &constructors : &none}))
                     .first;
     }
@@ -1428,6 +1445,51 @@ bool copyReadOnly(At& at, size_t k, bool uniform)
     return true;
 }
 
+/* `gl_FragCoord.z = 0.5;`: the depth written, which is gl_FragDepth's to take. The whole
+   gl_FragCoord given a value gives it its third component. */
+bool fragDepth(At& at, size_t k)
+{
+    const std::vector<Token>& t = at.t();
+    size_t op = k + 1;
+    bool depth = op + 2 < t.size() && t[op].text == "." && t[op + 1].text == "z";
+    if (depth)
+        op += 2;
+    size_t end = statementEnd(at.own, k);
+    if (op >= t.size() || end >= t.size() || op + 1 >= end)
+        return false;
+    const std::string& assign = t[op].text;
+    std::string value = sourceText(at.own, op + 1, end);
+    if (value.empty() || (assign != "=" && !depth))
+        return false;
+    if (assign == "=" && !depth) {
+        // vec4(x, y, z, w): its third value; else the .z of what is written.
+        std::vector<size_t> commas;
+        size_t open = op + 2;
+        bool constructor = t[op + 1].text == "vec4" && open < end && t[open].text == "(" &&
+                           closingBracket(at.own, open) + 1 == end;
+        for (size_t i = open + 1; constructor && i + 1 < end; ++i) {
+            if (t[i].text == "," && t[i].depth == t[open].depth + 1)
+                commas.push_back(i);
+        }
+        if (commas.size() == 3)
+            value = sourceText(at.own, commas[1] + 1, commas[2]);
+        else
+            value = swizzled(at.own, op + 1, end, "z");
+    } else if (assign != "=") {
+        static const char* const compound[] = {"+=", "-=", "*=", "/="};
+        if (std::find(std::begin(compound), std::end(compound), assign) == std::end(compound))
+            return false;
+        std::string operand = sourceText(at.own, op + 1, end);
+        bool single = op + 2 == end;
+        value = "gl_FragCoord.z " + assign.substr(0, 1) + " " + (single ? operand : "(" + operand + ")");
+    }
+    if (value.empty())
+        return false;
+    std::string line = "gl_FragDepth = " + value + ";";
+    noteHere(at.d, say(Say::WriteFragDepth, {line}), replacing(at.own, k, end + 1, line));
+    return true;
+}
+
 bool readOnly(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -1476,6 +1538,8 @@ bool readOnly(At& at)
         copyReadOnly(at, k, v->storage == Storage::Uniform);
         return true;
     }
+    if (name == "gl_FragCoord" && !at.own.vertex && fragDepth(at, k))
+        return true;
     const BuiltinVariable* b = builtinVariable(name);
     if (!b)
         return true;

@@ -15,5 +15,10 @@ std::vector<std::string> nearestNames(const std::string& typed,
 std::vector<std::string> nearestNames(const std::string& typed,
                                       std::initializer_list<const std::vector<std::string>*> lists);
 
+/* nearestNames() among the LISTS, else the names that begin the one typed or that it begins
+   ('spec' and 'specular'), the nearest in length: one, or two when they tie. */
+std::vector<std::string> nearestOrShortened(const std::string& typed,
+                                           std::initializer_list<const std::vector<std::string>*> lists);
+
 /* "'a'", "'a' or 'b'", "'a', 'b' or 'c'". */
 std::string quotedList(const std::vector<std::string>& names);

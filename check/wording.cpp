@@ -84,6 +84,10 @@ const Sentence sentences[] = {
     {Say::DeclareLikeOther, "%1 declares it: write '%2' here as well"},
     {Say::TypeLikeOther, "%1 passes it as a %2: write '%2' here, as '%3'"},
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
+    {Say::FragCoordAsVertex, "kolor.vert has no pixel yet, only the vertex: write '%1' for its "
+                             "place in the model, or '%2' for it after the transform"},
+    {Say::FragCoordAsTransformed, "kolor.vert has no pixel yet, only the vertex: write '%1' for "
+                                  "its place after the transform, or '%2' for it in the model"},
     {Say::PassInVarying, "pass it from the vertex shader in a varying: 'varying %1 %2;' in both "
                          "files, and '%2 = %3;' in kolor.vert's main"},
     {Say::PositionWrittenThere, "kolor.vert writes the vertex's position, and kolor.frag only its "
@@ -106,6 +110,8 @@ const Sentence sentences[] = {
     {Say::ReadOnlyUniform, "'%1' is a uniform, which a shader only reads: copy it into a "
                            "variable of its own at the start of '%3', as '%2', and change and "
                            "read '%4' there"},
+    {Say::WriteFragDepth, "gl_FragCoord is where the fragment is, which a shader only reads; "
+                          "its depth is written to gl_FragDepth: write '%1'"},
     {Say::DropQualifier, "the '%1' of line %4 keeps it from changing: drop it, and write '%2' for "
                          "'%3'"},
     {Say::AssignInCondition, "'=' gives '%1' a value; to compare, write '=='"},
