@@ -970,6 +970,13 @@ bool undeclaredSampler(At& at, const std::string& name)
 }
 
 /* The note that puts '#version 120' where the file's #version stands, or on its first line. */
+/* mat2x3 and the rest of GLSL 1.20's matrices of two sizes, mat2x2 to mat4x4 among them. */
+bool isNonSquareMatrix(const std::string& word)
+{
+    return word.size() == 6 && word.compare(0, 3, "mat") == 0 && word[4] == 'x' && word[3] >= '2' &&
+           word[3] <= '4' && word[5] >= '2' && word[5] <= '4';
+}
+
 void noteVersion120(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -1301,6 +1308,10 @@ bool undeclared(At& at)
     if (isBuiltin(name) && !builtinVariable(name) && !(at.k + 1 < t.size() && t[at.k + 1].text == "(") &&
         stageHas(name, at.own.vertex)) {
         noteHere(at.d, say(Say::CallIt, {name}), inserting(t[at.k].line, t[at.k].column + static_cast<int>(name.size()), "()"));
+        return true;
+    }
+    if (isNonSquareMatrix(name) && glslVersion(at.own) < 120) {
+        noteHere(at.d, say(Say::Version120Type, {name}), versionFix(at.own, "120"));
         return true;
     }
     if (isGlsl120Builtin(name) && glslVersion(at.own) < 120) {
@@ -1861,11 +1872,51 @@ bool misspeltField(At& at)
     if (k + 1 >= t.size() || t[k + 1].text != field)
         return false;
     std::string type = typeOf(at.own, at.mine, operandBefore(at.own, k), k);
-    std::vector<std::string> meant = nearestNames(field, builtinFields(type));
-    if (meant.size() != 1)
+    // The fields there are with their types: a built-in structure's, or one of the file's own.
+    std::vector<std::string> names = builtinFields(type), types;
+    for (const std::string& name : names)
+        types.push_back(builtinField(type, name));
+    size_t open = 0;
+    while (names.empty() && open + 2 < t.size() && !(t[open].text == "struct" && t[open + 1].text == type))
+        ++open;
+    if (names.empty() && open + 2 < t.size() && t[open + 2].text == "{") {
+        size_t close = closingBracket(at.own, open + 2);
+        for (const Variable& v : at.mine.variables) {
+            if (v.token > open + 2 && v.token < close)
+                names.push_back(v.name), types.push_back(v.type);
+        }
+    }
+    std::vector<std::string> meant = nearestOrShortened(field, {&names}, false);
+    // What a light or a material is said to have by other names: its direction, its colour.
+    static const char* const otherwise[][4] = {
+        {"gl_LightSourceParameters", "direction", "position", "spotDirection"},
+        {"gl_LightSourceParameters", "dir", "position", "spotDirection"},
+        {"gl_LightSourceParameters", "color", "diffuse", ""},
+        {"gl_LightSourceParameters", "intensity", "diffuse", ""},
+        {"gl_LightSourceParameters", "pos", "position", ""},
+        {"gl_MaterialParameters", "color", "diffuse", ""},
+        {"gl_MaterialParameters", "emissive", "emission", ""},
+        {"gl_MaterialParameters", "shine", "shininess", ""}};
+    if (meant.empty()) {
+        for (const auto& o : otherwise) {
+            std::string folded = field;
+            for (char& c : folded)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (type == o[0] && (folded == o[1] || (folded == "colour" && std::string(o[1]) == "color")))
+                meant = *o[3] ? std::vector<std::string>{o[2], o[3]} : std::vector<std::string>{o[2]};
+        }
+    }
+    if (meant.empty() || meant.size() > 2)
         return false;
     moveTo(at.d, t[k + 1]);
-    noteHere(at.d, say(Say::DidYouMean, {"'" + meant[0] + "'"}), replacing(at.own, k + 1, k + 2, meant[0]));
+    std::string listed;
+    for (size_t i = 0; i < meant.size(); ++i) {
+        size_t at = std::find(names.begin(), names.end(), meant[i]) - names.begin();
+        listed += (i == 0 ? "" : " or ") + ("'" + meant[i] + "'") +
+                  (at < types.size() ? " (a " + types[at] + ")" : "");
+    }
+    noteHere(at.d, say(Say::FieldsThere, {type, field, listed}),
+             meant.size() == 1 ? replacing(at.own, k + 1, k + 2, meant[0]) : std::vector<Fix>{});
     return true;
 }
 
@@ -2002,6 +2053,26 @@ bool isUnsignedType(const std::string& word)
     return word == "uint" || (word.size() == 5 && word.compare(0, 4, "uvec") == 0);
 }
 
+/* `mat2x3 m`, `uniform mat4x3 m`, `(mat3x2 m`: a type of GLSL 1.20 that 1.10 reads as a name,
+   at the parser's token or the one before it. */
+bool nonSquareMatrix(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (glslVersion(at.own) >= 120)
+        return false;
+    if (!isNonSquareMatrix(t[k].text) && k > 0 && isNonSquareMatrix(t[k - 1].text) &&
+        t[k].kind == TokenKind::Identifier)
+        --k;
+    if (!isNonSquareMatrix(t[k].text) || k + 1 >= t.size() ||
+        (t[k + 1].kind != TokenKind::Identifier && t[k + 1].text != "("))
+        return false;
+    moveTo(at.d, t[k]);
+    at.d.message = say(Say::UnknownTypeName, {t[k].text});
+    noteHere(at.d, say(Say::Version120Type, {t[k].text}), versionFix(at.own, "120"));
+    return true;
+}
+
 bool misspeltType(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -2030,13 +2101,6 @@ bool misspeltType(At& at)
         fix.push_back(Fix{last.line, last.column + static_cast<int>(last.text.size()),
                           last.column + static_cast<int>(last.text.size()), ")"});
         noteHere(at.d, say(Say::ConditionInBrackets, {typed, typed + " (" + condition + ")"}), fix);
-        return true;
-    }
-    bool nonSquare = typed.size() == 6 && typed.compare(0, 3, "mat") == 0 && typed[4] == 'x';
-    if (nonSquare && glslVersion(at.own) < 120 && statementStart(at.own, k - 1) == k - 1) {
-        moveTo(at.d, t[k - 1]);
-        at.d.message = say(Say::UnknownTypeName, {typed});
-        noteHere(at.d, say(Say::Version120Type, {typed}), versionFix(at.own, "120"));
         return true;
     }
     bool later = isUnsignedType(typed);
@@ -3959,26 +4023,25 @@ bool redefinedFunction(At& at)
         if (f.name != name || f.bodyOpen >= t.size() || f.token >= at.k)
             continue;
         moveTo(at.d, t[declarationStart(at.own, at.k)]);
-        // Two mains: the second's statements go into the first.
-        std::string statements = second ? sourceText(at.own, second->bodyOpen + 1, second->bodyClose) : "";
-        if (name == "main" && second && second->bodyClose < t.size() && f.bodyClose < t.size() &&
-            second->bodyClose > second->bodyOpen + 1) {
+        // Two mains, the second often pasted from elsewhere: it is left out, or kept under a
+        // name of its own. Never merged: the two bodies write the same outputs.
+        if (name == "main" && second && second->bodyClose < t.size() && f.bodyClose < t.size()) {
             std::vector<Fix> fix;
-            int first = t[second->token - 1].line, last = t[second->bodyClose].line;
-            bool alone = (second->token < 2 || t[second->token - 2].line < first) &&
-                         (second->bodyClose + 1 >= t.size() || t[second->bodyClose + 1].line > last) &&
-                         t[second->bodyOpen + 1].line > t[second->bodyOpen].line &&
-                         t[second->bodyClose - 1].line < last && t[f.bodyClose].line > t[f.bodyClose - 1].line;
-            if (alone) {
-                std::string moved;
-                for (int l = t[second->bodyOpen + 1].line; l < last; ++l)
-                    moved += at.own.lines[static_cast<size_t>(l) - 1] + "\n";
-                fix.push_back(Fix{t[f.bodyClose].line, 1, 1, moved});
-                for (int l = first; l <= last; ++l)
-                    fix.push_back(Fix{l, 1, static_cast<int>(at.own.lines[static_cast<size_t>(l) - 1].size()) + 1, ""});
-            }
-            std::string what = statements.empty() ? "its statements" : "'" + statements + "'";
-            noteHere(at.d, say(Say::OneMain, {what, std::to_string(t[f.token].line)}), fix);
+            size_t before = declarationStart(at.own, second->token);
+            int first = t[before].line, last = t[second->bodyClose].line;
+            bool alone = (before == 0 || t[before - 1].line < first) &&
+                         (second->bodyClose + 1 >= t.size() || t[second->bodyClose + 1].line > last);
+            for (int l = first; alone && l <= last; ++l)
+                fix.push_back(Fix{l, 1, static_cast<int>(at.own.lines[static_cast<size_t>(l) - 1].size()) + 1, ""});
+            std::string renamed = "main2";
+            while (functionNamed(at.mine, renamed) || anyVariable(at.mine, renamed))
+                renamed += "b";
+            std::string header = sourceText(at.own, before, second->bodyOpen);
+            std::string newHeader = sourceText(at.own, before, second->token) + " " + renamed +
+                                    sourceText(at.own, second->token + 1, second->bodyOpen);
+            if (header.empty())
+                header = "void main()", newHeader = "void " + renamed + "()";
+            noteHere(at.d, say(Say::OneMain, {std::to_string(first), std::to_string(last), newHeader, header}), fix);
             noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }
@@ -4202,6 +4265,7 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"non-square-matrix", {"syntax error"}, true, nonSquareMatrix},
     {"misspelt-keyword", {"syntax error"}, true, misspeltKeyword},
     {"else-in-open-block", {"syntax error, unexpected"}, true, elseInOpenBlock},
     {"opening-left-out", {"syntax error, unexpected"}, true, openingLeftOut},

@@ -150,14 +150,15 @@ std::vector<std::string> nearestNames(const std::string& typed,
 }
 
 std::vector<std::string> nearestOrShortened(const std::string& typed,
-                                           std::initializer_list<const std::vector<std::string>*> lists)
+                                           std::initializer_list<const std::vector<std::string>*> lists,
+                                           bool keepHalf)
 {
     std::vector<std::string> found = nearestNames(typed, lists);
     if (!found.empty() || typed.size() > longestName)
         return found;
     // 'spec' for 'specular', 'lightDirection' for 'lightDir': one name begins the other. A
-    // longer name typed is cut to a known one only when that keeps half of it, so that
-    // 'maxValue' is never 'max'.
+    // longer name typed is cut to a known one, when KEEP_HALF, only when that keeps half of
+    // it, so that 'maxValue' is never 'max'.
     const size_t shortest = 3;
     const std::string typedFolded = folded(typed);
     size_t best = longestName + 1;
@@ -170,7 +171,7 @@ std::vector<std::string> nearestOrShortened(const std::string& typed,
             const std::string& longer = candidate.size() < typedFolded.size() ? typedFolded : candidate;
             if (shorter.size() < shortest || shorter.size() == longer.size() ||
                 longer.compare(0, shorter.size(), shorter) != 0 ||
-                (&shorter == &candidate && 2 * shorter.size() < longer.size()))
+                (keepHalf && &shorter == &candidate && 2 * shorter.size() < longer.size()))
                 continue;
             size_t gap = longer.size() - shorter.size();
             if (gap > best)

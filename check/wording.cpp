@@ -79,6 +79,7 @@ const Sentence sentences[] = {
     {Say::LookupBySampler, "did you mean '%1'? GLSL 1.10 names each lookup after its sampler's "
                            "type, here a %2"},
     {Say::DidYouMean, "did you mean %1?"},
+    {Say::FieldsThere, "%1 has no field '%2': write %3"},
     {Say::DeclaredInOther, "did you mean %1? %2 writes it; declare it here as well, as it is "
                            "declared there"},
     {Say::DeclareLikeOther, "%1 declares it: write '%2' here as well"},
@@ -197,7 +198,8 @@ const Sentence sentences[] = {
     {Say::DiscardInFragment, "only the fragment shader can discard: write '%1' in kolor.frag's "
                              "main instead"},
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
-    {Say::OneMain, "a shader has one main: move %1 into the main of line %2, and leave this one out"},
+    {Say::OneMain, "a shader has one main: leave out this second one, lines %1 to %2, or rename "
+                   "it, writing '%3' for '%4'"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
     {Say::IntIndex, "write '%1': an index is an int"},
     {Say::MissingReturn, "write 'return %1;' to return its value"},
