@@ -42,6 +42,47 @@ void noteWriteVarying(Diagnostic& d, const Source& vert, const std::string& type
     }
 }
 
+/* The function NAME that FILE declares and never defines: the one of a near name and the same
+   parameters that it defines, which was meant; else the definition to write, or to copy from
+   OTHER. */
+void noteDefine(Diagnostic& d, const Source& file, const Source& other, const std::string& name)
+{
+    Structure mine = readStructure(file);
+    const std::vector<Token>& t = file.tokens;
+    const Function* prototype = nullptr;
+    std::vector<std::string> defined;
+    for (const Function& f : mine.functions) {
+        if (f.name == name && f.bodyOpen >= t.size() && !prototype)
+            prototype = &f;
+    }
+    if (!prototype)
+        return;
+    for (const Function& f : mine.functions) {
+        if (f.bodyOpen < t.size() && f.name != name && f.parameters == prototype->parameters &&
+            f.returnType == prototype->returnType)
+            defined.push_back(f.name);
+    }
+    std::vector<std::string> meant = nearestOrShortened(name, {&defined});
+    if (meant.size() == 1) {
+        const Function* f = functionNamed(mine, meant[0]);
+        noteHere(d, say(Say::CallDefined, {meant[0], std::to_string(t[f->token].line), name,
+                                           std::to_string(t[prototype->token].line)}),
+                 renamingAll(file, name, meant[0]));
+        return;
+    }
+    size_t start = declarationStart(file, prototype->token);
+    size_t end = statementEnd(file, prototype->token);
+    std::string header = end < t.size() ? sourceText(file, start, end) : "";
+    if (header.empty())
+        return;
+    const Function* there = functionNamed(readStructure(other), name);
+    if (there && there->bodyOpen < other.tokens.size()) {
+        noteHere(d, say(Say::DefinedInOther, {other.path, header, "main"}));
+        return;
+    }
+    noteHere(d, say(Say::DeclaredNeverDefined, {name, header + " { … }", std::to_string(t[prototype->token].line)}));
+}
+
 }  // namespace
 
 std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Source& vert,
@@ -130,7 +171,9 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
             const std::vector<Token>& t = file->tokens;
             for (size_t i = 1; i + 1 < t.size(); ++i) {
                 if (t[i].text == name && t[i + 1].text == "(" && !isTypeName(t[i - 1].text)) {
-                    out.push_back(linkError(*file, t[i], message));
+                    Diagnostic d = linkError(*file, t[i], message);
+                    noteDefine(d, *file, file == &frag ? vert : frag, name);
+                    out.push_back(d);
                     return out;
                 }
             }

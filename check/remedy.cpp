@@ -763,24 +763,43 @@ std::string qualifierWord(Storage storage)
 }
 
 /* The name declared in the other file, a varying or a uniform that this one leaves out. */
+/* The qualifier that this file gives what the other declares with STORAGE: an out is an in. */
+std::string ownQualifier(Storage storage)
+{
+    std::string word = qualifierWord(storage);
+    if (word == "out")
+        return "in";
+    if (word == "in")
+        return "out";
+    return word;
+}
+
+/* This file's declaration of the other's varying or uniform V, as the fix-it that puts it
+   above the first function, whose name is ABOVE. */
+std::string declarationLikeOther(const At& at, const Variable& v, std::vector<Fix>& fix, std::string& above)
+{
+    std::string declaration = ownQualifier(v.storage) + " " + v.type + " " + v.name + (v.array ? "[]" : "") + ";";
+    size_t first = firstFunctionDefinition(at.own);
+    above = "main";
+    if (first < at.t().size()) {
+        fix = inserting(at.t()[first - 1].line, 1, declaration + "\n");
+        above = at.t()[first].text;
+    }
+    return declaration;
+}
+
 bool declaredInOther(At& at, const std::string& name)
 {
     const Variable* v = anyVariable(at.theirs, name);
     if (!v || (v->storage != Storage::Varying && v->storage != Storage::Uniform &&
                v->storage != Storage::Out && v->storage != Storage::In))
         return false;
-    std::string word = qualifierWord(v->storage);
-    if (word == "out")
-        word = "in";
-    else if (word == "in")
-        word = "out";
-    std::string declaration = word + " " + v->type + " " + name + (v->array ? "[]" : "") + ";";
-    size_t first = firstFunctionDefinition(at.own);
     std::vector<Fix> fix;
-    if (first < at.t().size())
-        fix = inserting(at.t()[first - 1].line, 1, declaration + "\n");
-    noteHere(at.d, say(Say::DeclareLikeOther, {at.other.path, declaration}), fix);
-    noteAt(at.d, at.other, at.other.tokens[v->token], say(Say::DeclaredAs, {name, word + " " + v->type}));
+    std::string above;
+    std::string declaration = declarationLikeOther(at, *v, fix, above);
+    noteHere(at.d, say(Say::DeclareLikeOther, {at.other.path, declaration, above}), fix);
+    noteAt(at.d, at.other, at.other.tokens[v->token],
+           say(Say::DeclaredAs, {name, ownQualifier(v->storage) + " " + v->type}));
     return true;
 }
 
@@ -1379,10 +1398,17 @@ bool undeclared(At& at)
     std::vector<Fix> fix;
     if (meant.size() == 1)
         fix = replacing(at.own, at.k, at.k + 1, meant[0]);
-    if (meant.size() == 1 && std::find(ownNames.begin(), ownNames.end(), meant[0]) == ownNames.end() &&
-        std::find(varyings.begin(), varyings.end(), meant[0]) != varyings.end() && !isBuiltin(meant[0]))
-        noteHere(at.d, say(Say::DeclaredInOther, {quotedList(meant), at.other.path}), fix);
-    else
+    const Variable* passed = meant.size() == 1 && !isBuiltin(meant[0]) &&
+                                     std::find(ownNames.begin(), ownNames.end(), meant[0]) == ownNames.end()
+                                 ? anyVariable(at.theirs, meant[0])
+                                 : nullptr;
+    if (passed && std::find(varyings.begin(), varyings.end(), meant[0]) != varyings.end()) {
+        std::vector<Fix> declare;
+        std::string above;
+        std::string declaration = declarationLikeOther(at, *passed, declare, above);
+        fix.insert(fix.end(), declare.begin(), declare.end());
+        noteHere(at.d, say(Say::DeclaredInOther, {quotedList(meant), at.other.path, declaration, above}), fix);
+    } else
         noteHere(at.d, say(Say::DidYouMean, {quotedList(meant)}), fix);
     return true;
 }
@@ -3620,21 +3646,49 @@ bool missingField(At& at)
     return false;
 }
 
-/* A fragment shader that writes gl_FragColor and gl_FragData: at the first of the kind that
-   comes second. */
+/* A fragment shader that writes gl_FragColor and gl_FragData: the kind written less, or
+   else first, is left out, said at its first write; the other is kept. */
 bool bothOutputs(At& at)
 {
     const std::vector<Token>& t = at.t();
-    size_t colour = t.size(), data = t.size();
+    const char* kinds[] = {"gl_FragColor", "gl_FragData"};
+    size_t first[] = {t.size(), t.size()}, last[] = {0, 0};
+    int writes[] = {0, 0};
+    bool always[] = {false, false};
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i].text == "gl_FragColor" && colour == t.size())
-            colour = i;
-        if (t[i].text == "gl_FragData" && data == t.size())
-            data = i;
+        for (int n = 0; n < 2; ++n) {
+            if (t[i].text != kinds[n] || !writtenAt(at.own, i))
+                continue;
+            first[n] = std::min(first[n], i);
+            last[n] = i;
+            ++writes[n];
+            // Written in main's own block, not in a branch or a loop of it.
+            const Function* f = enclosingFunction(at.mine, i);
+            bool branch = i > 0 && (t[i - 1].text == ")" || t[i - 1].text == "else");
+            always[n] = always[n] || (f && f->name == "main" && f->bodyOpen < t.size() &&
+                                      t[i].depth == t[f->bodyOpen].depth + 1 && !branch);
+        }
     }
-    if (colour == t.size() || data == t.size())
+    if (writes[0] == 0 || writes[1] == 0)
         return false;
-    moveTo(at.d, t[std::max(colour, data)]);
+    // Kept: the one written whatever the branches do, else the one written more, else last.
+    int drop = always[0] != always[1]                 ? (always[0] ? 1 : 0)
+               : writes[0] != writes[1]               ? (writes[0] < writes[1] ? 0 : 1)
+                                                      : (last[0] < last[1] ? 0 : 1);
+    int keep = 1 - drop;
+    size_t from = first[drop], to = statementEnd(at.own, from);
+    size_t kept = first[keep], keptEnd = statementEnd(at.own, kept);
+    moveTo(at.d, t[from]);
+    std::string dropped = to < t.size() ? sourceText(at.own, from, to + 1) : "";
+    std::string keptText = keptEnd < t.size() ? sourceText(at.own, kept, keptEnd + 1) : "";
+    if (dropped.empty() || keptText.empty())
+        return true;
+    bool alone = writes[drop] == 1 && (from == 0 || t[from - 1].line < t[from].line) &&
+                 (to + 1 >= t.size() || t[to + 1].line > t[to].line) && t[from].line == t[to].line &&
+                 (t[from - 1].text == ";" || t[from - 1].text == "{" || t[from - 1].text == "}");
+    noteHere(at.d, say(Say::OneOutput, {kinds[drop], dropped, std::to_string(t[from].line), keptText,
+                                        std::to_string(t[kept].line)}),
+             alone ? replacing(at.own, from, to + 1, "") : std::vector<Fix>{});
     return true;
 }
 

@@ -80,9 +80,9 @@ const Sentence sentences[] = {
                            "type, here a %2"},
     {Say::DidYouMean, "did you mean %1?"},
     {Say::FieldsThere, "%1 has no field '%2': write %3"},
-    {Say::DeclaredInOther, "did you mean %1? %2 writes it; declare it here as well, as it is "
-                           "declared there"},
-    {Say::DeclareLikeOther, "%1 declares it: write '%2' here as well"},
+    {Say::DeclaredInOther, "did you mean %1? %2 writes it: write %1 here, and declare '%3' "
+                           "above '%4' as well"},
+    {Say::DeclareLikeOther, "%1 declares it: write '%2' in this file as well, above '%3'"},
     {Say::TypeLikeOther, "%1 passes it as a %2: write '%2' here, as '%3'"},
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
     {Say::FragCoordAsVertex, "kolor.vert has no pixel yet, only the vertex: write '%1' for its "
@@ -101,6 +101,11 @@ const Sentence sentences[] = {
                         "write the prototype '%2;' above '%3', or move the definition up"},
     {Say::DefinedInOther, "%1 defines it, and each file has functions of its own: copy the "
                           "definition of '%2' above '%3'"},
+    {Say::CallDefined, "'%1' is defined on line %2 with the same parameters, and '%3' is defined "
+                       "nowhere: write '%1' for '%3' here and in its declaration of line %4"},
+    {Say::DeclaredNeverDefined, "'%1' is declared on line %3 and defined nowhere, and a function "
+                                "called needs its body: write it out, as '%2', in place of that "
+                                "declaration"},
     {Say::DefinedHere, "'%1' is defined here"},
     {Say::ReadOnlyColour, "gl_Color is the colour that comes in; the colour passed on to the "
                           "fragment shader is written to gl_FrontColor: write 'gl_FrontColor'"},
@@ -200,6 +205,8 @@ const Sentence sentences[] = {
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
     {Say::OneMain, "a shader has one main: leave out this second one, lines %1 to %2, or rename "
                    "it, writing '%3' for '%4'"},
+    {Say::OneOutput, "a fragment shader writes its colour to gl_FragColor or to gl_FragData, "
+                     "never to both: leave out '%2' of line %3, and keep '%4' of line %5"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
     {Say::IntIndex, "write '%1': an index is an int"},
     {Say::MissingReturn, "write 'return %1;' to return its value"},
