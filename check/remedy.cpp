@@ -1354,9 +1354,21 @@ bool undeclared(At& at)
         if (at.mine.searches >= searchesAtMost)
             return true;
         ++at.mine.searches;
+        // A value is not meant as a function: uncalled, a name is looked for among values.
+        static const auto valuesOf = [](bool vertex) {
+            std::vector<std::string> out;
+            for (const std::string& b : builtinNames(vertex)) {
+                if (builtinVariable(b))
+                    out.push_back(b);
+            }
+            return out;
+        };
+        static const std::vector<std::string> vertexValues = valuesOf(true), fragmentValues = valuesOf(false);
+        const std::vector<std::string>& builtins =
+            called ? builtinNames(at.own.vertex) : at.own.vertex ? vertexValues : fragmentValues;
         known = at.mine.nearest
-                    .emplace(name, nearestOrShortened(name, {&builtinNames(at.own.vertex), &ownNames, &varyings,
-                                                       called ? &constructors : &none}))
+                    .emplace(name, nearestOrShortened(name, {&builtins, &ownNames, &varyings,
+                                                             called ? &constructors : &none}, called))
                     .first;
     }
     std::vector<std::string> meant = known->second;

@@ -156,31 +156,46 @@ std::vector<std::string> nearestOrShortened(const std::string& typed,
     std::vector<std::string> found = nearestNames(typed, lists);
     if (!found.empty() || typed.size() > longestName)
         return found;
-    // 'spec' for 'specular', 'lightDirection' for 'lightDir': one name begins the other. A
-    // longer name typed is cut to a known one, when KEEP_HALF, only when that keeps half of
+    // The shorter of the two names found in the longer, by MATCH: those nearest in length.
+    // A longer name typed is cut to a known one, when KEEP_HALF, only when that keeps half of
     // it, so that 'maxValue' is never 'max'.
     const size_t shortest = 3;
     const std::string typedFolded = folded(typed);
-    size_t best = longestName + 1;
-    for (const std::vector<std::string>* list : lists) {
-        for (const std::string& name : *list) {
-            if (name.size() > longestName)
-                continue;
-            std::string candidate = folded(name);
-            const std::string& shorter = candidate.size() < typedFolded.size() ? candidate : typedFolded;
-            const std::string& longer = candidate.size() < typedFolded.size() ? typedFolded : candidate;
-            if (shorter.size() < shortest || shorter.size() == longer.size() ||
-                longer.compare(0, shorter.size(), shorter) != 0 ||
-                (keepHalf && &shorter == &candidate && 2 * shorter.size() < longer.size()))
-                continue;
-            size_t gap = longer.size() - shorter.size();
-            if (gap > best)
-                continue;
-            if (gap < best)
-                found.clear();
-            best = gap;
-            found.push_back(name);
+    auto scan = [&](auto&& match) {
+        size_t best = longestName + 1;
+        for (const std::vector<std::string>* list : lists) {
+            for (const std::string& name : *list) {
+                if (name.size() > longestName)
+                    continue;
+                std::string candidate = folded(name);
+                bool cut = candidate.size() < typedFolded.size();
+                const std::string& shorter = cut ? candidate : typedFolded;
+                const std::string& longer = cut ? typedFolded : candidate;
+                if (shorter.size() < shortest || shorter.size() == longer.size() ||
+                    shorter[0] != longer[0] || !match(shorter, longer) ||
+                    (keepHalf && cut && 2 * shorter.size() < longer.size()))
+                    continue;
+                size_t gap = longer.size() - shorter.size();
+                if (gap > best)
+                    continue;
+                if (gap < best)
+                    found.clear();
+                best = gap;
+                found.push_back(name);
+            }
         }
+    };
+    // 'spec' for 'specular', 'lightDirection' for 'lightDir': one name begins the other.
+    scan([](const std::string& part, const std::string& whole) { return whole.compare(0, part.size(), part) == 0; });
+    // 'shine' for 'shininess', 'nrm' for 'normal': the letters of the one, in order, in the
+    // other, which begins as it does.
+    if (found.empty()) {
+        scan([](const std::string& part, const std::string& whole) {
+            size_t at = 0;
+            for (char c : whole)
+                at += at < part.size() && part[at] == c ? 1 : 0;
+            return at == part.size();
+        });
     }
     found = unique(found);
     if (found.size() > 2)
