@@ -228,7 +228,7 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
             size_t token = declaration(*noteFile, meant[0]);
             noteAt(d, *noteFile, t[token],
                    say(Say::MeantVarying, {meant[0], isAssigned(*noteFile, meant[0]) ? "written" : "declared"}));
-            noteAt(d, *errorFile, errorFile->tokens[here], say(Say::DidYouMean, {"'" + meant[0] + "'"}),
+            noteAt(d, *errorFile, errorFile->tokens[here], say(Say::RenameLikeOther, {meant[0], name, noteFile->vertex ? "kolor.vert" : "kolor.frag"}),
                    renamingAll(*errorFile, name, meant[0]));
         } else if (noteFile->vertex) {
             noteWriteVarying(d, *noteFile, type, name, true);

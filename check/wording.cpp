@@ -139,6 +139,8 @@ const Sentence sentences[] = {
     {Say::DeclaredAs, "'%1' is declared here as %2"},
     {Say::SameTypeInBoth, "a %4 has one type in both files: write '%1' here, or '%2' in %3, whichever the value is"},
     {Say::DeclaredNeverWritten, "'%1' is declared here, and never written"},
+    {Say::RenameLikeOther, "a varying has one name in both files: write '%1' for '%2' here and "
+                           "where it is used, the name %3 gives it"},
     {Say::MeantVarying, "'%1' is %2 here; did you mean it?"},
     {Say::WriteVaryingInVertex, "kolor.vert must declare it and give it a value: write "
                                 "'varying %1 %2;' above its main, and '%2 = ...;' in it"},

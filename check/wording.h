@@ -100,6 +100,7 @@ enum class Say : std::uint8_t {
     SameTypeInBoth,
     DeclaredNeverWritten,
     MeantVarying,
+    RenameLikeOther,
     WriteVaryingInVertex,
     UniformNeverSet,
     UniformNeverSetNote,
