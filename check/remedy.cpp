@@ -539,6 +539,42 @@ std::string freshName(const Structure& mine, const Structure& theirs, const std:
     return v;
 }
 
+/* `normal = gl_NormalMatrix * gl_Normal;` in kolor.frag, which only reads its varyings: the
+   statement that gives one its value from the vertex's own is kolor.vert's, moved to the end
+   of its main, with the varying's declaration there when it has none. */
+bool moveToVertex(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k), end = statementEnd(at.own, at.k);
+    if (start >= at.k || end >= t.size() || !writtenAt(at.own, start))
+        return false;
+    const std::string& target = t[start].text;
+    const Variable* v = variableAt(at.mine, target, start);
+    const BuiltinVariable* b = v ? nullptr : builtinVariable(target);
+    bool varying = v ? v->storage == Storage::Varying || v->storage == Storage::In
+                     : b && stageHas(target, true) && stageHas(target, false) && target != "gl_FragCoord";
+    std::string line = sourceText(at.own, start, end + 1);
+    size_t main = functionDefinition(at.other, "main");
+    const std::vector<Token>& o = at.other.tokens;
+    if (!varying || line.empty() || main == 0 || main >= o.size())
+        return false;
+    size_t close = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
+    if (close >= o.size())
+        return false;
+    std::vector<Fix> there = inserting(o[close].line, o[close].column, line + "\n");
+    std::string declaration;
+    if (v && !anyVariable(at.theirs, target)) {
+        declaration = "varying " + v->type + " " + target + ";";
+        std::vector<Fix> declare = inserting(o[main - 1].line, 1, declaration + "\n");
+        there.insert(there.begin(), declare.begin(), declare.end());
+    }
+    noteHere(at.d, say(Say::MoveToVertex, {target, line}), replacing(at.own, start, end + 1, ""));
+    noteAt(at.d, at.other, o[close],
+           declaration.empty() ? say(Say::WriteItThere, {line}) : say(Say::DeclareAndWrite, {declaration, line}),
+           there);
+    return true;
+}
+
 bool otherStageBuiltin(At& at, const std::string& name)
 {
     bool vertex = at.own.vertex;
@@ -553,7 +589,7 @@ bool otherStageBuiltin(At& at, const std::string& name)
     size_t past = at.k + 1;
     if (past < t.size() && t[past].text == "[")
         past = closingBracket(at.own, past) + 1;
-    bool written = past < t.size() && t[past].text == "=";
+    bool written = writtenAt(at.own, at.k);
     bool called = at.k + 1 < t.size() && t[at.k + 1].text == "(";
     if (called)
         past = closingBracket(at.own, at.k + 1) + 1;
@@ -586,6 +622,8 @@ bool otherStageBuiltin(At& at, const std::string& name)
         }
         return true;
     }
+    if (!vertex && moveToVertex(at))
+        return true;
     // gl_MultiTexCoordN read in kolor.frag: gl_TexCoord[N], which kolor.vert then writes.
     if (!vertex && name.compare(0, 16, "gl_MultiTexCoord") == 0 && name.size() == 17) {
         std::string coordinate = "gl_TexCoord[" + name.substr(16) + "]";
@@ -1333,7 +1371,7 @@ bool undeclared(At& at)
         noteHere(at.d, say(Say::Version120Type, {name}), versionFix(at.own, "120"));
         return true;
     }
-    if (isGlsl120Builtin(name) && glslVersion(at.own) < 120) {
+    if (isGlsl120Builtin(name) && glslVersion(at.own) < 120 && (stageHas(name, at.own.vertex) || !stageHas(name, !at.own.vertex))) {
         noteVersion120(at);
         return true;
     }

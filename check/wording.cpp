@@ -96,6 +96,8 @@ const Sentence sentences[] = {
     {Say::PositionToVertex, "the vertex's position is kolor.vert's to write: move '%1' to "
                             "kolor.vert's main"},
     {Say::MoveToFragment, "only kolor.frag has it: write '%1' in kolor.frag's main instead"},
+    {Say::MoveToVertex, "kolor.frag only reads '%1', which kolor.vert writes: move '%2' into "
+                        "kolor.vert's main"},
     {Say::VaryingWrittenFrom, "did you mean '%1'? kolor.vert writes it from '%2'"},
     {Say::DefinedBelow, "'%1' is defined below its use, and GLSL needs it declared before: "
                         "write the prototype '%2;' above '%3', or move the definition up"},

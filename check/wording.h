@@ -72,6 +72,7 @@ enum class Say : std::uint8_t {
     PositionWrittenThere,
     PositionToVertex,
     MoveToFragment,
+    MoveToVertex,
     VaryingWrittenFrom,
     DefinedBelow,
     DefinedHere,
