@@ -216,13 +216,16 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
                                                   has(message, "uniform") ? "uniform" : "varying"}));
         }
     } else if (has(message, "not written")) {
+        // Of the other file's varyings, those this file does not declare: few, so that a
+        // shortened name may be any part of its own.
         Structure theirs = readStructure(*noteFile);
         std::vector<std::string> varyings;
         for (const Variable& v : theirs.variables) {
-            if (v.storage == Storage::Varying || v.storage == Storage::Out)
+            if ((v.storage == Storage::Varying || v.storage == Storage::Out) &&
+                declaration(*errorFile, v.name) == errorFile->tokens.size())
                 varyings.push_back(v.name);
         }
-        std::vector<std::string> meant = nearestOrShortened(name, {&varyings});
+        std::vector<std::string> meant = nearestOrShortened(name, {&varyings}, false);
         const std::string& type = errorFile->tokens[here - 1].text;
         if (meant.size() == 1) {
             size_t token = declaration(*noteFile, meant[0]);

@@ -832,6 +832,23 @@ bool declaredInOther(At& at, const std::string& name)
     if (!v || (v->storage != Storage::Varying && v->storage != Storage::Uniform &&
                v->storage != Storage::Out && v->storage != Storage::In))
         return false;
+    // A varying of this file's own of a near name, which the other does not declare: its
+    // declaration is what was misspelt, never a second one to write.
+    std::vector<std::string> own;
+    for (const Variable& mine : at.mine.variables) {
+        if (v->storage == Storage::Varying && mine.storage == Storage::Varying && !anyVariable(at.theirs, mine.name))
+            own.push_back(mine.name);
+    }
+    std::vector<std::string> meant = nearestOrShortened(name, {&own}, false);
+    if (meant.size() == 1) {
+        const Variable* misspelt = anyVariable(at.mine, meant[0]);
+        const Token use = at.t()[at.k];
+        moveTo(at.d, at.t()[misspelt->token]);
+        noteHere(at.d, say(Say::RenameLikeOther, {name, meant[0], at.other.vertex ? "kolor.vert" : "kolor.frag"}),
+                 renamingAll(at.own, meant[0], name));
+        noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {name}));
+        return true;
+    }
     std::vector<Fix> fix;
     std::string above;
     std::string declaration = declarationLikeOther(at, *v, fix, above);
