@@ -1448,6 +1448,30 @@ bool undeclared(At& at)
         if (std::find(meant.begin(), meant.end(), sized) != meant.end())
             meant = {sized};
     }
+    // A name cut short or spelt by some of its letters is a weaker guess: never one that the
+    // statement reads as well (`col = colour * 0.5;`), nor one with a value already when the
+    // name is given its whole value (`light = ...` beside `lightDir`): a declaration was left
+    // out there.
+    size_t end = statementEnd(at.own, at.k);
+    bool givenWhole = statementStart(at.own, at.k) == at.k && at.k + 1 < t.size() && t[at.k + 1].text == "=";
+    if (!meant.empty() && nearestNames(name, meant).empty()) {
+        meant.erase(std::remove_if(meant.begin(), meant.end(),
+                                   [&](const std::string& m) {
+                                       bool read = false;
+                                       for (size_t i = statementStart(at.own, at.k); i < end && i < t.size(); ++i)
+                                           read = read || t[i].text == m;
+                                       return read || (givenWhole && isAssigned(at.own, m));
+                                   }),
+                    meant.end());
+    }
+    bool first = std::none_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at.k),
+                              [&](const Token& x) { return x.text == name; });
+    std::string type = givenWhole && first && end < t.size() ? typeOf(at.own, at.mine, at.k + 2, end) : "";
+    if (meant.empty() && !type.empty() && enclosingFunction(at.mine, at.k) && sourceText(at.own, at.k, end + 1) != "") {
+        std::string line = type + " " + sourceText(at.own, at.k, end + 1);
+        noteHere(at.d, say(Say::DeclareWhereGiven, {name, line}), inserting(t[at.k].line, t[at.k].column, type + " "));
+        return true;
+    }
     if (meant.empty())
         return true;
     // `vec3 colou = ...;` and 'colour' used below: the declaration is what was misspelt, when

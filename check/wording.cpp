@@ -79,6 +79,8 @@ const Sentence sentences[] = {
     {Say::LookupBySampler, "did you mean '%1'? GLSL 1.10 names each lookup after its sampler's "
                            "type, here a %2"},
     {Say::DidYouMean, "did you mean %1?"},
+    {Say::DeclareWhereGiven, "'%1' is declared nowhere: declare it where it is first given its "
+                             "value, as '%2'"},
     {Say::FieldsThere, "%1 has no field '%2': write %3"},
     {Say::DeclaredInOther, "did you mean %1? %2 writes it: write %1 here, and declare '%3' "
                            "above '%4' as well"},

@@ -61,6 +61,7 @@ enum class Say : std::uint8_t {
     Version120First,
     LookupBySampler,
     DidYouMean,
+    DeclareWhereGiven,
     FieldsThere,
     DeclaredInOther,
     DeclareLikeOther,
