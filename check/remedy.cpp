@@ -517,7 +517,9 @@ std::string asFragmentStatement(const At& at, size_t k)
         bool keyword = std::find(std::begin(keywords), std::end(keywords), word) != std::end(keywords);
         // A varying or a uniform is only read in kolor.frag.
         const Variable* theirs = t[i].kind == TokenKind::Identifier ? anyVariable(at.theirs, word) : nullptr;
-        if (theirs && theirs->storage != Storage::Local && theirs->storage != Storage::Global &&
+        const BuiltinVariable* b = builtinVariable(word);
+        if (((theirs && theirs->storage != Storage::Local && theirs->storage != Storage::Global) ||
+             (b && !b->writableInFragment)) &&
             writtenAt(at.own, i))
             return "";
         if (t[i].kind == TokenKind::Identifier && (i == 0 || t[i - 1].text != ".") && !isTypeName(word) &&
