@@ -4173,22 +4173,29 @@ bool redefinedFunction(At& at)
         // Two mains, the second often pasted from elsewhere: it is left out, or kept under a
         // name of its own. Never merged: the two bodies write the same outputs.
         if (name == "main" && second && second->bodyClose < t.size() && f.bodyClose < t.size()) {
+            // The one left out: the second, unless the first is empty and the second is not.
+            bool firstEmpty = f.bodyClose == f.bodyOpen + 1 && second->bodyClose > second->bodyOpen + 1;
+            const Function* dropped = firstEmpty ? &f : second;
             std::vector<Fix> fix;
-            size_t before = declarationStart(at.own, second->token);
-            int first = t[before].line, last = t[second->bodyClose].line;
+            size_t before = declarationStart(at.own, dropped->token);
+            int first = t[before].line, last = t[dropped->bodyClose].line;
             bool alone = (before == 0 || t[before - 1].line < first) &&
-                         (second->bodyClose + 1 >= t.size() || t[second->bodyClose + 1].line > last);
+                         (dropped->bodyClose + 1 >= t.size() || t[dropped->bodyClose + 1].line > last);
             for (int l = first; alone && l <= last; ++l)
                 fix.push_back(Fix{l, 1, static_cast<int>(at.own.lines[static_cast<size_t>(l) - 1].size()) + 1, ""});
             std::string renamed = "main2";
             while (functionNamed(at.mine, renamed) || anyVariable(at.mine, renamed))
                 renamed += "b";
-            std::string header = sourceText(at.own, before, second->bodyOpen);
-            std::string newHeader = sourceText(at.own, before, second->token) + " " + renamed +
-                                    sourceText(at.own, second->token + 1, second->bodyOpen);
+            std::string header = sourceText(at.own, before, dropped->bodyOpen);
+            std::string newHeader = sourceText(at.own, before, dropped->token) + " " + renamed +
+                                    sourceText(at.own, dropped->token + 1, dropped->bodyOpen);
             if (header.empty())
                 header = "void main()", newHeader = "void " + renamed + "()";
-            noteHere(at.d, say(Say::OneMain, {std::to_string(first), std::to_string(last), newHeader, header}), fix);
+            std::vector<std::string> words = {std::to_string(first), std::to_string(last), newHeader, header};
+            if (firstEmpty)
+                noteHere(at.d, say(Say::OneMainEmptyFirst, {words[0], words[1], words[3]}), fix);
+            else
+                noteHere(at.d, say(Say::OneMain, {words[0], words[1], words[2], words[3]}), fix);
             noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }

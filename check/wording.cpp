@@ -209,8 +209,10 @@ const Sentence sentences[] = {
     {Say::DiscardInFragment, "only the fragment shader can discard: write '%1' in kolor.frag's "
                              "main instead"},
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
-    {Say::OneMain, "a shader has one main: leave out this second one, lines %1 to %2, or rename "
-                   "it, writing '%3' for '%4'"},
+    {Say::OneMain, "a shader has one main: leave out this second '%4' and its body, lines %1 to "
+                   "%2, or rename it, writing '%3' for '%4'"},
+    {Say::OneMainEmptyFirst, "a shader has one main, and the first does nothing: leave out its "
+                             "'%3' and body, lines %1 to %2"},
     {Say::OneOutput, "a fragment shader writes its colour to gl_FragColor or to gl_FragData, "
                      "never to both: leave out '%2' of line %3, and keep '%4' of line %5"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},

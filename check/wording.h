@@ -145,6 +145,7 @@ enum class Say : std::uint8_t {
     DiscardInVertex,
     DefinedBefore,
     OneMain,
+    OneMainEmptyFirst,
     OneOutput,
     IntIndex,
     MissingReturn,
