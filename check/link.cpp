@@ -62,6 +62,21 @@ void noteDefine(Diagnostic& d, const Source& file, const Source& other, const st
             f.returnType == prototype->returnType)
             defined.push_back(f.name);
     }
+    size_t start = declarationStart(file, prototype->token);
+    size_t end = statementEnd(file, prototype->token);
+    std::string header = end < t.size() ? sourceText(file, start, end) : "";
+    if (header.empty())
+        return;
+    // Defined by the same name with other parameters: one of the two signatures was meant.
+    for (const Function& f : mine.functions) {
+        if (f.name != name || f.bodyOpen >= t.size())
+            continue;
+        std::string definition = sourceText(file, declarationStart(file, f.token), f.bodyOpen);
+        if (!definition.empty())
+            noteHere(d, say(Say::DefinedOtherwise, {name, std::to_string(t[f.token].line), definition,
+                                                   std::to_string(t[prototype->token].line), header}));
+        return;
+    }
     std::vector<std::string> meant = nearestOrShortened(name, {&defined});
     if (meant.size() == 1) {
         const Function* f = functionNamed(mine, meant[0]);
@@ -70,11 +85,6 @@ void noteDefine(Diagnostic& d, const Source& file, const Source& other, const st
                  renamingAll(file, name, meant[0]));
         return;
     }
-    size_t start = declarationStart(file, prototype->token);
-    size_t end = statementEnd(file, prototype->token);
-    std::string header = end < t.size() ? sourceText(file, start, end) : "";
-    if (header.empty())
-        return;
     const Function* there = functionNamed(readStructure(other), name);
     if (there && there->bodyOpen < other.tokens.size()) {
         noteHere(d, say(Say::DefinedInOther, {other.path, header, "main"}));

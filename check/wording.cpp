@@ -107,6 +107,9 @@ const Sentence sentences[] = {
                           "definition of '%2' above '%3'"},
     {Say::CallDefined, "'%1' is defined on line %2 with the same parameters, and '%3' is defined "
                        "nowhere: write '%1' for '%3' here and in its declaration of line %4"},
+    {Say::DefinedOtherwise, "'%1' is defined on line %2 as '%3', and declared on line %4 as '%5', "
+                            "another function: write the two alike, '%5' for '%3' on line %2, or "
+                            "'%3;' for the declaration and a call that fits it"},
     {Say::DeclaredNeverDefined, "'%1' is declared on line %3 and defined nowhere, and a function "
                                 "called needs its body: write it out, as '%2', in place of that "
                                 "declaration"},

@@ -79,6 +79,7 @@ enum class Say : std::uint8_t {
     DefinedHere,
     DefinedInOther,
     CallDefined,
+    DefinedOtherwise,
     DeclaredNeverDefined,
     ReadOnlyColour,
     ReadOnlyFragmentColour,
