@@ -2014,6 +2014,8 @@ bool misspeltField(At& at)
         {"gl_LightSourceParameters", "intensity", "diffuse", ""},
         {"gl_LightSourceParameters", "pos", "position", ""},
         {"gl_MaterialParameters", "color", "diffuse", ""},
+        {"gl_LightProducts", "color", "diffuse", ""},
+        {"gl_LightModelParameters", "color", "ambient", ""},
         {"gl_MaterialParameters", "emissive", "emission", ""},
         {"gl_MaterialParameters", "shine", "shininess", ""}};
     if (meant.empty()) {
