@@ -42,6 +42,57 @@ void noteWriteVarying(Diagnostic& d, const Source& vert, const std::string& type
     }
 }
 
+/* The function NAME that FILE declares and never defines: the one of a near name and the same
+   parameters that it defines, which was meant; else the definition to write, or to copy from
+   OTHER. */
+void noteDefine(Diagnostic& d, const Source& file, const Source& other, const std::string& name)
+{
+    Structure mine = readStructure(file);
+    const std::vector<Token>& t = file.tokens;
+    const Function* prototype = nullptr;
+    std::vector<std::string> defined;
+    for (const Function& f : mine.functions) {
+        if (f.name == name && f.bodyOpen >= t.size() && !prototype)
+            prototype = &f;
+    }
+    if (!prototype)
+        return;
+    for (const Function& f : mine.functions) {
+        if (f.bodyOpen < t.size() && f.name != name && f.parameters == prototype->parameters &&
+            f.returnType == prototype->returnType)
+            defined.push_back(f.name);
+    }
+    size_t start = declarationStart(file, prototype->token);
+    size_t end = statementEnd(file, prototype->token);
+    std::string header = end < t.size() ? sourceText(file, start, end) : "";
+    if (header.empty())
+        return;
+    // Defined by the same name with other parameters: one of the two signatures was meant.
+    for (const Function& f : mine.functions) {
+        if (f.name != name || f.bodyOpen >= t.size())
+            continue;
+        std::string definition = sourceText(file, declarationStart(file, f.token), f.bodyOpen);
+        if (!definition.empty())
+            noteHere(d, say(Say::DefinedOtherwise, {name, std::to_string(t[f.token].line), definition,
+                                                   std::to_string(t[prototype->token].line), header}));
+        return;
+    }
+    std::vector<std::string> meant = nearestOrShortened(name, {&defined});
+    if (meant.size() == 1) {
+        const Function* f = functionNamed(mine, meant[0]);
+        noteHere(d, say(Say::CallDefined, {meant[0], std::to_string(t[f->token].line), name,
+                                           std::to_string(t[prototype->token].line)}),
+                 renamingAll(file, name, meant[0]));
+        return;
+    }
+    const Function* there = functionNamed(readStructure(other), name);
+    if (there && there->bodyOpen < other.tokens.size()) {
+        noteHere(d, say(Say::DefinedInOther, {other.path, header, "main"}));
+        return;
+    }
+    noteHere(d, say(Say::DeclaredNeverDefined, {name, header + " { … }", std::to_string(t[prototype->token].line)}));
+}
+
 }  // namespace
 
 std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Source& vert,
@@ -130,7 +181,9 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
             const std::vector<Token>& t = file->tokens;
             for (size_t i = 1; i + 1 < t.size(); ++i) {
                 if (t[i].text == name && t[i + 1].text == "(" && !isTypeName(t[i - 1].text)) {
-                    out.push_back(linkError(*file, t[i], message));
+                    Diagnostic d = linkError(*file, t[i], message);
+                    noteDefine(d, *file, file == &frag ? vert : frag, name);
+                    out.push_back(d);
                     return out;
                 }
             }
@@ -173,19 +226,22 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
                                                   has(message, "uniform") ? "uniform" : "varying"}));
         }
     } else if (has(message, "not written")) {
+        // Of the other file's varyings, those this file does not declare: few, so that a
+        // shortened name may be any part of its own.
         Structure theirs = readStructure(*noteFile);
         std::vector<std::string> varyings;
         for (const Variable& v : theirs.variables) {
-            if (v.storage == Storage::Varying || v.storage == Storage::Out)
+            if ((v.storage == Storage::Varying || v.storage == Storage::Out) &&
+                declaration(*errorFile, v.name) == errorFile->tokens.size())
                 varyings.push_back(v.name);
         }
-        std::vector<std::string> meant = nearestNames(name, varyings);
+        std::vector<std::string> meant = nearestOrShortened(name, {&varyings}, false);
         const std::string& type = errorFile->tokens[here - 1].text;
         if (meant.size() == 1) {
             size_t token = declaration(*noteFile, meant[0]);
             noteAt(d, *noteFile, t[token],
                    say(Say::MeantVarying, {meant[0], isAssigned(*noteFile, meant[0]) ? "written" : "declared"}));
-            noteAt(d, *errorFile, errorFile->tokens[here], say(Say::DidYouMean, {"'" + meant[0] + "'"}),
+            noteAt(d, *errorFile, errorFile->tokens[here], say(Say::RenameLikeOther, {meant[0], name, noteFile->vertex ? "kolor.vert" : "kolor.frag"}),
                    renamingAll(*errorFile, name, meant[0]));
         } else if (noteFile->vertex) {
             noteWriteVarying(d, *noteFile, type, name, true);

@@ -515,6 +515,13 @@ std::string asFragmentStatement(const At& at, size_t k)
             word = "gl_FragColor";
         static const char* const keywords[] = {"if", "else", "discard", "return", "for", "while"};
         bool keyword = std::find(std::begin(keywords), std::end(keywords), word) != std::end(keywords);
+        // A varying or a uniform is only read in kolor.frag.
+        const Variable* theirs = t[i].kind == TokenKind::Identifier ? anyVariable(at.theirs, word) : nullptr;
+        const BuiltinVariable* b = builtinVariable(word);
+        if (((theirs && theirs->storage != Storage::Local && theirs->storage != Storage::Global) ||
+             (b && !b->writableInFragment)) &&
+            writtenAt(at.own, i))
+            return "";
         if (t[i].kind == TokenKind::Identifier && (i == 0 || t[i - 1].text != ".") && !isTypeName(word) &&
             !stageHas(word, false) && !functionNamed(at.theirs, word) && !anyVariable(at.theirs, word) && !keyword)
             return "";
@@ -534,6 +541,42 @@ std::string freshName(const Structure& mine, const Structure& theirs, const std:
     return v;
 }
 
+/* `normal = gl_NormalMatrix * gl_Normal;` in kolor.frag, which only reads its varyings: the
+   statement that gives one its value from the vertex's own is kolor.vert's, moved to the end
+   of its main, with the varying's declaration there when it has none. */
+bool moveToVertex(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t start = statementStart(at.own, at.k), end = statementEnd(at.own, at.k);
+    if (start >= at.k || end >= t.size() || !writtenAt(at.own, start))
+        return false;
+    const std::string& target = t[start].text;
+    const Variable* v = variableAt(at.mine, target, start);
+    const BuiltinVariable* b = v ? nullptr : builtinVariable(target);
+    bool varying = v ? v->storage == Storage::Varying || v->storage == Storage::In
+                     : b && stageHas(target, true) && stageHas(target, false) && target != "gl_FragCoord";
+    std::string line = sourceText(at.own, start, end + 1);
+    size_t main = functionDefinition(at.other, "main");
+    const std::vector<Token>& o = at.other.tokens;
+    if (!varying || line.empty() || main == 0 || main >= o.size())
+        return false;
+    size_t close = closingBracket(at.other, closingBracket(at.other, main + 1) + 1);
+    if (close >= o.size())
+        return false;
+    std::vector<Fix> there = inserting(o[close].line, o[close].column, line + "\n");
+    std::string declaration;
+    if (v && !anyVariable(at.theirs, target)) {
+        declaration = "varying " + v->type + " " + target + ";";
+        std::vector<Fix> declare = inserting(o[main - 1].line, 1, declaration + "\n");
+        there.insert(there.begin(), declare.begin(), declare.end());
+    }
+    noteHere(at.d, say(Say::MoveToVertex, {target, line}), replacing(at.own, start, end + 1, ""));
+    noteAt(at.d, at.other, o[close],
+           declaration.empty() ? say(Say::WriteItThere, {line}) : say(Say::DeclareAndWrite, {declaration, line}),
+           there);
+    return true;
+}
+
 bool otherStageBuiltin(At& at, const std::string& name)
 {
     bool vertex = at.own.vertex;
@@ -548,7 +591,7 @@ bool otherStageBuiltin(At& at, const std::string& name)
     size_t past = at.k + 1;
     if (past < t.size() && t[past].text == "[")
         past = closingBracket(at.own, past) + 1;
-    bool written = past < t.size() && t[past].text == "=";
+    bool written = writtenAt(at.own, at.k);
     bool called = at.k + 1 < t.size() && t[at.k + 1].text == "(";
     if (called)
         past = closingBracket(at.own, at.k + 1) + 1;
@@ -581,6 +624,8 @@ bool otherStageBuiltin(At& at, const std::string& name)
         }
         return true;
     }
+    if (!vertex && moveToVertex(at))
+        return true;
     // gl_MultiTexCoordN read in kolor.frag: gl_TexCoord[N], which kolor.vert then writes.
     if (!vertex && name.compare(0, 16, "gl_MultiTexCoord") == 0 && name.size() == 17) {
         std::string coordinate = "gl_TexCoord[" + name.substr(16) + "]";
@@ -593,6 +638,18 @@ bool otherStageBuiltin(At& at, const std::string& name)
             if (end < o.size())
                 noteAt(at.d, at.other, o[end], say(Say::WriteItThere, {line}), inserting(o[end].line, o[end].column, line + "\n"));
         }
+        return true;
+    }
+    if (vertex && name == "gl_FragCoord" && !written) {
+        // A place read in kolor.vert: the vertex's, whose pixel is not known yet.
+        const Function* f = enclosingFunction(at.mine, at.k);
+        bool transformed = false;
+        for (size_t i = f ? f->bodyOpen : at.k; i + 1 < at.k; ++i)
+            transformed = transformed || (t[i].text == "gl_Position" && t[i + 1].text == "=");
+        const char* first = transformed ? "gl_Position" : "gl_Vertex";
+        const char* second = transformed ? "gl_Vertex" : "gl_Position";
+        noteHere(at.d, say(transformed ? Say::FragCoordAsTransformed : Say::FragCoordAsVertex, {first, second}),
+                 replacing(at.own, at.k, at.k + 1, first));
         return true;
     }
     if (vertex) {
@@ -746,24 +803,60 @@ std::string qualifierWord(Storage storage)
 }
 
 /* The name declared in the other file, a varying or a uniform that this one leaves out. */
+/* The qualifier that this file gives what the other declares with STORAGE: an out is an in. */
+std::string ownQualifier(Storage storage)
+{
+    std::string word = qualifierWord(storage);
+    if (word == "out")
+        return "in";
+    if (word == "in")
+        return "out";
+    return word;
+}
+
+/* This file's declaration of the other's varying or uniform V, as the fix-it that puts it
+   above the first function, whose name is ABOVE. */
+std::string declarationLikeOther(const At& at, const Variable& v, std::vector<Fix>& fix, std::string& above)
+{
+    std::string declaration = ownQualifier(v.storage) + " " + v.type + " " + v.name + (v.array ? "[]" : "") + ";";
+    size_t first = firstFunctionDefinition(at.own);
+    above = "main";
+    if (first < at.t().size()) {
+        fix = inserting(at.t()[first - 1].line, 1, declaration + "\n");
+        above = at.t()[first].text;
+    }
+    return declaration;
+}
+
 bool declaredInOther(At& at, const std::string& name)
 {
     const Variable* v = anyVariable(at.theirs, name);
     if (!v || (v->storage != Storage::Varying && v->storage != Storage::Uniform &&
                v->storage != Storage::Out && v->storage != Storage::In))
         return false;
-    std::string word = qualifierWord(v->storage);
-    if (word == "out")
-        word = "in";
-    else if (word == "in")
-        word = "out";
-    std::string declaration = word + " " + v->type + " " + name + (v->array ? "[]" : "") + ";";
-    size_t first = firstFunctionDefinition(at.own);
+    // A varying of this file's own of a near name, which the other does not declare: its
+    // declaration is what was misspelt, never a second one to write.
+    std::vector<std::string> own;
+    for (const Variable& mine : at.mine.variables) {
+        if (v->storage == Storage::Varying && mine.storage == Storage::Varying && !anyVariable(at.theirs, mine.name))
+            own.push_back(mine.name);
+    }
+    std::vector<std::string> meant = nearestOrShortened(name, {&own}, false);
+    if (meant.size() == 1) {
+        const Variable* misspelt = anyVariable(at.mine, meant[0]);
+        const Token use = at.t()[at.k];
+        moveTo(at.d, at.t()[misspelt->token]);
+        noteHere(at.d, say(Say::RenameLikeOther, {name, meant[0], at.other.vertex ? "kolor.vert" : "kolor.frag"}),
+                 renamingAll(at.own, meant[0], name));
+        noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {name}));
+        return true;
+    }
     std::vector<Fix> fix;
-    if (first < at.t().size())
-        fix = inserting(at.t()[first - 1].line, 1, declaration + "\n");
-    noteHere(at.d, say(Say::DeclareLikeOther, {at.other.path, declaration}), fix);
-    noteAt(at.d, at.other, at.other.tokens[v->token], say(Say::DeclaredAs, {name, word + " " + v->type}));
+    std::string above;
+    std::string declaration = declarationLikeOther(at, *v, fix, above);
+    noteHere(at.d, say(Say::DeclareLikeOther, {at.other.path, declaration, above}), fix);
+    noteAt(at.d, at.other, at.other.tokens[v->token],
+           say(Say::DeclaredAs, {name, ownQualifier(v->storage) + " " + v->type}));
     return true;
 }
 
@@ -953,6 +1046,13 @@ bool undeclaredSampler(At& at, const std::string& name)
 }
 
 /* The note that puts '#version 120' where the file's #version stands, or on its first line. */
+/* mat2x3 and the rest of GLSL 1.20's matrices of two sizes, mat2x2 to mat4x4 among them. */
+bool isNonSquareMatrix(const std::string& word)
+{
+    return word.size() == 6 && word.compare(0, 3, "mat") == 0 && word[4] == 'x' && word[3] >= '2' &&
+           word[3] <= '4' && word[5] >= '2' && word[5] <= '4';
+}
+
 void noteVersion120(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -1286,7 +1386,11 @@ bool undeclared(At& at)
         noteHere(at.d, say(Say::CallIt, {name}), inserting(t[at.k].line, t[at.k].column + static_cast<int>(name.size()), "()"));
         return true;
     }
-    if (isGlsl120Builtin(name) && glslVersion(at.own) < 120) {
+    if (isNonSquareMatrix(name) && glslVersion(at.own) < 120) {
+        noteHere(at.d, say(Say::Version120Type, {name}), versionFix(at.own, "120"));
+        return true;
+    }
+    if (isGlsl120Builtin(name) && glslVersion(at.own) < 120 && (stageHas(name, at.own.vertex) || !stageHas(name, !at.own.vertex))) {
         noteVersion120(at);
         return true;
     }
@@ -1307,9 +1411,21 @@ bool undeclared(At& at)
         if (at.mine.searches >= searchesAtMost)
             return true;
         ++at.mine.searches;
+        // A value is not meant as a function: uncalled, a name is looked for among values.
+        static const auto valuesOf = [](bool vertex) {
+            std::vector<std::string> out;
+            for (const std::string& b : builtinNames(vertex)) {
+                if (builtinVariable(b))
+                    out.push_back(b);
+            }
+            return out;
+        };
+        static const std::vector<std::string> vertexValues = valuesOf(true), fragmentValues = valuesOf(false);
+        const std::vector<std::string>& builtins =
+            called ? builtinNames(at.own.vertex) : at.own.vertex ? vertexValues : fragmentValues;
         known = at.mine.nearest
-                    .emplace(name, nearestNames(name, {&builtinNames(at.own.vertex), &ownNames, &varyings,
-                                                       called ? &constructors : &none}))
+                    .emplace(name, nearestOrShortened(name, {&builtins, &ownNames, &varyings,
+                                                             called ? &constructors : &none}, called))
                     .first;
     }
     std::vector<std::string> meant = known->second;
@@ -1334,6 +1450,30 @@ bool undeclared(At& at)
         if (std::find(meant.begin(), meant.end(), sized) != meant.end())
             meant = {sized};
     }
+    // A name cut short or spelt by some of its letters is a weaker guess: never one that the
+    // statement reads as well (`col = colour * 0.5;`), nor one with a value already when the
+    // name is given its whole value (`light = ...` beside `lightDir`): a declaration was left
+    // out there.
+    size_t end = statementEnd(at.own, at.k);
+    bool givenWhole = statementStart(at.own, at.k) == at.k && at.k + 1 < t.size() && t[at.k + 1].text == "=";
+    if (!meant.empty() && nearestNames(name, meant).empty()) {
+        meant.erase(std::remove_if(meant.begin(), meant.end(),
+                                   [&](const std::string& m) {
+                                       bool read = false;
+                                       for (size_t i = statementStart(at.own, at.k); i < end && i < t.size(); ++i)
+                                           read = read || t[i].text == m;
+                                       return read || (givenWhole && isAssigned(at.own, m));
+                                   }),
+                    meant.end());
+    }
+    bool first = std::none_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at.k),
+                              [&](const Token& x) { return x.text == name; });
+    std::string type = givenWhole && first && end < t.size() ? typeOf(at.own, at.mine, at.k + 2, end) : "";
+    if (meant.empty() && !type.empty() && enclosingFunction(at.mine, at.k) && sourceText(at.own, at.k, end + 1) != "") {
+        std::string line = type + " " + sourceText(at.own, at.k, end + 1);
+        noteHere(at.d, say(Say::DeclareWhereGiven, {name, line}), inserting(t[at.k].line, t[at.k].column, type + " "));
+        return true;
+    }
     if (meant.empty())
         return true;
     // `vec3 colou = ...;` and 'colour' used below: the declaration is what was misspelt, when
@@ -1351,10 +1491,17 @@ bool undeclared(At& at)
     std::vector<Fix> fix;
     if (meant.size() == 1)
         fix = replacing(at.own, at.k, at.k + 1, meant[0]);
-    if (meant.size() == 1 && std::find(ownNames.begin(), ownNames.end(), meant[0]) == ownNames.end() &&
-        std::find(varyings.begin(), varyings.end(), meant[0]) != varyings.end() && !isBuiltin(meant[0]))
-        noteHere(at.d, say(Say::DeclaredInOther, {quotedList(meant), at.other.path}), fix);
-    else
+    const Variable* passed = meant.size() == 1 && !isBuiltin(meant[0]) &&
+                                     std::find(ownNames.begin(), ownNames.end(), meant[0]) == ownNames.end()
+                                 ? anyVariable(at.theirs, meant[0])
+                                 : nullptr;
+    if (passed && std::find(varyings.begin(), varyings.end(), meant[0]) != varyings.end()) {
+        std::vector<Fix> declare;
+        std::string above;
+        std::string declaration = declarationLikeOther(at, *passed, declare, above);
+        fix.insert(fix.end(), declare.begin(), declare.end());
+        noteHere(at.d, say(Say::DeclaredInOther, {quotedList(meant), at.other.path, declaration, above}), fix);
+    } else
         noteHere(at.d, say(Say::DidYouMean, {quotedList(meant)}), fix);
     return true;
 }
@@ -1428,6 +1575,51 @@ bool copyReadOnly(At& at, size_t k, bool uniform)
     return true;
 }
 
+/* `gl_FragCoord.z = 0.5;`: the depth written, which is gl_FragDepth's to take. The whole
+   gl_FragCoord given a value gives it its third component. */
+bool fragDepth(At& at, size_t k)
+{
+    const std::vector<Token>& t = at.t();
+    size_t op = k + 1;
+    bool depth = op + 2 < t.size() && t[op].text == "." && t[op + 1].text == "z";
+    if (depth)
+        op += 2;
+    size_t end = statementEnd(at.own, k);
+    if (op >= t.size() || end >= t.size() || op + 1 >= end)
+        return false;
+    const std::string& assign = t[op].text;
+    std::string value = sourceText(at.own, op + 1, end);
+    if (value.empty() || (assign != "=" && !depth))
+        return false;
+    if (assign == "=" && !depth) {
+        // vec4(x, y, z, w): its third value; else the .z of what is written.
+        std::vector<size_t> commas;
+        size_t open = op + 2;
+        bool constructor = t[op + 1].text == "vec4" && open < end && t[open].text == "(" &&
+                           closingBracket(at.own, open) + 1 == end;
+        for (size_t i = open + 1; constructor && i + 1 < end; ++i) {
+            if (t[i].text == "," && t[i].depth == t[open].depth + 1)
+                commas.push_back(i);
+        }
+        if (commas.size() == 3)
+            value = sourceText(at.own, commas[1] + 1, commas[2]);
+        else
+            value = swizzled(at.own, op + 1, end, "z");
+    } else if (assign != "=") {
+        static const char* const compound[] = {"+=", "-=", "*=", "/="};
+        if (std::find(std::begin(compound), std::end(compound), assign) == std::end(compound))
+            return false;
+        std::string operand = sourceText(at.own, op + 1, end);
+        bool single = op + 2 == end;
+        value = "gl_FragCoord.z " + assign.substr(0, 1) + " " + (single ? operand : "(" + operand + ")");
+    }
+    if (value.empty())
+        return false;
+    std::string line = "gl_FragDepth = " + value + ";";
+    noteHere(at.d, say(Say::WriteFragDepth, {line}), replacing(at.own, k, end + 1, line));
+    return true;
+}
+
 bool readOnly(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -1476,6 +1668,8 @@ bool readOnly(At& at)
         copyReadOnly(at, k, v->storage == Storage::Uniform);
         return true;
     }
+    if (name == "gl_FragCoord" && !at.own.vertex && fragDepth(at, k))
+        return true;
     const BuiltinVariable* b = builtinVariable(name);
     if (!b)
         return true;
@@ -1797,11 +1991,53 @@ bool misspeltField(At& at)
     if (k + 1 >= t.size() || t[k + 1].text != field)
         return false;
     std::string type = typeOf(at.own, at.mine, operandBefore(at.own, k), k);
-    std::vector<std::string> meant = nearestNames(field, builtinFields(type));
-    if (meant.size() != 1)
+    // The fields there are with their types: a built-in structure's, or one of the file's own.
+    std::vector<std::string> names = builtinFields(type), types;
+    for (const std::string& name : names)
+        types.push_back(builtinField(type, name));
+    size_t open = 0;
+    while (names.empty() && open + 2 < t.size() && !(t[open].text == "struct" && t[open + 1].text == type))
+        ++open;
+    if (names.empty() && open + 2 < t.size() && t[open + 2].text == "{") {
+        size_t close = closingBracket(at.own, open + 2);
+        for (const Variable& v : at.mine.variables) {
+            if (v.token > open + 2 && v.token < close)
+                names.push_back(v.name), types.push_back(v.type);
+        }
+    }
+    std::vector<std::string> meant = nearestOrShortened(field, {&names}, false);
+    // What a light or a material is said to have by other names: its direction, its colour.
+    static const char* const otherwise[][4] = {
+        {"gl_LightSourceParameters", "direction", "position", "spotDirection"},
+        {"gl_LightSourceParameters", "dir", "position", "spotDirection"},
+        {"gl_LightSourceParameters", "color", "diffuse", ""},
+        {"gl_LightSourceParameters", "intensity", "diffuse", ""},
+        {"gl_LightSourceParameters", "pos", "position", ""},
+        {"gl_MaterialParameters", "color", "diffuse", ""},
+        {"gl_LightProducts", "color", "diffuse", ""},
+        {"gl_LightModelParameters", "color", "ambient", ""},
+        {"gl_MaterialParameters", "emissive", "emission", ""},
+        {"gl_MaterialParameters", "shine", "shininess", ""}};
+    if (meant.empty()) {
+        for (const auto& o : otherwise) {
+            std::string folded = field;
+            for (char& c : folded)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (type == o[0] && (folded == o[1] || (folded == "colour" && std::string(o[1]) == "color")))
+                meant = *o[3] ? std::vector<std::string>{o[2], o[3]} : std::vector<std::string>{o[2]};
+        }
+    }
+    if (meant.empty() || meant.size() > 2)
         return false;
     moveTo(at.d, t[k + 1]);
-    noteHere(at.d, say(Say::DidYouMean, {"'" + meant[0] + "'"}), replacing(at.own, k + 1, k + 2, meant[0]));
+    std::string listed;
+    for (size_t i = 0; i < meant.size(); ++i) {
+        size_t at = std::find(names.begin(), names.end(), meant[i]) - names.begin();
+        listed += (i == 0 ? "" : " or ") + ("'" + meant[i] + "'") +
+                  (at < types.size() ? " (a " + types[at] + ")" : "");
+    }
+    noteHere(at.d, say(Say::FieldsThere, {type, field, listed}),
+             meant.size() == 1 ? replacing(at.own, k + 1, k + 2, meant[0]) : std::vector<Fix>{});
     return true;
 }
 
@@ -1938,6 +2174,26 @@ bool isUnsignedType(const std::string& word)
     return word == "uint" || (word.size() == 5 && word.compare(0, 4, "uvec") == 0);
 }
 
+/* `mat2x3 m`, `uniform mat4x3 m`, `(mat3x2 m`: a type of GLSL 1.20 that 1.10 reads as a name,
+   at the parser's token or the one before it. */
+bool nonSquareMatrix(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (glslVersion(at.own) >= 120)
+        return false;
+    if (!isNonSquareMatrix(t[k].text) && k > 0 && isNonSquareMatrix(t[k - 1].text) &&
+        t[k].kind == TokenKind::Identifier)
+        --k;
+    if (!isNonSquareMatrix(t[k].text) || k + 1 >= t.size() ||
+        (t[k + 1].kind != TokenKind::Identifier && t[k + 1].text != "("))
+        return false;
+    moveTo(at.d, t[k]);
+    at.d.message = say(Say::UnknownTypeName, {t[k].text});
+    noteHere(at.d, say(Say::Version120Type, {t[k].text}), versionFix(at.own, "120"));
+    return true;
+}
+
 bool misspeltType(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -1966,13 +2222,6 @@ bool misspeltType(At& at)
         fix.push_back(Fix{last.line, last.column + static_cast<int>(last.text.size()),
                           last.column + static_cast<int>(last.text.size()), ")"});
         noteHere(at.d, say(Say::ConditionInBrackets, {typed, typed + " (" + condition + ")"}), fix);
-        return true;
-    }
-    bool nonSquare = typed.size() == 6 && typed.compare(0, 3, "mat") == 0 && typed[4] == 'x';
-    if (nonSquare && glslVersion(at.own) < 120 && statementStart(at.own, k - 1) == k - 1) {
-        moveTo(at.d, t[k - 1]);
-        at.d.message = say(Say::UnknownTypeName, {typed});
-        noteHere(at.d, say(Say::Version120Type, {typed}), versionFix(at.own, "120"));
         return true;
     }
     bool later = isUnsignedType(typed);
@@ -3492,21 +3741,49 @@ bool missingField(At& at)
     return false;
 }
 
-/* A fragment shader that writes gl_FragColor and gl_FragData: at the first of the kind that
-   comes second. */
+/* A fragment shader that writes gl_FragColor and gl_FragData: the kind written less, or
+   else first, is left out, said at its first write; the other is kept. */
 bool bothOutputs(At& at)
 {
     const std::vector<Token>& t = at.t();
-    size_t colour = t.size(), data = t.size();
+    const char* kinds[] = {"gl_FragColor", "gl_FragData"};
+    size_t first[] = {t.size(), t.size()}, last[] = {0, 0};
+    int writes[] = {0, 0};
+    bool always[] = {false, false};
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i].text == "gl_FragColor" && colour == t.size())
-            colour = i;
-        if (t[i].text == "gl_FragData" && data == t.size())
-            data = i;
+        for (int n = 0; n < 2; ++n) {
+            if (t[i].text != kinds[n] || !writtenAt(at.own, i))
+                continue;
+            first[n] = std::min(first[n], i);
+            last[n] = i;
+            ++writes[n];
+            // Written in main's own block, not in a branch or a loop of it.
+            const Function* f = enclosingFunction(at.mine, i);
+            bool branch = i > 0 && (t[i - 1].text == ")" || t[i - 1].text == "else");
+            always[n] = always[n] || (f && f->name == "main" && f->bodyOpen < t.size() &&
+                                      t[i].depth == t[f->bodyOpen].depth + 1 && !branch);
+        }
     }
-    if (colour == t.size() || data == t.size())
+    if (writes[0] == 0 || writes[1] == 0)
         return false;
-    moveTo(at.d, t[std::max(colour, data)]);
+    // Kept: the one written whatever the branches do, else the one written more, else last.
+    int drop = always[0] != always[1]                 ? (always[0] ? 1 : 0)
+               : writes[0] != writes[1]               ? (writes[0] < writes[1] ? 0 : 1)
+                                                      : (last[0] < last[1] ? 0 : 1);
+    int keep = 1 - drop;
+    size_t from = first[drop], to = statementEnd(at.own, from);
+    size_t kept = first[keep], keptEnd = statementEnd(at.own, kept);
+    moveTo(at.d, t[from]);
+    std::string dropped = to < t.size() ? sourceText(at.own, from, to + 1) : "";
+    std::string keptText = keptEnd < t.size() ? sourceText(at.own, kept, keptEnd + 1) : "";
+    if (dropped.empty() || keptText.empty())
+        return true;
+    bool alone = writes[drop] == 1 && (from == 0 || t[from - 1].line < t[from].line) &&
+                 (to + 1 >= t.size() || t[to + 1].line > t[to].line) && t[from].line == t[to].line &&
+                 (t[from - 1].text == ";" || t[from - 1].text == "{" || t[from - 1].text == "}");
+    noteHere(at.d, say(Say::OneOutput, {kinds[drop], dropped, std::to_string(t[from].line), keptText,
+                                        std::to_string(t[kept].line)}),
+             alone ? replacing(at.own, from, to + 1, "") : std::vector<Fix>{});
     return true;
 }
 
@@ -3895,26 +4172,32 @@ bool redefinedFunction(At& at)
         if (f.name != name || f.bodyOpen >= t.size() || f.token >= at.k)
             continue;
         moveTo(at.d, t[declarationStart(at.own, at.k)]);
-        // Two mains: the second's statements go into the first.
-        std::string statements = second ? sourceText(at.own, second->bodyOpen + 1, second->bodyClose) : "";
-        if (name == "main" && second && second->bodyClose < t.size() && f.bodyClose < t.size() &&
-            second->bodyClose > second->bodyOpen + 1) {
+        // Two mains, the second often pasted from elsewhere: it is left out, or kept under a
+        // name of its own. Never merged: the two bodies write the same outputs.
+        if (name == "main" && second && second->bodyClose < t.size() && f.bodyClose < t.size()) {
+            // The one left out: the second, unless the first is empty and the second is not.
+            bool firstEmpty = f.bodyClose == f.bodyOpen + 1 && second->bodyClose > second->bodyOpen + 1;
+            const Function* dropped = firstEmpty ? &f : second;
             std::vector<Fix> fix;
-            int first = t[second->token - 1].line, last = t[second->bodyClose].line;
-            bool alone = (second->token < 2 || t[second->token - 2].line < first) &&
-                         (second->bodyClose + 1 >= t.size() || t[second->bodyClose + 1].line > last) &&
-                         t[second->bodyOpen + 1].line > t[second->bodyOpen].line &&
-                         t[second->bodyClose - 1].line < last && t[f.bodyClose].line > t[f.bodyClose - 1].line;
-            if (alone) {
-                std::string moved;
-                for (int l = t[second->bodyOpen + 1].line; l < last; ++l)
-                    moved += at.own.lines[static_cast<size_t>(l) - 1] + "\n";
-                fix.push_back(Fix{t[f.bodyClose].line, 1, 1, moved});
-                for (int l = first; l <= last; ++l)
-                    fix.push_back(Fix{l, 1, static_cast<int>(at.own.lines[static_cast<size_t>(l) - 1].size()) + 1, ""});
-            }
-            std::string what = statements.empty() ? "its statements" : "'" + statements + "'";
-            noteHere(at.d, say(Say::OneMain, {what, std::to_string(t[f.token].line)}), fix);
+            size_t before = declarationStart(at.own, dropped->token);
+            int first = t[before].line, last = t[dropped->bodyClose].line;
+            bool alone = (before == 0 || t[before - 1].line < first) &&
+                         (dropped->bodyClose + 1 >= t.size() || t[dropped->bodyClose + 1].line > last);
+            for (int l = first; alone && l <= last; ++l)
+                fix.push_back(Fix{l, 1, static_cast<int>(at.own.lines[static_cast<size_t>(l) - 1].size()) + 1, ""});
+            std::string renamed = "main2";
+            while (functionNamed(at.mine, renamed) || anyVariable(at.mine, renamed))
+                renamed += "b";
+            std::string header = sourceText(at.own, before, dropped->bodyOpen);
+            std::string newHeader = sourceText(at.own, before, dropped->token) + " " + renamed +
+                                    sourceText(at.own, dropped->token + 1, dropped->bodyOpen);
+            if (header.empty())
+                header = "void main()", newHeader = "void " + renamed + "()";
+            std::vector<std::string> words = {std::to_string(first), std::to_string(last), newHeader, header};
+            if (firstEmpty)
+                noteHere(at.d, say(Say::OneMainEmptyFirst, {words[0], words[1], words[3]}), fix);
+            else
+                noteHere(at.d, say(Say::OneMain, {words[0], words[1], words[2], words[3]}), fix);
             noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }
@@ -4138,6 +4421,7 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"non-square-matrix", {"syntax error"}, true, nonSquareMatrix},
     {"misspelt-keyword", {"syntax error"}, true, misspeltKeyword},
     {"else-in-open-block", {"syntax error, unexpected"}, true, elseInOpenBlock},
     {"opening-left-out", {"syntax error, unexpected"}, true, openingLeftOut},

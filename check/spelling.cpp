@@ -67,6 +67,14 @@ size_t editDistance(const std::string& a, const std::string& b)
     return d(a.size(), b.size());
 }
 
+/* The name folded as a reader hears it: lower case, American, without underscores. */
+std::string folded(const std::string& name)
+{
+    std::string out = american(name);
+    out.erase(std::remove(out.begin(), out.end(), '_'), out.end());
+    return out;
+}
+
 std::vector<std::string> unique(std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end());
@@ -101,6 +109,14 @@ std::vector<std::string> nearestNames(const std::string& typed,
         if (name != typed && name.size() == typed.size() && lowered(name) == typedLowered)
             found.push_back(name);
     });
+    // v_normal for vNormal: the same words, joined another way.
+    if (found.empty()) {
+        const std::string typedFolded = folded(typed);
+        each([&](const std::string& name) {
+            if (name != typed && name.size() <= longestName && folded(name) == typedFolded)
+                found.push_back(name);
+        });
+    }
     if (found.empty()) {
         const std::string typedAmerican = american(typed);
         each([&](const std::string& name) {
@@ -129,6 +145,60 @@ std::vector<std::string> nearestNames(const std::string& typed,
     }
     found = unique(found);
     if (found.size() > 3)
+        found.clear();
+    return found;
+}
+
+std::vector<std::string> nearestOrShortened(const std::string& typed,
+                                           std::initializer_list<const std::vector<std::string>*> lists,
+                                           bool keepHalf)
+{
+    std::vector<std::string> found = nearestNames(typed, lists);
+    if (!found.empty() || typed.size() > longestName)
+        return found;
+    // The shorter of the two names found in the longer, by MATCH: those nearest in length.
+    // A longer name typed is cut to a known one, when KEEP_HALF, only when that keeps half of
+    // it, so that 'maxValue' is never 'max'.
+    const size_t shortest = 3;
+    const std::string typedFolded = folded(typed);
+    auto scan = [&](auto&& match) {
+        size_t best = longestName + 1;
+        for (const std::vector<std::string>* list : lists) {
+            for (const std::string& name : *list) {
+                if (name.size() > longestName)
+                    continue;
+                std::string candidate = folded(name);
+                bool cut = candidate.size() < typedFolded.size();
+                const std::string& shorter = cut ? candidate : typedFolded;
+                const std::string& longer = cut ? typedFolded : candidate;
+                if (shorter.size() < shortest || shorter.size() == longer.size() ||
+                    shorter[0] != longer[0] || !match(shorter, longer) ||
+                    (keepHalf && cut && 2 * shorter.size() < longer.size()))
+                    continue;
+                size_t gap = longer.size() - shorter.size();
+                if (gap > best)
+                    continue;
+                if (gap < best)
+                    found.clear();
+                best = gap;
+                found.push_back(name);
+            }
+        }
+    };
+    // 'spec' for 'specular', 'lightDirection' for 'lightDir': one name begins the other.
+    scan([](const std::string& part, const std::string& whole) { return whole.compare(0, part.size(), part) == 0; });
+    // 'shine' for 'shininess', 'nrm' for 'normal': the letters of the one, in order, in the
+    // other, which begins as it does.
+    if (found.empty()) {
+        scan([](const std::string& part, const std::string& whole) {
+            size_t at = 0;
+            for (char c : whole)
+                at += at < part.size() && part[at] == c ? 1 : 0;
+            return at == part.size();
+        });
+    }
+    found = unique(found);
+    if (found.size() > 2)
         found.clear();
     return found;
 }

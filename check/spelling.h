@@ -15,5 +15,14 @@ std::vector<std::string> nearestNames(const std::string& typed,
 std::vector<std::string> nearestNames(const std::string& typed,
                                       std::initializer_list<const std::vector<std::string>*> lists);
 
+/* nearestNames() among the LISTS, else the names that begin the one typed or that it begins
+   ('spec' and 'specular'), else that hold its letters in order or whose letters it holds
+   ('shine' and 'shininess'), the nearest in length: one, or two when they tie. A known name
+   that cuts off more than half of the one typed is taken only unless KEEP_HALF, among a few
+   names that are all of one kind (a structure's fields). */
+std::vector<std::string> nearestOrShortened(const std::string& typed,
+                                           std::initializer_list<const std::vector<std::string>*> lists,
+                                           bool keepHalf = true);
+
 /* "'a'", "'a' or 'b'", "'a', 'b' or 'c'". */
 std::string quotedList(const std::vector<std::string>& names);

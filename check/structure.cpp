@@ -520,8 +520,10 @@ bool writtenAt(const Source& src, size_t i)
     if (!(i > 0 && (t[i - 1].text == "(" || t[i - 1].text == ",") && j < t.size() &&
           (t[j].text == "," || t[j].text == ")") && t[i].depth > 0))
         return false;
+    // `if (x)` and `while (x)` read their condition.
     size_t open = enclosingParenthesis(src, i);
-    return open == 0 || !(isTypeName(t[open - 1].text) || isBuiltin(t[open - 1].text));
+    return open == 0 || !(isTypeName(t[open - 1].text) || isBuiltin(t[open - 1].text) ||
+                          oneOf(t[open - 1].text, {"if", "while", "for", "return"}));
 }
 
 bool isAssigned(const Source& src, const std::string& name)

@@ -79,11 +79,18 @@ const Sentence sentences[] = {
     {Say::LookupBySampler, "did you mean '%1'? GLSL 1.10 names each lookup after its sampler's "
                            "type, here a %2"},
     {Say::DidYouMean, "did you mean %1?"},
-    {Say::DeclaredInOther, "did you mean %1? %2 writes it; declare it here as well, as it is "
-                           "declared there"},
-    {Say::DeclareLikeOther, "%1 declares it: write '%2' here as well"},
+    {Say::DeclareWhereGiven, "'%1' is declared nowhere: declare it where it is first given its "
+                             "value, as '%2'"},
+    {Say::FieldsThere, "%1 has no field '%2': write %3"},
+    {Say::DeclaredInOther, "did you mean %1? %2 writes it: write %1 here, and declare '%3' "
+                           "above '%4' as well"},
+    {Say::DeclareLikeOther, "%1 declares it: write '%2' in this file as well, above '%3'"},
     {Say::TypeLikeOther, "%1 passes it as a %2: write '%2' here, as '%3'"},
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
+    {Say::FragCoordAsVertex, "kolor.vert has no pixel yet, only the vertex: write '%1' for its "
+                             "place in the model, or '%2' for it after the transform"},
+    {Say::FragCoordAsTransformed, "kolor.vert has no pixel yet, only the vertex: write '%1' for "
+                                  "its place after the transform, or '%2' for it in the model"},
     {Say::PassInVarying, "pass it from the vertex shader in a varying: 'varying %1 %2;' in both "
                          "files, and '%2 = %3;' in kolor.vert's main"},
     {Say::PositionWrittenThere, "kolor.vert writes the vertex's position, and kolor.frag only its "
@@ -91,11 +98,21 @@ const Sentence sentences[] = {
     {Say::PositionToVertex, "the vertex's position is kolor.vert's to write: move '%1' to "
                             "kolor.vert's main"},
     {Say::MoveToFragment, "only kolor.frag has it: write '%1' in kolor.frag's main instead"},
+    {Say::MoveToVertex, "kolor.frag only reads '%1', which kolor.vert writes: move '%2' into "
+                        "kolor.vert's main"},
     {Say::VaryingWrittenFrom, "did you mean '%1'? kolor.vert writes it from '%2'"},
     {Say::DefinedBelow, "'%1' is defined below its use, and GLSL needs it declared before: "
                         "write the prototype '%2;' above '%3', or move the definition up"},
     {Say::DefinedInOther, "%1 defines it, and each file has functions of its own: copy the "
                           "definition of '%2' above '%3'"},
+    {Say::CallDefined, "'%1' is defined on line %2 with the same parameters, and '%3' is defined "
+                       "nowhere: write '%1' for '%3' here and in its declaration of line %4"},
+    {Say::DefinedOtherwise, "'%1' is defined on line %2 as '%3', and declared on line %4 as '%5', "
+                            "another function: write the two alike, '%5' for '%3' on line %2, or "
+                            "'%3;' for the declaration and a call that fits it"},
+    {Say::DeclaredNeverDefined, "'%1' is declared on line %3 and defined nowhere, and a function "
+                                "called needs its body: write it out, as '%2', in place of that "
+                                "declaration"},
     {Say::DefinedHere, "'%1' is defined here"},
     {Say::ReadOnlyColour, "gl_Color is the colour that comes in; the colour passed on to the "
                           "fragment shader is written to gl_FrontColor: write 'gl_FrontColor'"},
@@ -106,6 +123,8 @@ const Sentence sentences[] = {
     {Say::ReadOnlyUniform, "'%1' is a uniform, which a shader only reads: copy it into a "
                            "variable of its own at the start of '%3', as '%2', and change and "
                            "read '%4' there"},
+    {Say::WriteFragDepth, "gl_FragCoord is where the fragment is, which a shader only reads; "
+                          "its depth is written to gl_FragDepth: write '%1'"},
     {Say::DropQualifier, "the '%1' of line %4 keeps it from changing: drop it, and write '%2' for "
                          "'%3'"},
     {Say::AssignInCondition, "'=' gives '%1' a value; to compare, write '=='"},
@@ -127,6 +146,8 @@ const Sentence sentences[] = {
     {Say::DeclaredAs, "'%1' is declared here as %2"},
     {Say::SameTypeInBoth, "a %4 has one type in both files: write '%1' here, or '%2' in %3, whichever the value is"},
     {Say::DeclaredNeverWritten, "'%1' is declared here, and never written"},
+    {Say::RenameLikeOther, "a varying has one name in both files: write '%1' for '%2' here and "
+                           "where it is used, the name %3 gives it"},
     {Say::MeantVarying, "'%1' is %2 here; did you mean it?"},
     {Say::WriteVaryingInVertex, "kolor.vert must declare it and give it a value: write "
                                 "'varying %1 %2;' above its main, and '%2 = ...;' in it"},
@@ -191,7 +212,12 @@ const Sentence sentences[] = {
     {Say::DiscardInFragment, "only the fragment shader can discard: write '%1' in kolor.frag's "
                              "main instead"},
     {Say::DiscardInVertex, "only the fragment shader can discard: move the test to kolor.frag"},
-    {Say::OneMain, "a shader has one main: move %1 into the main of line %2, and leave this one out"},
+    {Say::OneMain, "a shader has one main: leave out this second '%4' and its body, lines %1 to "
+                   "%2, or rename it, writing '%3' for '%4'"},
+    {Say::OneMainEmptyFirst, "a shader has one main, and the first does nothing: leave out its "
+                             "'%3' and body, lines %1 to %2"},
+    {Say::OneOutput, "a fragment shader writes its colour to gl_FragColor or to gl_FragData, "
+                     "never to both: leave out '%2' of line %3, and keep '%4' of line %5"},
     {Say::DefinedBefore, "'%1' is defined here first: a function is defined once"},
     {Say::IntIndex, "write '%1': an index is an int"},
     {Say::MissingReturn, "write 'return %1;' to return its value"},

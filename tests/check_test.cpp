@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
               "pair/kolor.vert:2:14: note: 'normal' is written here; did you mean it\\?\n"
               "varying vec3 normal;\n"
               "             ^\n"
-              "pair/kolor.frag:2:14: note: did you mean 'normal'\\?\n"
+              "pair/kolor.frag:2:14: note: a varying has one name in both files: write 'normal' for 'normall' here and where it is used, the name kolor.vert gives it\n"
               "varying vec3 normall;\n"
               "             ^\n"},
         Mistake{"VaryingTypesDiffer", "varying-normal.vert", "varying-vec4-normal.frag",
