@@ -159,7 +159,9 @@ const Sentence sentences[] = {
     {Say::Candidates, "the driver's candidates: %1"},
     {Say::WrongArgument, "write '%1': %2 takes a %3 there"},
     {Say::ArgumentCount, "%1 takes %2 here: write '%3'"},
+    {Say::ArgumentCountDeclare, "%1 takes %2 here: write '%3', and declare '%4' above main"},
     {Say::ArgumentCountSignature, "%1 takes %2 here: %3"},
+    {Say::ArgumentOrder, "%1 takes %2, in this order: write '%3'"},
     {Say::VectorSizes, "the operands are a %1 and a %2: write '%3'"},
     {Say::DeclaredInBlock, "'%1' is declared inside the block that ends at line %2, and lives "
                            "only there: write '%3' before the block, and give it its value there"},
