@@ -45,7 +45,7 @@ std::string convertedArgument(const Source& src, size_t begin, size_t end, const
     if (text.empty())
         return "";
     if (from == "int")
-        return end == begin + 1 ? text + ".0" : "float(" + text + ")";
+        return end == begin + 1 && isIntLiteral(src.tokens[begin]) ? text + ".0" : "float(" + text + ")";
     if (need < have)
         return swizzled(src, begin, end, std::string(coordinate ? ".stpq" : ".xyzw").substr(0, static_cast<size_t>(need) + 1));
     if (need > have && have > 1)

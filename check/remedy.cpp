@@ -81,19 +81,23 @@ bool isInt(const std::string& type)
 }
 
 /* The operands of the binary operator at P within [FROM, TO): [LEFT, P) and [P + 1, RIGHT). A
-   sum's operands reach over the products beside it, a comparison's over both. */
+   sum's operands reach over the products beside it, a comparison's over both; the left one
+   over the operators of its own kind before it too, which are worked out first. */
 void operandsOf(const Source& s, size_t from, size_t to, size_t p, size_t& left, size_t& right)
 {
     const std::vector<Token>& t = s.tokens;
     const std::string& op = t[p].text;
     left = operandBefore(s, p);
     right = operandAfter(s, p);
+    bool product = op == "*" || op == "/";
     bool sum = op == "+" || op == "-";
     bool comparison = op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
     auto binds = [&](const std::string& x) {
         return x == "*" || x == "/" || (comparison && (x == "+" || x == "-"));
     };
-    while ((sum || comparison) && left > from + 1 && binds(t[left - 1].text) && t[left - 1].depth == t[p].depth)
+    auto bindsLeft = [&](const std::string& x) { return binds(x) || (sum && (x == "+" || x == "-")); };
+    while ((product || sum || comparison) && left > from + 1 && bindsLeft(t[left - 1].text) &&
+           t[left - 1].depth == t[p].depth)
         left = operandBefore(s, left - 1);
     while ((sum || comparison) && right < to && binds(t[right].text) && t[right].depth == t[p].depth)
         right = operandAfter(s, right);
@@ -169,21 +173,33 @@ std::string asFloat(const At& at, size_t from, size_t to)
     std::string text = sourceText(at.own, from, to);
     if (text.empty())
         return "";
-    // `1 / 2` as float(1 / 2) would still be 0: each literal of its own is made a float.
-    bool literals = true;
-    for (size_t i = from; i < to; ++i)
-        literals = literals && (isIntLiteral(t[i]) || (t[i].kind == TokenKind::Punctuation && t[i].text != "."));
-    if (literals) {
+    // `1 / 2` as float(1 / 2) would still be 0: each literal of its own is made a float, and
+    // in a division each int name too.
+    bool literals = true, names = true, division = false;
+    for (size_t i = from; i < to; ++i) {
+        bool name = t[i].kind == TokenKind::Identifier && typeOf(at.own, at.mine, i, i + 1) == "int" &&
+                    (i + 1 >= to || (t[i + 1].text != "(" && t[i + 1].text != "[" && t[i + 1].text != "."));
+        bool punctuation = t[i].kind == TokenKind::Punctuation && t[i].text != ".";
+        literals = literals && (isIntLiteral(t[i]) || punctuation);
+        names = names && (isIntLiteral(t[i]) || punctuation || name);
+        division = division || t[i].text == "/";
+    }
+    if (literals || (names && division)) {
         std::string written;
         for (size_t i = from; i < to; ++i) {
             if (i > from && t[i].column > t[i - 1].column + static_cast<int>(t[i - 1].text.size()))
                 written += " ";
-            written += t[i].text + (isIntLiteral(t[i]) ? ".0" : "");
+            written += t[i].kind == TokenKind::Identifier ? called("float", t[i].text)
+                                                          : t[i].text + (isIntLiteral(t[i]) ? ".0" : "");
         }
         return written;
     }
     std::string type = typeOf(at.own, at.mine, from, to);
-    return (type == "int" ? "float" : type.substr(1)) + "(" + text + ")";
+    std::string cast = type == "int" ? "float" : type.substr(1);
+    // `(i + 1)` keeps its brackets as the constructor's.
+    if (t[from].text == "(" && closingBracket(at.own, from) + 1 == to)
+        return cast + text;
+    return called(cast, text);
 }
 
 bool intWhereFloat(At& at)
@@ -222,7 +238,9 @@ bool intWhereFloat(At& at)
         std::string other = asFloat(at, c.from, c.to);
         if (other.empty())
             continue;
-        all += "' and '" + other;
+        // The same name twice is said once, and mended at both.
+        if (all != written || other != written)
+            all += "' and '" + other;
         std::vector<Fix> more = replacing(s, c.from, c.to, other);
         fix.insert(fix.end(), more.begin(), more.end());
         covered = c.to;
