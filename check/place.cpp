@@ -157,6 +157,9 @@ std::string swizzled(const Source& src, size_t from, size_t to, const std::strin
     if (text.empty())
         return "";
     const std::vector<Token>& t = src.tokens;
+    // `-v.xyz` is the negated swizzle.
+    if (t[from].text == "-" && from + 1 < to && operandAfter(src, from) == to)
+        return "-" + swizzled(src, from + 1, to, swizzle);
     // A name, a call, or either with its indices and fields, takes a swizzle as it is.
     bool single = to == from + 1 || (from > 0 && t[from].kind == TokenKind::Identifier &&
                                      operandAfter(src, from - 1) == to);

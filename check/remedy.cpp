@@ -258,6 +258,53 @@ bool intWhereFloat(At& at)
 
 /* ---- A vector of the wrong size. ---- */
 
+/* Whether a name among tokens [FROM, TO), or the one they are assigned to, says it holds
+   MEANING (as meaningOf has it): 'n' for gl_Normal, 'c' for gl_Color or a lookup. */
+bool means(const Source& src, size_t from, size_t to, char meaning)
+{
+    const std::vector<Token>& t = src.tokens;
+    if (from >= 2 && t[from - 1].text == "=" && t[from - 2].kind == TokenKind::Identifier &&
+        meaningOf(t[from - 2].text) == meaning)
+        return true;
+    for (size_t i = from; i < to && i < t.size(); ++i) {
+        bool call = i + 1 < t.size() && t[i + 1].text == "(";
+        if (t[i].kind != TokenKind::Identifier)
+            continue;
+        if ((!call && meaningOf(t[i].text) == meaning) ||
+            (meaning == 'c' && call && t[i].text.compare(0, 7, "texture") == 0))
+            return true;
+    }
+    return false;
+}
+
+/* Whether tokens [BEGIN, END) are the operands of + - * / at one depth, one of TYPE and the
+   others floats: that one is [FOUND, FOUND_END). */
+bool oneVectorAmongNumbers(const Source& src, const Structure& mine, const std::string& type, size_t begin,
+                           size_t end, size_t& found, size_t& foundEnd)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t a = begin;
+    int operands = 0;
+    bool one = false;
+    for (size_t i = begin; i <= end && i <= t.size(); ++i) {
+        bool op = i < end && i > a && t[i].depth == t[begin].depth &&
+                  (t[i].text == "*" || t[i].text == "+" || t[i].text == "-" || t[i].text == "/");
+        if (i < end && !op)
+            continue;
+        std::string operand = typeOf(src, mine, a, i);
+        ++operands;
+        if (operand == type && !one) {
+            one = true;
+            found = a;
+            foundEnd = i;
+        } else if (operand != "float") {
+            return false;
+        }
+        a = i + 1;
+    }
+    return one && operands > 1;
+}
+
 /* The remedy for a value of type FROM where TO is wanted, the value being tokens [begin, end). */
 void conversionNote(At& at, const std::string& from, const std::string& to, size_t begin,
                     size_t end)
@@ -300,7 +347,9 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
         if (text.empty())
             return;
         std::string written = to + "(" + text + padding(have, need) + ")";
-        if (have == 3 && need == 4)
+        if (have == 3 && need == 4 && means(src, begin, end, 'n') && !means(src, begin, begin, 'p'))
+            noteHere(d, say(Say::ToVec4Direction, {text}), replacing(src, begin, end, to + "(" + text + ", 0.0)"));
+        else if (have == 3 && need == 4)
             noteHere(d, say(Say::ToVec4, {text}), replacing(src, begin, end, written));
         else
             noteHere(d, say(Say::ConstructorFill, {to, std::to_string(need), std::to_string(have), written}),
@@ -332,11 +381,46 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
     for (const auto& s : swizzles) {
         if (from != s[0] || to != s[1])
             continue;
-        std::string written = swizzled(src, begin, end, s[2]);
+        // Cut inside a normalize, whose length the cut would change: the vec4 it is given.
+        const std::vector<Token>& t = src.tokens;
+        static const char* const geometric[] = {"normalize", "reflect", "refract", "faceforward"};
+        if (begin + 1 < end && t[begin + 1].text == "(" && closingBracket(src, begin + 1) + 1 == end &&
+            std::find(std::begin(geometric), std::end(geometric), t[begin].text) != std::end(geometric)) {
+            std::vector<Fix> fix;
+            std::string first;
+            size_t a = begin + 2;
+            for (size_t i = begin + 2; i < end; ++i) {
+                if (i + 1 != end && !(t[i].text == "," && t[i].depth == t[begin + 1].depth + 1))
+                    continue;
+                std::string written = typeOf(src, at.mine, a, i) == from ? swizzled(src, a, i, ".xyz") : "";
+                std::vector<Fix> one = replacing(src, a, i, written);
+                if (!written.empty() && !one.empty() && first.empty()) {
+                    moveTo(d, t[a]);
+                    first = written;
+                }
+                if (!written.empty())
+                    fix.insert(fix.end(), one.begin(), one.end());
+                a = i + 1;
+            }
+            if (first.empty())
+                return;
+            noteHere(d, say(Say::FirstComponentsInside, {first, to, from, t[begin].text}), fix);
+            return;
+        }
+        // `0.5 * gl_Color`: the one vector among numbers is cut where it stands.
+        size_t one = begin, oneEnd = end;
+        if (oneVectorAmongNumbers(src, at.mine, from, begin, end, one, oneEnd)) {
+            begin = one;
+            end = oneEnd;
+            moveTo(d, t[begin]);
+        }
+        // A colour's components are its .rgb; a position's or a direction's, its .xyz.
+        bool colour = *s[3] && means(src, begin, end, 'c');
+        std::string written = swizzled(src, begin, end, *s[3] && !colour ? s[3] : s[2]);
         if (written.empty())
             return;
         std::vector<Fix> fix = replacing(src, begin, end, written);
-        if (*s[3])
+        if (colour)
             noteHere(d, say(Say::FirstComponentsOr, {written, to, from, s[3]}), fix);
         else
             noteHere(d, say(Say::FirstComponents, {written, to, from}), fix);
@@ -1787,6 +1871,20 @@ bool badSwizzle(At& at)
             remedies.push_back("write '" + written + "'");
             fix = replacing(at.own, owner, k + 2, written);
         }
+    }
+    // `c.a` of a vec3 colour, which has no alpha: the 1.0 of an opaque one, in the constructor
+    // it stands in when there is one.
+    if (remedies.empty() && n == 3 && swizzle.size() == 1 && highest == 3 && !text.empty()) {
+        std::string written = "1.0";
+        fix = replacing(at.own, owner, k + 2, written);
+        size_t open = enclosingParenthesis(at.own, owner);
+        size_t close = open > 0 ? closingBracket(at.own, open) : t.size();
+        std::string call = close < t.size() && isTypeName(t[open - 1].text) ? sourceText(at.own, open - 1, close + 1) : "";
+        if (!call.empty() && t[owner].line == t[open - 1].line) {
+            size_t offset = static_cast<size_t>(t[owner].column - t[open - 1].column);
+            written = call.replace(offset, text.size() + 1 + swizzle.size(), written);
+        }
+        remedies.push_back(say(Say::OpaqueAlpha, {written}));
     }
     std::string said = remedies.empty() ? "" : ": " + remedies[0];
     for (size_t i = 1; i < remedies.size(); ++i)
@@ -3468,6 +3566,7 @@ bool vectorSizes(At& at)
             noteHere(at.d, say(Say::NormalMatrix), replacing(s, left, p, "gl_NormalMatrix"));
             return true;
         }
+        // A sum's and a direction's w is 0.0, a point's 1.0.
         std::string pad = op[0] == '+' || op[0] == '-' ? ", 0.0" : ", 1.0";
         // A matrix keeps its size: the vector is cut or grown to it.
         bool shrink = matrix ? m > n : componentCount(target) == std::min(n, m);
@@ -3479,6 +3578,11 @@ bool vectorSizes(At& at)
             written = swizzled(s, begin, end, std::string(".xyzw").substr(0, static_cast<size_t>(size) + 1));
         } else {
             std::string text = sourceText(s, begin, end);
+            bool point = false;
+            for (size_t q = from + 1; q < begin; ++q)
+                point = point || (t[q].text == "=" && meaningOf(t[q - 1].text) == 'p');
+            if (means(s, begin, end, 'n') && !point)
+                pad = ", 0.0";
             if (!text.empty()) {
                 written = "vec" + std::to_string(grown) + "(" + text;
                 for (int i = size; i < grown; ++i)

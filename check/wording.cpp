@@ -63,8 +63,10 @@ const Sentence sentences[] = {
     {Say::IntToFloatInOwnCall, "write '%1': %2 takes a %3 there, and GLSL 1.10 does not turn "
                                "an int into a float"},
     {Say::ToVec4, "write 'vec4(%1, 1.0)' to make it a vec4, with an alpha of 1.0"},
+    {Say::ToVec4Direction, "write 'vec4(%1, 0.0)' to make it a vec4: a direction's w is 0.0"},
     {Say::FirstComponents, "write '%1' to take the %2 that the %3 begins with"},
     {Say::FirstComponentsOr, "write '%1' (or '%4') to take the %2 that the %3 begins with"},
+    {Say::FirstComponentsInside, "write '%1' inside the %4, to take the %2 that the %3 begins with: cut after the %4, its result differs"},
     {Say::ConstructorFill, "a %1 needs %2 components and these give %3: write '%4'"},
     {Say::NoModulo, "GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats"},
     {Say::InOutInFragment, "GLSL 1.10 and 1.20 write the colour to gl_FragColor; or put "
@@ -113,6 +115,7 @@ const Sentence sentences[] = {
     {Say::SwizzleMixesSets, "a swizzle takes its letters from one set, rgba, xyzw or stpq: "
                             "write '%1'%2"},
     {Say::SwizzlePastEnd, "a %1 has %2 components, %3, so '%4' goes past its end%5"},
+    {Say::OpaqueAlpha, "write '%1': a colour with no alpha is opaque, 1.0"},
     {Say::SwizzleTooLong, "a swizzle takes four letters at most: write '%1'"},
     {Say::FloatHasNoComponents, "a float has no components, so '%1' takes none of it: write '%2'%3"},
     {Say::CoreProfile, "'%1' is the core profile, which has none of the compatibility built-ins "
