@@ -447,21 +447,84 @@ bool wrongValue(At& at)
     return true;
 }
 
+/* The local of F of TYPE, or with PARAMETERS its parameter, in scope at the return at
+   RETURNED, that is given a value and not read after it before the return, which does not
+   read it either; the nearest declared, or nullptr when none is. */
+const Variable* unusedResult(const At& at, const Function& f, const std::string& type, size_t returned,
+                             bool parameters)
+{
+    const std::vector<Token>& t = at.t();
+    const Variable* found = nullptr;
+    size_t end = statementEnd(at.own, returned);
+    for (const Variable& v : at.mine.variables) {
+        bool own = v.token > f.token && v.token < f.bodyClose &&
+                   (v.storage == Storage::Local || (parameters && v.storage == Storage::Parameter));
+        if (!own || v.type != type || v.array || variableAt(at.mine, v.name, returned) != &v)
+            continue;
+        size_t written = v.storage == Storage::Parameter || v.initialiser < t.size() ? v.token : t.size();
+        size_t read = 0;
+        for (size_t i = v.token + 1; i < end; ++i) {
+            if (t[i].text != v.name || t[i].kind != TokenKind::Identifier || (i > 0 && t[i - 1].text == "."))
+                continue;
+            if (i < returned && writtenAt(at.own, i))
+                written = statementEnd(at.own, i);
+            else
+                read = i;
+        }
+        if (written < t.size() && read < written)
+            found = &v;
+    }
+    return found;
+}
+
 bool wrongReturn(At& at)
 {
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "return" || at.k + 1 >= t.size())
         return false;
+    const Function* f = enclosingFunction(at.mine, at.k);
+    size_t end = statementEnd(at.own, at.k);
+    std::string given = wordAfter(at.d.message, "wrong type ");
     if (has(at.d.message, "returning void")) {
-        size_t end = statementEnd(at.own, at.k);
+        std::string value = sourceText(at.own, at.k + 1, end);
+        bool colour = given == "vec4" || given == "vec3";
+        if (f && f->name == "main" && colour && !value.empty()) {
+            // main's value is what the stage writes: the fragment's colour, or the vertex's
+            // position unless it is a colour.
+            std::string output = !at.own.vertex                   ? "gl_FragColor"
+                                 : means(at.own, at.k + 1, end, 'c') ? "gl_FrontColor"
+                                                                     : "gl_Position";
+            std::string written = output + " = " + (given == "vec3" ? "vec4(" + value + ", 1.0)" : value);
+            noteHere(at.d, say(Say::ReturnToOutput, {written + ";", output}), replacing(at.own, at.k, end, written));
+            return true;
+        }
+        if (f && f->name != "main" && f->token > 0 && t[f->token - 1].text == "void" && !given.empty() &&
+            f->bodyOpen < t.size()) {
+            std::string header = sourceText(at.own, f->token, f->bodyOpen);
+            if (!header.empty()) {
+                noteHere(at.d, say(Say::VoidFunctionReturns, {f->name, given + " " + header}),
+                         replacing(at.own, f->token - 1, f->token, given));
+                return true;
+            }
+        }
         noteHere(at.d, say(Say::ReturnNothing), replacing(at.own, at.k, end, "return"));
         return true;
     }
     if (intWhereFloat(at))
         return true;
     moveTo(at.d, t[at.k + 1]);
-    conversionNote(at, wordAfter(at.d.message, "wrong type "), wordAfter(at.d.message, "returning "),
-                   at.k + 1, statementEnd(at.own, at.k + 1));
+    std::string wanted = wordAfter(at.d.message, "returning ");
+    // A variable of the type returned that the function computes and never reads again is
+    // the value meant, rather than the one made of another type.
+    // A parameter left unread is one only where the other type would be made a vector by a
+    // constructor, which changes its value.
+    const Variable* computed = f ? unusedResult(at, *f, wanted, at.k, componentCount(given) == 1) : nullptr;
+    if (computed) {
+        std::string written = "return " + computed->name;
+        noteHere(at.d, say(Say::ReturnComputed, {written + ";", f->name, wanted}), replacing(at.own, at.k, end, written));
+        return true;
+    }
+    conversionNote(at, given, wanted, at.k + 1, end);
     return true;
 }
 
@@ -3903,6 +3966,33 @@ bool layoutOut(At& at)
     return true;
 }
 
+/* The type that the returns of the function whose parameters open at OPEN and whose body
+   opens at BODY give, its parameters read as declared there: "void" when none gives a value;
+   empty when they give different types, or one that cannot be told. */
+std::string returnedType(const At& at, size_t open, size_t body)
+{
+    const std::vector<Token>& t = at.t();
+    Structure local = at.mine;
+    size_t end = closingBracket(at.own, body);
+    for (size_t i = open + 2; i < body; ++i) {
+        bool last = t[i + 1].text == "," || t[i + 1].text == ")" || t[i + 1].text == "[";
+        if (t[i].kind == TokenKind::Identifier && last && isTypeName(t[i - 1].text)) {
+            local.byName[t[i].text].push_back(local.variables.size());
+            local.variables.push_back(Variable{t[i].text, t[i - 1].text, Storage::Parameter, i, end, false, t.size()});
+        }
+    }
+    std::string type = "void";
+    for (size_t i = body + 1; i < end && i < t.size(); ++i) {
+        if (t[i].text != "return" || t[i + 1].text == ";")
+            continue;
+        std::string given = typeOf(at.own, local, i + 1, statementEnd(at.own, i + 1));
+        if (given.empty() || (type != "void" && given != type))
+            return "";
+        type = given;
+    }
+    return type;
+}
+
 bool syntaxAtFileScope(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -3953,8 +4043,11 @@ bool syntaxAtFileScope(At& at)
         t[k + 1].text == "(" && statementStart(at.own, k) == k) {
         size_t close = closingBracket(at.own, k + 1);
         if (close + 1 < t.size() && t[close + 1].text == "{") {
-            noteHere(at.d, say(Say::ReturnTypeMissing, {sourceText(at.own, k, close + 1)}),
-                     inserting(t[k].line, t[k].column, "void "));
+            std::string type = returnedType(at, k + 1, close + 1);
+            if (type.empty())
+                return false;
+            noteHere(at.d, say(Say::ReturnTypeMissing, {type, sourceText(at.own, k, close + 1)}),
+                     inserting(t[k].line, t[k].column, type + " "));
             return true;
         }
     }

@@ -188,7 +188,7 @@ const Sentence sentences[] = {
     {Say::VersionsDiffer, "%1 says '%2': write the same #version in both files"},
     {Say::EsVersion, "'%1' is OpenGL ES's GLSL, and kolory's context is desktop OpenGL: write "
                      "'#version 130' in both files, or leave the line out for GLSL 1.10"},
-    {Say::ReturnTypeMissing, "a function begins with the type it returns: write 'void %1'"},
+    {Say::ReturnTypeMissing, "a function begins with the type it returns: write '%1 %2'"},
     {Say::PrototypeSemicolon, "the ';' after '%1' makes it a declaration with no body: leave "
                               "the ';' out"},
     {Say::ClosesNothing, "this '%1' closes nothing: leave it out"},
@@ -216,6 +216,9 @@ const Sentence sentences[] = {
     {Say::CallIt, "%1 is a function: write '%1()'"},
     {Say::MainSignature, "main takes nothing and returns nothing: write 'void main()'"},
     {Say::ReturnNothing, "main returns nothing: write 'return;', or leave the line out"},
+    {Say::ReturnToOutput, "main returns nothing, and what the shader gives is written to %2: write '%1'"},
+    {Say::VoidFunctionReturns, "'%1' is declared void, which returns nothing: declare it '%2'"},
+    {Say::ReturnComputed, "write '%1': %2 returns a %3, the one it computes here and leaves unread"},
     {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4%5"},
     {Say::VersionFirstLine, "move it to the first line: only blanks and comments may stand "
                             "before it"},
