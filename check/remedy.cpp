@@ -1697,10 +1697,10 @@ bool vectorComparison(At& at)
                 b = called(ta, b);
             else if (componentCount(tb) > 1 && componentCount(ta) == 1)
                 a = called(tb, a);
-            std::string written = std::string("all(") + f[1];
-            written.append("(").append(a).append(", ").append(b).append("))");
+            std::string compared = std::string(f[1]) + "(" + a + ", " + b + ")";
+            std::string written = called("all", compared);
             moveTo(at.d, t[p]);
-            noteHere(at.d, say(Say::CompareVectors, {f[0], written}),
+            noteHere(at.d, say(Say::CompareVectors, {f[0], written, called("any", compared)}),
                      replacing(at.own, left, right, written));
             return true;
         }

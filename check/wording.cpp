@@ -111,7 +111,7 @@ const Sentence sentences[] = {
     {Say::DropQualifier, "the '%1' of line %4 keeps it from changing: drop it, and write '%2' for "
                          "'%3'"},
     {Say::AssignInCondition, "'=' gives '%1' a value; to compare, write '=='"},
-    {Say::CompareVectors, "'%1' compares numbers only: for vectors write '%2'"},
+    {Say::CompareVectors, "'%1' compares numbers only: for vectors write '%2', true when it holds for every component, or '%3', true when it holds for one"},
     {Say::SwizzleMixesSets, "a swizzle takes its letters from one set, rgba, xyzw or stpq: "
                             "write '%1'%2"},
     {Say::SwizzlePastEnd, "a %1 has %2 components, %3, so '%4' goes past its end%5"},
