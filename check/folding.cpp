@@ -428,6 +428,19 @@ bool writeCall(Diagnostic& call, const std::vector<std::string>& candidates, con
         best = 0;
         bestWanted = wanted;
     }
+    // Arguments too many at the end, more than one: the call with those it takes.
+    for (const std::string& c : candidates) {
+        std::vector<std::string> wanted = parameterTypes(c);
+        if (best >= 0 || wanted.empty() || wanted.size() + 1 >= n || !std::equal(wanted.begin(), wanted.end(), given.begin()))
+            continue;
+        for (size_t a = 0; a < wanted.size(); ++a) {
+            parts.push_back(sourceText(own, arguments[a].first, arguments[a].second));
+            if (parts.back().empty())
+                return false;
+        }
+        best = 0;
+        bestWanted = wanted;
+    }
     if (best < 0)
         return false;
     bool ready = !parts.empty();

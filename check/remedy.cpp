@@ -349,6 +349,8 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
         std::string written = to + "(" + text + padding(have, need) + ")";
         if (have == 3 && need == 4 && means(src, begin, end, 'n') && !means(src, begin, begin, 'p'))
             noteHere(d, say(Say::ToVec4Direction, {text}), replacing(src, begin, end, to + "(" + text + ", 0.0)"));
+        else if (have == 3 && need == 4 && (means(src, begin, begin, 'p') || means(src, begin, end, 'p')))
+            noteHere(d, say(Say::ToVec4Point, {text}), replacing(src, begin, end, written));
         else if (have == 3 && need == 4)
             noteHere(d, say(Say::ToVec4, {text}), replacing(src, begin, end, written));
         else
@@ -365,6 +367,12 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
                 noteHere(d, say(Say::TupleNeedsType, {to + text}));
                 return;
             }
+        }
+        // A colour of one number is its grey, opaque.
+        if (to == "vec4" && means(src, begin, begin, 'c')) {
+            std::string grey = "vec4(vec3(" + text + "), 1.0)";
+            noteHere(d, say(Say::GreyColour, {grey, text}), replacing(src, begin, end, grey));
+            return;
         }
         std::string written = to + "(" + text + ")";
         noteHere(d, say(Say::ConstructorFill, {to, std::to_string(need), "1", written}),
@@ -1937,7 +1945,8 @@ bool badSwizzle(At& at)
     }
     // `c.a` of a vec3 colour, which has no alpha: the 1.0 of an opaque one, in the constructor
     // it stands in when there is one.
-    if (remedies.empty() && n == 3 && swizzle.size() == 1 && highest == 3 && !text.empty()) {
+    bool colour = swizzle == "a" || (owner + 1 == k && (t[owner].text == "c" || meaningOf(t[owner].text) == 'c'));
+    if (remedies.empty() && n == 3 && swizzle.size() == 1 && highest == 3 && !text.empty() && colour) {
         std::string written = "1.0";
         fix = replacing(at.own, owner, k + 2, written);
         size_t open = enclosingParenthesis(at.own, owner);
@@ -3631,7 +3640,17 @@ bool vectorSizes(At& at)
         }
         // A sum's and a direction's w is 0.0, a point's 1.0.
         std::string pad = op[0] == '+' || op[0] == '-' ? ", 0.0" : ", 1.0";
-        // A matrix keeps its size: the vector is cut or grown to it.
+        // The position takes the matrix of positions, gl_Position's four components all.
+        if (matrix && m > n && componentCount(target) == m && sourceText(s, from, from + 1) == "gl_Position") {
+            moveTo(at.d, t[left]);
+            noteHere(at.d, say(Say::PositionMatrix, {a, "gl_ModelViewProjectionMatrix"}),
+                     replacing(s, left, p, "gl_ModelViewProjectionMatrix"));
+            return true;
+        }
+        // A matrix keeps its size: the vector is cut or grown to it, unless what it is assigned
+        // to is of the vector's size.
+        if (matrix && m > n && componentCount(target) == m)
+            return false;
         bool shrink = matrix ? m > n : componentCount(target) == std::min(n, m);
         size_t begin = matrix ? p + 1 : shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
         size_t end = begin == left ? p : right;
