@@ -116,7 +116,8 @@ bool nameTaken(const Source& own, const std::string& name, size_t from, size_t t
 {
     const std::vector<Token>& t = own.tokens;
     for (size_t i = statementStart(own, from); i < to && i < t.size(); ++i) {
-        bool assigned = i < from && i + 1 < t.size() && t[i + 1].text.back() == '=' && t[i + 1].text != "==";
+        const std::string& next = i + 1 < t.size() ? t[i + 1].text : t[i].text;
+        bool assigned = i < from && (next == "=" || next == "+=" || next == "-=" || next == "*=" || next == "/=");
         if (t[i].text == name && (i >= from || assigned))
             return true;
     }

@@ -286,8 +286,8 @@ bool oneVectorAmongNumbers(const Source& src, const Structure& mine, const std::
     size_t a = begin;
     int operands = 0;
     bool one = false;
-    for (size_t i = begin; i <= end && i <= t.size(); ++i) {
-        bool op = i < end && i > a && t[i].depth == t[begin].depth &&
+    for (size_t i = begin; i <= end; ++i) {
+        bool op = i < end && i < t.size() && i > a && t[i].depth == t[begin].depth &&
                   (t[i].text == "*" || t[i].text == "+" || t[i].text == "-" || t[i].text == "/");
         if (i < end && !op)
             continue;
@@ -1705,7 +1705,8 @@ bool vectorComparison(At& at)
                 b = called(ta, b);
             else if (componentCount(tb) > 1 && componentCount(ta) == 1)
                 a = called(tb, a);
-            std::string compared = std::string(f[1]) + "(" + a + ", " + b + ")";
+            std::string compared = f[1];
+            compared.append("(").append(a).append(", ").append(b).append(")");
             std::string written = called("all", compared);
             moveTo(at.d, t[p]);
             noteHere(at.d, say(Say::CompareVectors, {f[0], written, called("any", compared)}),
