@@ -45,7 +45,7 @@ std::string convertedArgument(const Source& src, size_t begin, size_t end, const
     if (text.empty())
         return "";
     if (from == "int")
-        return end == begin + 1 ? text + ".0" : "float(" + text + ")";
+        return end == begin + 1 && isIntLiteral(src.tokens[begin]) ? text + ".0" : "float(" + text + ")";
     if (need < have)
         return swizzled(src, begin, end, std::string(coordinate ? ".stpq" : ".xyzw").substr(0, static_cast<size_t>(need) + 1));
     if (need > have && have > 1)
@@ -75,7 +75,7 @@ const Parameters parameterNames[] = {
     {"cross", {{"x", ""}, {"y", ""}, {"", ""}}},
     {"distance", {{"p0", ""}, {"p1", ""}, {"", ""}}},
     {"reflect", {{"I", ""}, {"N", ""}, {"", ""}}},
-    {"refract", {{"I", ""}, {"N", ""}, {"eta", ""}}},
+    {"refract", {{"I", ""}, {"N", ""}, {"eta", "0.66"}}},
     {"faceforward", {{"N", ""}, {"I", ""}, {"Nref", ""}}},
     {"atan", {{"y", ""}, {"x", ""}, {"", ""}}},
 };
@@ -110,34 +110,126 @@ std::string parameterName(const Source& own, const std::string& name, size_t i, 
     return std::string(1, static_cast<char>('a' + i));
 }
 
-/* The value for a parameter of type TYPE that the call at token K leaves out: the only
-   sampler of that type in scope, the usual value, or else the parameter's name. Sets
-   FILLED when it is written in code and not a name to replace. */
-std::string missingArgument(const Source& own, const Structure& mine, const std::string& name, size_t i,
-                            const std::string& type, size_t k, bool& filled)
+/* Whether NAME stands among the tokens [FROM, TO), or is given a value before FROM in the
+   statement that holds it: a name the call already reads, or the one its value goes to. */
+bool nameTaken(const Source& own, const std::string& name, size_t from, size_t to)
 {
+    const std::vector<Token>& t = own.tokens;
+    for (size_t i = statementStart(own, from); i < to && i < t.size(); ++i) {
+        const std::string& next = i + 1 < t.size() ? t[i + 1].text : t[i].text;
+        bool assigned = i < from && (next == "=" || next == "+=" || next == "-=" || next == "*=" || next == "/=");
+        if (t[i].text == name && (i >= from || assigned))
+            return true;
+    }
+    return false;
+}
+
+/* A value that a GLSL literal writes for TYPE: "0.5", "vec3(0.5)"; empty for a sampler or a
+   struct. */
+std::string literalOf(const std::string& type)
+{
+    if (type == "float")
+        return "0.5";
+    if (type == "int")
+        return "1";
+    if (type == "bool")
+        return "true";
+    if (componentCount(type) > 1 || (type.size() == 4 && type.compare(0, 3, "mat") == 0))
+        return type + "(" + (type[0] == 'i' ? "1" : type[0] == 'b' ? "true" : "0.5") + ")";
+    return "";
+}
+
+/* The variables of TYPE in scope at FROM that a call of arguments [FROM, TO) does not read
+   already, nor assigns to, in the order they are declared. */
+std::vector<const Variable*> freeInScope(const Source& own, const Structure& mine, const std::string& type,
+                                         size_t from, size_t to)
+{
+    std::vector<const Variable*> free;
+    for (const Variable& v : mine.variables) {
+        if (v.type == type && !v.array && v.token < from && variableAt(mine, v.name, from) == &v &&
+            !nameTaken(own, v.name, from, to))
+            free.push_back(&v);
+    }
+    return free;
+}
+
+/* A name of TYPE for the parameter NAMED of a call of arguments [FROM, TO), that the call does
+   not read already: the variable in scope that says what NAMED says, the value the built-in
+   state gives for it, the variable declared nearest, or a built-in input; empty when none.
+   ALIKE_ONLY: only the variable that says what NAMED says. */
+std::string nameInScope(const Source& own, const Structure& mine, const std::string& type,
+                        const std::string& named, size_t from, size_t to, bool alikeOnly = false)
+{
+    char meaning = meaningOf(named);
+    const Variable* nearest = nullptr;
+    for (const Variable* v : freeInScope(own, mine, type, from, to)) {
+        bool alike = v->name.size() == named.size() &&
+                     std::equal(v->name.begin(), v->name.end(), named.begin(), [](char a, char b) {
+                         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                     });
+        if (alike || (meaning != 0 && meaningOf(v->name) == meaning))
+            return v->name;
+        nearest = v;
+    }
+    if (alikeOnly)
+        return "";
+    std::string given = meaning != 0 ? valueFor(own, mine, type, named) : "";
+    if (!given.empty() && !nameTaken(own, given, from, to))
+        return given;
+    if (nearest)
+        return nearest->name;
+    static const char* const inputs[] = {"gl_Color", "gl_Normal", "gl_Vertex", "gl_FragCoord", "gl_NormalMatrix",
+                                         "gl_ModelViewMatrix"};
+    for (const char* input : inputs) {
+        const BuiltinVariable* b = builtinVariable(input);
+        if (b && b->type == type && stageHas(input, own.vertex) && !nameTaken(own, input, from, to))
+            return input;
+    }
+    return "";
+}
+
+/* Whether parameter I of NAME is a direction or a point, which no one number makes: one of
+   reflect's or cross's, or one of the learner's own named so. */
+bool directionParameter(const Source& own, const std::string& name, size_t i)
+{
+    static const char* const geometric[] = {"reflect", "refract", "faceforward", "cross", "distance"};
+    if (std::find(std::begin(geometric), std::end(geometric), name) != std::end(geometric))
+        return true;
+    std::string named = parameterName(own, name, i, nullptr);
+    std::string lower;
+    for (char c : named)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char meaning = meaningOf(named);
+    return meaning == 'n' || meaning == 'p' || lower == "l" || lower == "v" || lower == "i" ||
+           lower.find("dir") != std::string::npos || lower.find("light") != std::string::npos ||
+           lower.find("view") != std::string::npos;
+}
+
+/* The sampler that a lookup is given when the file declares none. */
+const char* const samplerName = "tex";
+
+/* The value for parameter I of type TYPE of NAME that a call of arguments [FROM, TO) leaves
+   out: the nearest sampler of that type in scope, the usual value, a name in scope of that
+   type, else a literal. Sets FILLED when it is written in code, and not a sampler still to
+   declare or a name to replace. */
+std::string missingArgument(const Source& own, const Structure& mine, const std::string& name, size_t i,
+                            const std::string& type, size_t from, size_t to, bool& filled)
+{
+    filled = true;
     if (type.compare(0, 7, "sampler") == 0) {
-        const Variable* only = nullptr;
-        int count = 0;
-        for (const Variable& v : mine.variables) {
-            if (v.type == type && variableAt(mine, v.name, k) == &v) {
-                only = &v;
-                ++count;
-            }
-        }
-        if (count == 1) {
-            filled = true;
-            return only->name;
-        }
+        std::vector<const Variable*> samplers = freeInScope(own, mine, type, from, to);
+        filled = !samplers.empty();
+        return filled ? samplers.back()->name : std::string(samplerName);
     }
     std::string usual;
     std::string named = parameterName(own, name, i, &usual);
-    if (!usual.empty()) {
-        filled = true;
+    if (!usual.empty())
         return type == "float" ? usual : type + "(" + usual + ")";
-    }
-    filled = false;
-    return named;
+    std::string value = nameInScope(own, mine, type, named, from, to);
+    if (value.empty())
+        value = literalOf(type);
+    filled = !value.empty();
+    return filled ? value : named;
 }
 
 /* The call that the driver names at CALL's place: the name's token, and the arguments as
@@ -329,8 +421,21 @@ bool writeCall(Diagnostic& call, const std::vector<std::string>& candidates, con
         for (size_t a = 0; a < wanted.size(); ++a) {
             bool filled = false;
             parts.push_back(a < n ? sourceText(own, arguments[a].first, arguments[a].second)
-                                  : missingArgument(own, mine, name, a, wanted[a], arguments.front().first, filled));
+                                  : missingArgument(own, mine, name, a, wanted[a], arguments.front().first, arguments.back().second, filled));
             code = code && (a < n || filled);
+            if (parts.back().empty())
+                return false;
+        }
+        best = 0;
+        bestWanted = wanted;
+    }
+    // Arguments too many at the end, more than one: the call with those it takes.
+    for (const std::string& c : candidates) {
+        std::vector<std::string> wanted = parameterTypes(c);
+        if (best >= 0 || wanted.empty() || wanted.size() + 1 >= n || !std::equal(wanted.begin(), wanted.end(), given.begin()))
+            continue;
+        for (size_t a = 0; a < wanted.size(); ++a) {
+            parts.push_back(sourceText(own, arguments[a].first, arguments[a].second));
             if (parts.back().empty())
                 return false;
         }
@@ -343,7 +448,7 @@ bool writeCall(Diagnostic& call, const std::vector<std::string>& candidates, con
     for (size_t a = 0; a < n && !ready; ++a) {
         if (missing && parts.size() == bestAt) {
             bool filled = false;
-            parts.push_back(missingArgument(own, mine, name, bestAt, bestWanted[bestAt], arguments.front().first, filled));
+            parts.push_back(missingArgument(own, mine, name, bestAt, bestWanted[bestAt], arguments.front().first, arguments.back().second, filled));
             code = code && filled;
         }
         if (!missing && a == bestAt)
@@ -354,7 +459,7 @@ bool writeCall(Diagnostic& call, const std::vector<std::string>& candidates, con
     }
     if (!ready && missing && parts.size() == bestAt && bestAt + 1 == bestWanted.size()) {
         bool filled = false;
-        parts.push_back(missingArgument(own, mine, name, bestAt, bestWanted[bestAt], arguments.front().first, filled));
+        parts.push_back(missingArgument(own, mine, name, bestAt, bestWanted[bestAt], arguments.front().first, arguments.back().second, filled));
         code = code && filled;
     }
     std::string written = name + "(";
@@ -365,9 +470,71 @@ bool writeCall(Diagnostic& call, const std::vector<std::string>& candidates, con
     std::vector<Fix> fix;
     if (code && open > 0)
         fix = replacing(own, open - 1, arguments.back().second + 1, written);
+    std::string declared;
+    for (const std::string& type : bestWanted) {
+        if (!code && type.compare(0, 7, "sampler") == 0)
+            declared = "uniform " + type + " " + samplerName + ";";
+    }
     call.notes.push_back(Note{&own, call.line, call.column,
-                              say(Say::ArgumentCount, {name, counted(bestWanted.size()), written}), fix});
+                              declared.empty() ? say(Say::ArgumentCount, {name, counted(bestWanted.size()), written})
+                                               : say(Say::ArgumentCountDeclare, {name, counted(bestWanted.size()), written, declared}),
+                              fix});
     return true;
+}
+
+/* Arguments whose types are those of a candidate in another order, one that returns the
+   TARGET of the statement when it has one: the call written with them in that order, each
+   at the parameter whose name it has, else in the order given. */
+bool reorderCall(Diagnostic& call, const std::vector<std::string>& candidates, const Source& own,
+                 const std::string& target, const std::string& name,
+                 const std::vector<std::pair<size_t, size_t>>& arguments, const std::vector<std::string>& given)
+{
+    std::vector<std::string> sorted = given;
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& c : candidates) {
+        std::vector<std::string> wanted = parameterTypes(c);
+        std::vector<std::string> types = wanted;
+        std::sort(types.begin(), types.end());
+        if (wanted.size() != given.size() || wanted == given || types != sorted ||
+            (!target.empty() && c.compare(0, target.size() + 1, target + " ") != 0))
+            continue;
+        std::vector<size_t> order;
+        std::vector<bool> used(given.size(), false);
+        for (size_t slot = 0; slot < wanted.size(); ++slot) {
+            std::string parameter = parameterName(own, name, slot, nullptr);
+            size_t pick = given.size();
+            for (size_t a = 0; a < given.size(); ++a) {
+                if (used[a] || given[a] != wanted[slot])
+                    continue;
+                if (pick == given.size())
+                    pick = a;
+                if (sourceText(own, arguments[a].first, arguments[a].second) == parameter) {
+                    pick = a;
+                    break;
+                }
+            }
+            used[pick] = true;
+            order.push_back(pick);
+        }
+        std::string written = name + "(";
+        size_t moved = given.size();
+        for (size_t slot = 0; slot < order.size(); ++slot) {
+            std::string text = sourceText(own, arguments[order[slot]].first, arguments[order[slot]].second);
+            if (text.empty())
+                return false;
+            written += (slot > 0 ? ", " : "") + text;
+            if (order[slot] != slot && moved == given.size())
+                moved = slot;
+        }
+        written += ")";
+        std::string listed = c.substr(c.find('('));
+        const Token& first = own.tokens[arguments[moved].first];
+        size_t open = arguments.front().first - 1;
+        call.notes.push_back(Note{&own, first.line, first.column, say(Say::ArgumentOrder, {name, listed, written}),
+                                  replacing(own, open - 1, arguments.back().second + 1, written)});
+        return true;
+    }
+    return false;
 }
 
 /* A call that no candidate of the driver's takes: the argument changed that makes one fit, or
@@ -386,6 +553,11 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
     std::string target = assignedType(own, mine, at);
     std::vector<std::string> given = parameterTypes(called);
     if (arguments.size() != given.size())
+        return;
+    // The call's own type matters only when it is the whole value.
+    bool whole = at > 0 && t[at - 1].text == "=" && arguments.back().second + 1 < t.size() &&
+                 t[arguments.back().second + 1].text == ";";
+    if (reorderCall(call, candidates, own, whole ? target : "", name, arguments, given))
         return;
     // The candidate that the fewest changed arguments fit; a lookup's coordinates by .st.
     bool lookup = name.compare(0, 7, "texture") == 0 || name.compare(0, 6, "shadow") == 0;
@@ -419,6 +591,13 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
                 continue;
             std::string written = convertedArgument(own, arguments[i].first, arguments[i].second,
                                                     given[i], wanted[i], lookup);
+            // One number made a direction or a point is no fix: the variable meant is, when
+            // one in scope has the parameter's name.
+            if (given[i] == "float" && componentCount(wanted[i]) > 1 && directionParameter(own, name, i))
+                written = nameInScope(own, mine, wanted[i], parameterName(own, name, i, nullptr),
+                                      arguments.front().first, arguments.back().second, true);
+            if (written.empty())
+                break;
             const Token& first = t[arguments[i].first];
             call.notes.push_back(Note{&own, first.line, first.column,
                                       say(Say::WrongArgument, {written, name, wanted[i]}),

@@ -157,9 +157,30 @@ std::string swizzled(const Source& src, size_t from, size_t to, const std::strin
     if (text.empty())
         return "";
     const std::vector<Token>& t = src.tokens;
+    // `-v.xyz` is the negated swizzle.
+    if (t[from].text == "-" && from + 1 < to && operandAfter(src, from) == to)
+        return "-" + swizzled(src, from + 1, to, swizzle);
     // A name, a call, or either with its indices and fields, takes a swizzle as it is.
     bool single = to == from + 1 || (from > 0 && t[from].kind == TokenKind::Identifier &&
                                      operandAfter(src, from - 1) == to);
+    // A swizzle of a swizzle is one swizzle: 'gl_Color.rgb' and '.x' make 'gl_Color.r'.
+    if (single && to >= from + 3 && t[to - 2].text == ".") {
+        const std::string& letters = t[to - 1].text;
+        std::string taken;
+        for (size_t i = 1; i < swizzle.size(); ++i) {
+            size_t index = std::string::npos;
+            for (const char* set : {"xyzw", "rgba", "stpq"})
+                index = std::min(index, std::string(set).find(swizzle[i]));
+            if (index >= letters.size())
+                break;
+            taken += letters[index];
+        }
+        bool swizzles = false;
+        for (const char* set : {"xyzw", "rgba", "stpq"})
+            swizzles = swizzles || letters.find_first_not_of(set) == std::string::npos;
+        if (swizzles && taken.size() + 1 == swizzle.size())
+            return text.substr(0, text.size() - letters.size()) + taken;
+    }
     return (single ? text : "(" + text + ")") + swizzle;
 }
 
@@ -208,6 +229,19 @@ bool nameHas(const std::string& name, std::initializer_list<const char*> parts)
 
 }  // namespace
 
+char meaningOf(const std::string& name)
+{
+    if (name == "n" || name == "N" || nameHas(name, {"norm"}))
+        return 'n';
+    if (name == "p" || nameHas(name, {"pos", "vert", "eye"}))
+        return 'p';
+    if (nameHas(name, {"uv", "tex", "coord"}))
+        return 't';
+    if (nameHas(name, {"col"}))
+        return 'c';
+    return 0;
+}
+
 std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target)
 {
     static const char* const named[][4] = {
@@ -221,20 +255,14 @@ std::string valueFor(const Source& src, const Structure& mine, const std::string
     const std::string& wanted = type;
     if (wanted.empty())
         return "";
-    bool normal = target == "n" || target == "N" || nameHas(target, {"norm"});
-    bool position = target == "p" || nameHas(target, {"pos", "vert", "eye"});
-    bool coordinate = nameHas(target, {"uv", "tex", "coord"});
-    bool colour = nameHas(target, {"col"});
+    char meaning = meaningOf(target);
     if (src.vertex) {
         static const char* const guessed[][3] = {
             {"n", "vec3", "gl_NormalMatrix * gl_Normal"}, {"p", "vec4", "gl_ModelViewMatrix * gl_Vertex"},
             {"p", "vec3", "vec3(gl_ModelViewMatrix * gl_Vertex)"}, {"t", "vec2", "gl_MultiTexCoord0.st"},
             {"t", "vec4", "gl_MultiTexCoord0"}, {"c", "vec4", "gl_Color"}, {"c", "vec3", "gl_Color.rgb"}};
         for (const auto& g : guessed) {
-            char kind = g[0][0];
-            bool says = (kind == 'n' && normal) || (kind == 'p' && position) || (kind == 't' && coordinate) ||
-                        (kind == 'c' && colour);
-            if (says && wanted == g[1])
+            if (meaning != 0 && meaning == g[0][0] && wanted == g[1])
                 return g[2];
         }
         return "";
@@ -246,12 +274,8 @@ std::string valueFor(const Source& src, const Structure& mine, const std::string
             same.push_back(&v);
     }
     for (const Variable* v : same) {
-        bool alike = (normal && (v->name == "n" || v->name == "N" || nameHas(v->name, {"norm"}))) ||
-                     (position && nameHas(v->name, {"pos", "vert", "eye"})) ||
-                     (coordinate && nameHas(v->name, {"uv", "tex", "coord"})) ||
-                     (colour && nameHas(v->name, {"col"}));
-        if (alike || same.size() == 1)
-            return normal && wanted == "vec3" ? "normalize(" + v->name + ")" : v->name;
+        if ((meaning != 0 && meaningOf(v->name) == meaning) || same.size() == 1)
+            return meaning == 'n' && wanted == "vec3" ? "normalize(" + v->name + ")" : v->name;
     }
     return "";
 }

@@ -58,6 +58,10 @@ bool coreProfile(const Source& src);
    K; empty when it assigns nothing, or K stands in brackets. */
 std::string assignedType(const Source& src, const Structure& mine, size_t k);
 
+/* What a variable's NAME says it holds: 'n' a normal, 'p' a position, 't' a texture
+   coordinate, 'c' a colour; 0 when it says none of them. */
+char meaningOf(const std::string& name);
+
 /* A value of TYPE for TARGET that kolory's built-in state gives, or a varying of SRC gives,
    by what TARGET's name says it holds ('gl_NormalMatrix * gl_Normal' for a normal in
    kolor.vert); empty when nothing says. */

@@ -81,19 +81,23 @@ bool isInt(const std::string& type)
 }
 
 /* The operands of the binary operator at P within [FROM, TO): [LEFT, P) and [P + 1, RIGHT). A
-   sum's operands reach over the products beside it, a comparison's over both. */
+   sum's operands reach over the products beside it, a comparison's over both; the left one
+   over the operators of its own kind before it too, which are worked out first. */
 void operandsOf(const Source& s, size_t from, size_t to, size_t p, size_t& left, size_t& right)
 {
     const std::vector<Token>& t = s.tokens;
     const std::string& op = t[p].text;
     left = operandBefore(s, p);
     right = operandAfter(s, p);
+    bool product = op == "*" || op == "/";
     bool sum = op == "+" || op == "-";
     bool comparison = op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
     auto binds = [&](const std::string& x) {
         return x == "*" || x == "/" || (comparison && (x == "+" || x == "-"));
     };
-    while ((sum || comparison) && left > from + 1 && binds(t[left - 1].text) && t[left - 1].depth == t[p].depth)
+    auto bindsLeft = [&](const std::string& x) { return binds(x) || (sum && (x == "+" || x == "-")); };
+    while ((product || sum || comparison) && left > from + 1 && bindsLeft(t[left - 1].text) &&
+           t[left - 1].depth == t[p].depth)
         left = operandBefore(s, left - 1);
     while ((sum || comparison) && right < to && binds(t[right].text) && t[right].depth == t[p].depth)
         right = operandAfter(s, right);
@@ -169,21 +173,33 @@ std::string asFloat(const At& at, size_t from, size_t to)
     std::string text = sourceText(at.own, from, to);
     if (text.empty())
         return "";
-    // `1 / 2` as float(1 / 2) would still be 0: each literal of its own is made a float.
-    bool literals = true;
-    for (size_t i = from; i < to; ++i)
-        literals = literals && (isIntLiteral(t[i]) || (t[i].kind == TokenKind::Punctuation && t[i].text != "."));
-    if (literals) {
+    // `1 / 2` as float(1 / 2) would still be 0: each literal of its own is made a float, and
+    // in a division each int name too.
+    bool literals = true, names = true, division = false;
+    for (size_t i = from; i < to; ++i) {
+        bool name = t[i].kind == TokenKind::Identifier && typeOf(at.own, at.mine, i, i + 1) == "int" &&
+                    (i + 1 >= to || (t[i + 1].text != "(" && t[i + 1].text != "[" && t[i + 1].text != "."));
+        bool punctuation = t[i].kind == TokenKind::Punctuation && t[i].text != ".";
+        literals = literals && (isIntLiteral(t[i]) || punctuation);
+        names = names && (isIntLiteral(t[i]) || punctuation || name);
+        division = division || t[i].text == "/";
+    }
+    if (literals || (names && division)) {
         std::string written;
         for (size_t i = from; i < to; ++i) {
             if (i > from && t[i].column > t[i - 1].column + static_cast<int>(t[i - 1].text.size()))
                 written += " ";
-            written += t[i].text + (isIntLiteral(t[i]) ? ".0" : "");
+            written += t[i].kind == TokenKind::Identifier ? called("float", t[i].text)
+                                                          : t[i].text + (isIntLiteral(t[i]) ? ".0" : "");
         }
         return written;
     }
     std::string type = typeOf(at.own, at.mine, from, to);
-    return (type == "int" ? "float" : type.substr(1)) + "(" + text + ")";
+    std::string cast = type == "int" ? "float" : type.substr(1);
+    // `(i + 1)` keeps its brackets as the constructor's.
+    if (t[from].text == "(" && closingBracket(at.own, from) + 1 == to)
+        return cast + text;
+    return called(cast, text);
 }
 
 bool intWhereFloat(At& at)
@@ -222,7 +238,9 @@ bool intWhereFloat(At& at)
         std::string other = asFloat(at, c.from, c.to);
         if (other.empty())
             continue;
-        all += "' and '" + other;
+        // The same name twice is said once, and mended at both.
+        if (all != written || other != written)
+            all += "' and '" + other;
         std::vector<Fix> more = replacing(s, c.from, c.to, other);
         fix.insert(fix.end(), more.begin(), more.end());
         covered = c.to;
@@ -239,6 +257,53 @@ bool intWhereFloat(At& at)
 }
 
 /* ---- A vector of the wrong size. ---- */
+
+/* Whether a name among tokens [FROM, TO), or the one they are assigned to, says it holds
+   MEANING (as meaningOf has it): 'n' for gl_Normal, 'c' for gl_Color or a lookup. */
+bool means(const Source& src, size_t from, size_t to, char meaning)
+{
+    const std::vector<Token>& t = src.tokens;
+    if (from >= 2 && t[from - 1].text == "=" && t[from - 2].kind == TokenKind::Identifier &&
+        meaningOf(t[from - 2].text) == meaning)
+        return true;
+    for (size_t i = from; i < to && i < t.size(); ++i) {
+        bool call = i + 1 < t.size() && t[i + 1].text == "(";
+        if (t[i].kind != TokenKind::Identifier)
+            continue;
+        if ((!call && meaningOf(t[i].text) == meaning) ||
+            (meaning == 'c' && call && t[i].text.compare(0, 7, "texture") == 0))
+            return true;
+    }
+    return false;
+}
+
+/* Whether tokens [BEGIN, END) are the operands of + - * / at one depth, one of TYPE and the
+   others floats: that one is [FOUND, FOUND_END). */
+bool oneVectorAmongNumbers(const Source& src, const Structure& mine, const std::string& type, size_t begin,
+                           size_t end, size_t& found, size_t& foundEnd)
+{
+    const std::vector<Token>& t = src.tokens;
+    size_t a = begin;
+    int operands = 0;
+    bool one = false;
+    for (size_t i = begin; i <= end; ++i) {
+        bool op = i < end && i < t.size() && i > a && t[i].depth == t[begin].depth &&
+                  (t[i].text == "*" || t[i].text == "+" || t[i].text == "-" || t[i].text == "/");
+        if (i < end && !op)
+            continue;
+        std::string operand = typeOf(src, mine, a, i);
+        ++operands;
+        if (operand == type && !one) {
+            one = true;
+            found = a;
+            foundEnd = i;
+        } else if (operand != "float") {
+            return false;
+        }
+        a = i + 1;
+    }
+    return one && operands > 1;
+}
 
 /* The remedy for a value of type FROM where TO is wanted, the value being tokens [begin, end). */
 void conversionNote(At& at, const std::string& from, const std::string& to, size_t begin,
@@ -282,7 +347,11 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
         if (text.empty())
             return;
         std::string written = to + "(" + text + padding(have, need) + ")";
-        if (have == 3 && need == 4)
+        if (have == 3 && need == 4 && means(src, begin, end, 'n') && !means(src, begin, begin, 'p'))
+            noteHere(d, say(Say::ToVec4Direction, {text}), replacing(src, begin, end, to + "(" + text + ", 0.0)"));
+        else if (have == 3 && need == 4 && (means(src, begin, begin, 'p') || means(src, begin, end, 'p')))
+            noteHere(d, say(Say::ToVec4Point, {text}), replacing(src, begin, end, written));
+        else if (have == 3 && need == 4)
             noteHere(d, say(Say::ToVec4, {text}), replacing(src, begin, end, written));
         else
             noteHere(d, say(Say::ConstructorFill, {to, std::to_string(need), std::to_string(have), written}),
@@ -299,6 +368,12 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
                 return;
             }
         }
+        // A colour of one number is its grey, opaque.
+        if (to == "vec4" && means(src, begin, begin, 'c')) {
+            std::string grey = "vec4(vec3(" + text + "), 1.0)";
+            noteHere(d, say(Say::GreyColour, {grey, text}), replacing(src, begin, end, grey));
+            return;
+        }
         std::string written = to + "(" + text + ")";
         noteHere(d, say(Say::ConstructorFill, {to, std::to_string(need), "1", written}),
                  replacing(src, begin, end, written));
@@ -314,11 +389,46 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
     for (const auto& s : swizzles) {
         if (from != s[0] || to != s[1])
             continue;
-        std::string written = swizzled(src, begin, end, s[2]);
+        // Cut inside a normalize, whose length the cut would change: the vec4 it is given.
+        const std::vector<Token>& t = src.tokens;
+        static const char* const geometric[] = {"normalize", "reflect", "refract", "faceforward"};
+        if (begin + 1 < end && t[begin + 1].text == "(" && closingBracket(src, begin + 1) + 1 == end &&
+            std::find(std::begin(geometric), std::end(geometric), t[begin].text) != std::end(geometric)) {
+            std::vector<Fix> fix;
+            std::string first;
+            size_t a = begin + 2;
+            for (size_t i = begin + 2; i < end; ++i) {
+                if (i + 1 != end && !(t[i].text == "," && t[i].depth == t[begin + 1].depth + 1))
+                    continue;
+                std::string written = typeOf(src, at.mine, a, i) == from ? swizzled(src, a, i, ".xyz") : "";
+                std::vector<Fix> one = replacing(src, a, i, written);
+                if (!written.empty() && !one.empty() && first.empty()) {
+                    moveTo(d, t[a]);
+                    first = written;
+                }
+                if (!written.empty())
+                    fix.insert(fix.end(), one.begin(), one.end());
+                a = i + 1;
+            }
+            if (first.empty())
+                return;
+            noteHere(d, say(Say::FirstComponentsInside, {first, to, from, t[begin].text}), fix);
+            return;
+        }
+        // `0.5 * gl_Color`: the one vector among numbers is cut where it stands.
+        size_t one = begin, oneEnd = end;
+        if (oneVectorAmongNumbers(src, at.mine, from, begin, end, one, oneEnd)) {
+            begin = one;
+            end = oneEnd;
+            moveTo(d, t[begin]);
+        }
+        // A colour's components are its .rgb; a position's or a direction's, its .xyz.
+        bool colour = *s[3] && means(src, begin, end, 'c');
+        std::string written = swizzled(src, begin, end, *s[3] && !colour ? s[3] : s[2]);
         if (written.empty())
             return;
         std::vector<Fix> fix = replacing(src, begin, end, written);
-        if (*s[3])
+        if (colour)
             noteHere(d, say(Say::FirstComponentsOr, {written, to, from, s[3]}), fix);
         else
             noteHere(d, say(Say::FirstComponents, {written, to, from}), fix);
@@ -345,21 +455,84 @@ bool wrongValue(At& at)
     return true;
 }
 
+/* The local of F of TYPE, or with PARAMETERS its parameter, in scope at the return at
+   RETURNED, that is given a value and not read after it before the return, which does not
+   read it either; the nearest declared, or nullptr when none is. */
+const Variable* unusedResult(const At& at, const Function& f, const std::string& type, size_t returned,
+                             bool parameters)
+{
+    const std::vector<Token>& t = at.t();
+    const Variable* found = nullptr;
+    size_t end = statementEnd(at.own, returned);
+    for (const Variable& v : at.mine.variables) {
+        bool own = v.token > f.token && v.token < f.bodyClose &&
+                   (v.storage == Storage::Local || (parameters && v.storage == Storage::Parameter));
+        if (!own || v.type != type || v.array || variableAt(at.mine, v.name, returned) != &v)
+            continue;
+        size_t written = v.storage == Storage::Parameter || v.initialiser < t.size() ? v.token : t.size();
+        size_t read = 0;
+        for (size_t i = v.token + 1; i < end; ++i) {
+            if (t[i].text != v.name || t[i].kind != TokenKind::Identifier || (i > 0 && t[i - 1].text == "."))
+                continue;
+            if (i < returned && writtenAt(at.own, i))
+                written = statementEnd(at.own, i);
+            else
+                read = i;
+        }
+        if (written < t.size() && read < written)
+            found = &v;
+    }
+    return found;
+}
+
 bool wrongReturn(At& at)
 {
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "return" || at.k + 1 >= t.size())
         return false;
+    const Function* f = enclosingFunction(at.mine, at.k);
+    size_t end = statementEnd(at.own, at.k);
+    std::string given = wordAfter(at.d.message, "wrong type ");
     if (has(at.d.message, "returning void")) {
-        size_t end = statementEnd(at.own, at.k);
+        std::string value = sourceText(at.own, at.k + 1, end);
+        bool colour = given == "vec4" || given == "vec3";
+        if (f && f->name == "main" && colour && !value.empty()) {
+            // main's value is what the stage writes: the fragment's colour, or the vertex's
+            // position unless it is a colour.
+            std::string output = !at.own.vertex                   ? "gl_FragColor"
+                                 : means(at.own, at.k + 1, end, 'c') ? "gl_FrontColor"
+                                                                     : "gl_Position";
+            std::string written = output + " = " + (given == "vec3" ? "vec4(" + value + ", 1.0)" : value);
+            noteHere(at.d, say(Say::ReturnToOutput, {written + ";", output}), replacing(at.own, at.k, end, written));
+            return true;
+        }
+        if (f && f->name != "main" && f->token > 0 && t[f->token - 1].text == "void" && !given.empty() &&
+            f->bodyOpen < t.size()) {
+            std::string header = sourceText(at.own, f->token, f->bodyOpen);
+            if (!header.empty()) {
+                noteHere(at.d, say(Say::VoidFunctionReturns, {f->name, given + " " + header}),
+                         replacing(at.own, f->token - 1, f->token, given));
+                return true;
+            }
+        }
         noteHere(at.d, say(Say::ReturnNothing), replacing(at.own, at.k, end, "return"));
         return true;
     }
     if (intWhereFloat(at))
         return true;
     moveTo(at.d, t[at.k + 1]);
-    conversionNote(at, wordAfter(at.d.message, "wrong type "), wordAfter(at.d.message, "returning "),
-                   at.k + 1, statementEnd(at.own, at.k + 1));
+    std::string wanted = wordAfter(at.d.message, "returning ");
+    // A variable of the type returned that the function computes and never reads again is
+    // the value meant, rather than the one made of another type.
+    // A parameter left unread is one only where the other type would be made a vector by a
+    // constructor, which changes its value.
+    const Variable* computed = f ? unusedResult(at, *f, wanted, at.k, componentCount(given) == 1) : nullptr;
+    if (computed) {
+        std::string written = "return " + computed->name;
+        noteHere(at.d, say(Say::ReturnComputed, {written + ";", f->name, wanted}), replacing(at.own, at.k, end, written));
+        return true;
+    }
+    conversionNote(at, given, wanted, at.k + 1, end);
     return true;
 }
 
@@ -1726,10 +1899,11 @@ bool vectorComparison(At& at)
                 b = called(ta, b);
             else if (componentCount(tb) > 1 && componentCount(ta) == 1)
                 a = called(tb, a);
-            std::string written = std::string("all(") + f[1];
-            written.append("(").append(a).append(", ").append(b).append("))");
+            std::string compared = f[1];
+            compared.append("(").append(a).append(", ").append(b).append(")");
+            std::string written = called("all", compared);
             moveTo(at.d, t[p]);
-            noteHere(at.d, say(Say::CompareVectors, {f[0], written}),
+            noteHere(at.d, say(Say::CompareVectors, {f[0], written, called("any", compared)}),
                      replacing(at.own, left, right, written));
             return true;
         }
@@ -1963,6 +2137,21 @@ bool badSwizzle(At& at)
             remedies.push_back("write '" + written + "'");
             fix = replacing(at.own, owner, k + 2, written);
         }
+    }
+    // `c.a` of a vec3 colour, which has no alpha: the 1.0 of an opaque one, in the constructor
+    // it stands in when there is one.
+    bool colour = swizzle == "a" || (owner + 1 == k && (t[owner].text == "c" || meaningOf(t[owner].text) == 'c'));
+    if (remedies.empty() && n == 3 && swizzle.size() == 1 && highest == 3 && !text.empty() && colour) {
+        std::string written = "1.0";
+        fix = replacing(at.own, owner, k + 2, written);
+        size_t open = enclosingParenthesis(at.own, owner);
+        size_t close = open > 0 ? closingBracket(at.own, open) : t.size();
+        std::string call = close < t.size() && isTypeName(t[open - 1].text) ? sourceText(at.own, open - 1, close + 1) : "";
+        if (!call.empty() && t[owner].line == t[open - 1].line) {
+            size_t offset = static_cast<size_t>(t[owner].column - t[open - 1].column);
+            written = call.replace(offset, text.size() + 1 + swizzle.size(), written);
+        }
+        remedies.push_back(say(Say::OpaqueAlpha, {written}));
     }
     std::string said = remedies.empty() ? "" : ": " + remedies[0];
     for (size_t i = 1; i < remedies.size(); ++i)
@@ -3699,8 +3888,19 @@ bool vectorSizes(At& at)
             noteHere(at.d, say(Say::NormalMatrix), replacing(s, left, p, "gl_NormalMatrix"));
             return true;
         }
+        // A sum's and a direction's w is 0.0, a point's 1.0.
         std::string pad = op[0] == '+' || op[0] == '-' ? ", 0.0" : ", 1.0";
-        // A matrix keeps its size: the vector is cut or grown to it.
+        // The position takes the matrix of positions, gl_Position's four components all.
+        if (matrix && m > n && componentCount(target) == m && sourceText(s, from, from + 1) == "gl_Position") {
+            moveTo(at.d, t[left]);
+            noteHere(at.d, say(Say::PositionMatrix, {a, "gl_ModelViewProjectionMatrix"}),
+                     replacing(s, left, p, "gl_ModelViewProjectionMatrix"));
+            return true;
+        }
+        // A matrix keeps its size: the vector is cut or grown to it, unless what it is assigned
+        // to is of the vector's size.
+        if (matrix && m > n && componentCount(target) == m)
+            return false;
         bool shrink = matrix ? m > n : componentCount(target) == std::min(n, m);
         size_t begin = matrix ? p + 1 : shrink ? (n > m ? left : p + 1) : (n < m ? left : p + 1);
         size_t end = begin == left ? p : right;
@@ -3710,6 +3910,11 @@ bool vectorSizes(At& at)
             written = swizzled(s, begin, end, std::string(".xyzw").substr(0, static_cast<size_t>(size) + 1));
         } else {
             std::string text = sourceText(s, begin, end);
+            bool point = false;
+            for (size_t q = from + 1; q < begin; ++q)
+                point = point || (t[q].text == "=" && meaningOf(t[q - 1].text) == 'p');
+            if (means(s, begin, end, 'n') && !point)
+                pad = ", 0.0";
             if (!text.empty()) {
                 written = "vec" + std::to_string(grown) + "(" + text;
                 for (int i = size; i < grown; ++i)
@@ -4058,6 +4263,33 @@ bool layoutOut(At& at)
     return true;
 }
 
+/* The type that the returns of the function whose parameters open at OPEN and whose body
+   opens at BODY give, its parameters read as declared there: "void" when none gives a value;
+   empty when they give different types, or one that cannot be told. */
+std::string returnedType(const At& at, size_t open, size_t body)
+{
+    const std::vector<Token>& t = at.t();
+    Structure local = at.mine;
+    size_t end = closingBracket(at.own, body);
+    for (size_t i = open + 2; i < body; ++i) {
+        bool last = t[i + 1].text == "," || t[i + 1].text == ")" || t[i + 1].text == "[";
+        if (t[i].kind == TokenKind::Identifier && last && isTypeName(t[i - 1].text)) {
+            local.byName[t[i].text].push_back(local.variables.size());
+            local.variables.push_back(Variable{t[i].text, t[i - 1].text, Storage::Parameter, i, end, false, t.size()});
+        }
+    }
+    std::string type = "void";
+    for (size_t i = body + 1; i < end && i < t.size(); ++i) {
+        if (t[i].text != "return" || t[i + 1].text == ";")
+            continue;
+        std::string given = typeOf(at.own, local, i + 1, statementEnd(at.own, i + 1));
+        if (given.empty() || (type != "void" && given != type))
+            return "";
+        type = given;
+    }
+    return type;
+}
+
 bool syntaxAtFileScope(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -4108,8 +4340,11 @@ bool syntaxAtFileScope(At& at)
         t[k + 1].text == "(" && statementStart(at.own, k) == k) {
         size_t close = closingBracket(at.own, k + 1);
         if (close + 1 < t.size() && t[close + 1].text == "{") {
-            noteHere(at.d, say(Say::ReturnTypeMissing, {sourceText(at.own, k, close + 1)}),
-                     inserting(t[k].line, t[k].column, "void "));
+            std::string type = returnedType(at, k + 1, close + 1);
+            if (type.empty())
+                return false;
+            noteHere(at.d, say(Say::ReturnTypeMissing, {type, sourceText(at.own, k, close + 1)}),
+                     inserting(t[k].line, t[k].column, type + " "));
             return true;
         }
     }

@@ -127,6 +127,15 @@ size_t statementStart(const Source& src, size_t k)
         const Token& previous = t[i - 1];
         if (previous.text == ";" || previous.text == "{" || previous.text == "}")
             break;
+        // The statement of an if or a loop without braces begins after its condition.
+        if (previous.text == ")" && previous.depth == depth) {
+            size_t open = i - 1;
+            while (open > 0 && !(t[open].text == "(" && t[open].depth == depth))
+                --open;
+            const std::string& word = open > 0 ? t[open - 1].text : previous.text;
+            if (word == "if" || word == "for" || word == "while")
+                break;
+        }
         if (previous.depth < depth) {
             // A bracket's inside belongs to the statement around it, an if's or a loop's
             // condition too.

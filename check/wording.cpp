@@ -63,8 +63,12 @@ const Sentence sentences[] = {
     {Say::IntToFloatInOwnCall, "write '%1': %2 takes a %3 there, and GLSL 1.10 does not turn "
                                "an int into a float"},
     {Say::ToVec4, "write 'vec4(%1, 1.0)' to make it a vec4, with an alpha of 1.0"},
+    {Say::ToVec4Direction, "write 'vec4(%1, 0.0)' to make it a vec4: a direction's w is 0.0"},
+    {Say::ToVec4Point, "write 'vec4(%1, 1.0)' to make it a vec4: a point's w is 1.0"},
+    {Say::GreyColour, "write '%1', the grey of %2, opaque: 'vec4(%2)' would make its alpha %2 too"},
     {Say::FirstComponents, "write '%1' to take the %2 that the %3 begins with"},
     {Say::FirstComponentsOr, "write '%1' (or '%4') to take the %2 that the %3 begins with"},
+    {Say::FirstComponentsInside, "write '%1' inside the %4, to take the %2 that the %3 begins with: cut after the %4, its result differs"},
     {Say::ConstructorFill, "a %1 needs %2 components and these give %3: write '%4'"},
     {Say::NoModulo, "GLSL 1.10 and 1.20 have no '%': write 'mod(a, b)', which takes floats"},
     {Say::InOutInFragment, "GLSL 1.10 and 1.20 write the colour to gl_FragColor; or put "
@@ -128,10 +132,11 @@ const Sentence sentences[] = {
     {Say::DropQualifier, "the '%1' of line %4 keeps it from changing: drop it, and write '%2' for "
                          "'%3'"},
     {Say::AssignInCondition, "'=' gives '%1' a value; to compare, write '=='"},
-    {Say::CompareVectors, "'%1' compares numbers only: for vectors write '%2'"},
+    {Say::CompareVectors, "'%1' compares numbers only: for vectors write '%2', true when it holds for every component, or '%3', true when it holds for one"},
     {Say::SwizzleMixesSets, "a swizzle takes its letters from one set, rgba, xyzw or stpq: "
                             "write '%1'%2"},
     {Say::SwizzlePastEnd, "a %1 has %2 components, %3, so '%4' goes past its end%5"},
+    {Say::OpaqueAlpha, "write '%1': a colour with no alpha is opaque, 1.0"},
     {Say::SwizzleTooLong, "a swizzle takes four letters at most: write '%1'"},
     {Say::FloatHasNoComponents, "a float has no components, so '%1' takes none of it: write '%2'%3"},
     {Say::CoreProfile, "'%1' is the core profile, which has none of the compatibility built-ins "
@@ -180,7 +185,9 @@ const Sentence sentences[] = {
     {Say::Candidates, "the driver's candidates: %1"},
     {Say::WrongArgument, "write '%1': %2 takes a %3 there"},
     {Say::ArgumentCount, "%1 takes %2 here: write '%3'"},
+    {Say::ArgumentCountDeclare, "%1 takes %2 here: write '%3', and declare '%4' above main"},
     {Say::ArgumentCountSignature, "%1 takes %2 here: %3"},
+    {Say::ArgumentOrder, "%1 takes %2, in this order: write '%3'"},
     {Say::VectorSizes, "the operands are a %1 and a %2: write '%3'"},
     {Say::DeclaredInBlock, "'%1' is declared inside the block that ends at line %2, and lives "
                            "only there: write '%3' before the block, and give it its value there"},
@@ -204,7 +211,7 @@ const Sentence sentences[] = {
     {Say::VersionsDiffer, "%1 says '%2': write the same #version in both files"},
     {Say::EsVersion, "'%1' is OpenGL ES's GLSL, and kolory's context is desktop OpenGL: write "
                      "'#version 130' in both files, or leave the line out for GLSL 1.10"},
-    {Say::ReturnTypeMissing, "a function begins with the type it returns: write 'void %1'"},
+    {Say::ReturnTypeMissing, "a function begins with the type it returns: write '%1 %2'"},
     {Say::PrototypeSemicolon, "the ';' after '%1' makes it a declaration with no body: leave "
                               "the ';' out"},
     {Say::ClosesNothing, "this '%1' closes nothing: leave it out"},
@@ -237,6 +244,9 @@ const Sentence sentences[] = {
     {Say::CallIt, "%1 is a function: write '%1()'"},
     {Say::MainSignature, "main takes nothing and returns nothing: write 'void main()'"},
     {Say::ReturnNothing, "main returns nothing: write 'return;', or leave the line out"},
+    {Say::ReturnToOutput, "main returns nothing, and what the shader gives is written to %2: write '%1'"},
+    {Say::VoidFunctionReturns, "'%1' is declared void, which returns nothing: declare it '%2'"},
+    {Say::ReturnComputed, "write '%1': %2 returns a %3, the one it computes here and leaves unread"},
     {Say::TooManyScalars, "a %1 takes %2 components and these give %3: leave out the last %4%5"},
     {Say::VersionFirstLine, "move it to the first line: only blanks and comments may stand "
                             "before it"},
@@ -266,6 +276,7 @@ const Sentence sentences[] = {
     {Say::CloseIf, "end it with '#endif'"},
     {Say::NoPowerOperator, "'^' is no power in GLSL: write '%1'"},
     {Say::NormalMatrix, "a normal is turned by gl_NormalMatrix, a mat3: write 'gl_NormalMatrix * gl_Normal'"},
+    {Say::PositionMatrix, "a %1 turns a vector of its size, and gl_Position is a vec4 in clip space: write '%2'"},
     {Say::NoSuchOperator, "'%1' is no operator of GLSL: write '+', '-', '*' or '/'"},
     {Say::FilesSwapped, "%1 holds a %2 shader, and %3 the other: swap the two files' texts"},
     {Say::EqualsToAssign, "'==' compares; a declaration gives its value with '=': write '='"},
