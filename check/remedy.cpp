@@ -2701,6 +2701,14 @@ bool endOfFile(At& at)
     if (nonAsciiName(at))
         return true;
     size_t open = bracketLeftOpen(at.own, t.size());
+    if (open >= t.size() && has(at.d.message, "';'")) {
+        // The last statement of the file without its ';'.
+        const Token& last = t.back();
+        at.d.line = last.line;
+        at.d.column = last.column + static_cast<int>(last.text.size());
+        noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
+        return true;
+    }
     if (open >= t.size() || closeBlock(at, t.size()))
         return true;
     std::string closer = t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]";
@@ -2858,6 +2866,31 @@ bool closeInLastArgument(At& at, size_t open, size_t missing)
     return true;
 }
 
+/* How many of the arguments [OPEN + 1, CLOSE) of a vector's constructor make its components
+   when more follow them: `vec3(0.5, 0.5, 0.5, 1.0` takes three; 0 when they fill it only all
+   together, or a type is not known. */
+size_t constructorFilled(const At& at, size_t open, size_t close)
+{
+    const std::vector<Token>& t = at.t();
+    int need = componentCount(t[open - 1].text);
+    if (need < 2 || t[open - 1].text.compare(0, 3, "mat") == 0)
+        return 0;
+    size_t from = open + 1, taken = 0;
+    for (size_t i = open + 1; i <= close && i < t.size(); ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        int n = componentCount(typeOf(at.own, at.mine, from, i));
+        if (n == 0)
+            return 0;
+        need -= n;
+        ++taken;
+        if (need <= 0)
+            return need == 0 && i != close ? taken : 0;
+        from = i + 1;
+    }
+    return 0;
+}
+
 /* `pow(max(dot(n, h, 0.0), 32.0);`: the ')' that is missing closes the call (or the bracket
    that groups one value) that now has more arguments than it takes, after the last one it
    takes. Said there; false when no call of the
@@ -2871,8 +2904,10 @@ bool argumentsPastArity(At& at, size_t start)
         // A bracket that groups holds one value, a call as many as it takes.
         bool call = t[j - 1].kind == TokenKind::Identifier || t[j - 1].kind == TokenKind::Number ||
                     t[j - 1].text == ")" || t[j - 1].text == "]";
-        size_t takes = call ? arity(at, t[j - 1].text) : 1;
         size_t close = std::min(closingBracket(at.own, j), at.k);
+        size_t takes = call ? arity(at, t[j - 1].text) : 1;
+        if (call && takes == 0)
+            takes = constructorFilled(at, j, close);
         size_t given = 0;
         size_t lastTaken = t.size();
         for (size_t i = j + 1; i < close && takes > 0; ++i) {
@@ -2896,10 +2931,111 @@ bool argumentsPastArity(At& at, size_t start)
     return false;
 }
 
+/* The '(' of the for header that holds token K, or tokens.size(). */
+size_t forHeader(const Source& src, size_t k)
+{
+    size_t open = enclosingParenthesis(src, k);
+    return open > 0 && src.tokens[open - 1].text == "for" ? open : src.tokens.size();
+}
+
+/* The ';' that ends the statement written before token K, on its line, or the ',' that parts
+   two names of one declaration: `float a = 0.5 b = 0.2;`, `c = gl_Color gl_FragColor = c;`,
+   `for (int i = 0 i < 4; ...)`. Said after the value before K; false when K begins none. */
+bool statementRunsOn(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    const Token& previous = t[k - 1];
+    size_t header = forHeader(at.own, k);
+    if (header < t.size()) {
+        int parts = 0;
+        for (size_t i = header + 1; i < k; ++i)
+            parts += t[i].text == ";" && t[i].depth == t[header].depth + 1 ? 1 : 0;
+        if (parts >= 2)
+            return false;
+    } else {
+        static const char* const assigning[] = {"=", "+=", "-=", "*=", "/="};
+        bool assigns = false;
+        for (const char* a : assigning)
+            assigns = assigns || (k + 1 < t.size() && t[k + 1].text == a);
+        if (t[k].kind != TokenKind::Identifier || !assigns || t[k].depth != t[statementStart(at.own, k)].depth)
+            return false;
+    }
+    at.d.line = previous.line;
+    at.d.column = previous.column + static_cast<int>(previous.text.size());
+    size_t start = statementStart(at.own, k - 1);
+    bool declares = header >= t.size() && start < t.size() && isTypeName(t[start].text) &&
+                    variableAt(at.mine, t[k].text, start) == nullptr;
+    std::string mark = declares ? "," : ";";
+    noteHere(at.d, say(Say::WriteHere, {mark}), inserting(at.d.line, at.d.column, mark));
+    return true;
+}
+
+/* `if (length(n > 0.5) {`: the condition's '(' left open, as the ')' before the '{' closes a
+   call that holds a comparison, which no function of numbers takes: its ')' goes before the
+   comparison, and the one written closes the condition. */
+bool closeBeforeComparison(At& at, size_t open)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (open == 0 || (t[open - 1].text != "if" && t[open - 1].text != "while") || k < 2 || t[k - 1].text != ")")
+        return false;
+    size_t call = openingBracket(at.own, k - 1);
+    if (call <= open + 1 || call >= t.size() || !callable(at, t[call - 1].text))
+        return false;
+    for (size_t i = call + 1; i + 1 < k; ++i) {
+        static const char* const comparing[] = {"<", ">", "<=", ">=", "==", "!=", "&&", "||"};
+        bool compares = false;
+        for (const char* c : comparing)
+            compares = compares || t[i].text == c;
+        if (!compares || t[i].depth != t[call].depth + 1)
+            continue;
+        const Token& end = t[i - 1];
+        at.d.line = end.line;
+        at.d.column = end.column + static_cast<int>(end.text.size());
+        noteHere(at.d, say(Say::CloseBefore, {t[call - 1].text, t[i].text}), inserting(at.d.line, at.d.column, ")"));
+        return true;
+    }
+    return false;
+}
+
+/* `float k = (a + b * 0.5;`: brackets that open a value and would close only at its end group
+   nothing; they were meant around the sum, closed before the product that follows it. */
+bool closeGroupBeforeProduct(At& at, size_t open)
+{
+    const std::vector<Token>& t = at.t();
+    if (open == 0 || !(t[open - 1].text == "=" || t[open - 1].text == "return"))
+        return false;
+    bool sum = false;
+    for (size_t i = open + 2; i < at.k; ++i) {
+        if (t[i].depth != t[open].depth + 1 || t[i].kind != TokenKind::Punctuation)
+            continue;
+        bool binary = t[i - 1].kind == TokenKind::Identifier || t[i - 1].kind == TokenKind::Number ||
+                      t[i - 1].text == ")" || t[i - 1].text == "]";
+        sum = sum || (binary && (t[i].text == "+" || t[i].text == "-"));
+        if (!sum || !(t[i].text == "*" || t[i].text == "/"))
+            continue;
+        const Token& end = t[i - 1];
+        at.d.line = end.line;
+        at.d.column = end.column + static_cast<int>(end.text.size());
+        noteHere(at.d, say(Say::CloseGroup, {t[i].text}), inserting(at.d.line, at.d.column, ")"));
+        return true;
+    }
+    return false;
+}
+
 bool missingPunctuation(At& at)
 {
     const std::vector<Token>& t = at.t();
     const std::string& m = at.d.message;
+    if (has(m, "expecting ']'") && at.k > 0) {
+        // `colours[1;`: the index left open.
+        const Token& previous = t[at.k - 1];
+        at.d.line = previous.line;
+        at.d.column = previous.column + static_cast<int>(previous.text.size());
+        noteHere(at.d, say(Say::WriteHere, {"]"}), inserting(at.d.line, at.d.column, "]"));
+        return true;
+    }
     if (!(has(m, "';'") || has(m, "')'")) || at.k == 0)
         return false;
     if (misspeltType(at) || functionInsideFunction(at))
@@ -2969,6 +3105,9 @@ bool missingPunctuation(At& at)
                        previous.text == ")" || previous.text == "]";
     bool valueHere = here.kind == TokenKind::Identifier || here.kind == TokenKind::Number || here.text == "(";
     if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
+        !isTypeName(previous.text) && statementStart(at.own, at.k - 1) != at.k - 1 && statementRunsOn(at))
+        return true;
+    if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
         !isTypeName(previous.text) && statementStart(at.own, at.k - 1) != at.k - 1) {
         // `gl_Color 0.5`: two values side by side on a line, an operator left out between them.
         moveTo(at.d, here);
@@ -2982,10 +3121,27 @@ bool missingPunctuation(At& at)
         size_t open = openingBracket(at.own, at.k);
         for (size_t j = at.k; j-- > start2 && open >= t.size();)
             open = t[j].text == "(" && closingBracket(at.own, j) >= at.k ? j : open;
-        if (open > 0 && open < t.size() && t[open - 1].kind == TokenKind::Identifier) {
+        bool condition = open > 0 && open < t.size() &&
+                         (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for");
+        if (open > 0 && open < t.size() && t[open - 1].kind == TokenKind::Identifier && !condition) {
             noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
             return true;
         }
+    }
+    if (previous.text == "double" && here.kind == TokenKind::Identifier) {
+        // A double of C, which GLSL keeps as a word before 4.00.
+        moveTo(at.d, previous);
+        at.d.message = say(Say::UnknownTypeName, {previous.text});
+        noteHere(at.d, say(Say::MeantType, {"float"}), replacing(at.own, at.k - 1, at.k, "float"));
+        return true;
+    }
+    if (wantedPart.find("'{'") != std::string::npos && previous.text == ")" && previous.depth == 0 &&
+        here.line > previous.line && !isTypeName(here.text) && here.kind != TokenKind::Directive &&
+        here.text != "uniform" && here.text != "varying" && here.text != "attribute" && here.text != "const" &&
+        here.text != "struct") {
+        // A function's header with its body below it, but no '{' between them.
+        noteHere(at.d, say(Say::WriteHere, {"{"}), inserting(at.d.line, at.d.column, " {"));
+        return true;
     }
     std::string wanted = wantedPart.find("';'") != std::string::npos && wantedPart.find("')'") == std::string::npos ? ";" : ")";
     // A '(' of the statement still open before the token: the ')' is what is missing.
@@ -2997,6 +3153,10 @@ bool missingPunctuation(At& at)
     }
     if (argumentsPastArity(at, start2))
         return true;
+    // A for's header holds the ';' that its parts end with: the statement is the whole for.
+    size_t header = forHeader(at.own, at.k);
+    if (header < t.size() && header > 0 && header - 1 < start2)
+        start2 = header - 1;
     // Each '(' of the statement left open is closed, and at a line's end its ';' is written
     // too when the next line begins another statement.
     size_t innermost = t.size();
@@ -3008,6 +3168,8 @@ bool missingPunctuation(At& at)
         }
     }
     if (innermost == t.size())
+        return true;
+    if (closing == ")" && (closeBeforeComparison(at, innermost) || closeGroupBeforeProduct(at, innermost)))
         return true;
     bool lineEnds = here.line > previous.line && here.text != ";" && here.text != ")" && here.text != "{" &&
                     t[start2].text != "if" && t[start2].text != "for" && t[start2].text != "while";
@@ -3781,6 +3943,44 @@ bool layoutOut(At& at)
     return true;
 }
 
+/* `if (c.r > 0.5)` with its body indented below it and a '}' under the 'if', but no '{': the
+   '}' closes the block around it, and the last '}' of the file closes nothing. Said after the
+   header whose lines the '}' closes by its indentation; false when the indentation does not
+   show one. */
+bool openingLeftOutOfBlock(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t c = 0; c < at.k; ++c) {
+        bool firstOnLine = c == 0 || t[c - 1].line != t[c].line;
+        if (t[c].text != "}" || !firstOnLine)
+            continue;
+        size_t opener = openingBracket(at.own, c);
+        int indent = lineIndent(at.own, t[c].line);
+        if (opener >= t.size() || indent <= lineIndent(at.own, t[opener].line))
+            continue;
+        // The header above it at its indentation, whose next line stands deeper.
+        for (size_t h = c; h-- > opener + 1;) {
+            bool lastOnLine = t[h + 1].line != t[h].line;
+            if (!lastOnLine || lineIndent(at.own, t[h].line) > indent)
+                continue;
+            if (lineIndent(at.own, t[h].line) < indent || !(t[h].text == ")" || t[h].text == "else") ||
+                lineIndent(at.own, t[h + 1].line) <= indent)
+                break;
+            size_t word = t[h].text == "else" ? h : openingBracket(at.own, h);
+            word = word > 0 && word < t.size() && t[h].text == ")" ? word - 1 : word;
+            if (word >= t.size() || !(t[word].text == "if" || t[word].text == "for" || t[word].text == "while" ||
+                                      t[word].text == "else"))
+                break;
+            at.d.line = t[h].line;
+            at.d.column = t[h].column + static_cast<int>(t[h].text.size());
+            at.d.message = say(Say::BlockNotOpened, {std::to_string(t[c].line)});
+            noteHere(at.d, say(Say::OpenBlockHere, {std::to_string(t[c].line)}), inserting(at.d.line, at.d.column, " {"));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool syntaxAtFileScope(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -3850,6 +4050,8 @@ bool syntaxAtFileScope(At& at)
         for (size_t i = 0; i < k; ++i)
             open += t[i].text == "{" ? 1 : t[i].text == "}" ? -1 : 0;
         if (open <= 0) {
+            if (openingLeftOutOfBlock(at))
+                return true;
             noteHere(at.d, say(Say::ClosesNothing, {"}"}), replacing(at.own, k, k + 1, ""));
             return true;
         }
@@ -3861,8 +4063,11 @@ bool syntaxAtFileScope(At& at)
         bool ends = last.kind == TokenKind::Identifier || last.kind == TokenKind::Number ||
                     last.text == ")" || last.text == "]";
         bool begins = t[k].kind == TokenKind::Identifier || t[k].kind == TokenKind::Number || t[k].text == "(";
-        // A line that ends open, and the next statement below it, is a ')' missing instead.
-        if (ends && begins && t[k].depth > 0 && t[k].line == last.line) {
+        // A line that ends open, and the next statement below it, is a ')' missing instead;
+        // so is a condition's, which holds no list.
+        size_t open = enclosingParenthesis(at.own, k);
+        bool condition = open > 0 && (t[open - 1].text == "if" || t[open - 1].text == "while");
+        if (ends && begins && t[k].depth > 0 && t[k].line == last.line && !condition) {
             at.d.line = last.line;
             at.d.column = last.column + static_cast<int>(last.text.size());
             noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));

@@ -271,6 +271,10 @@ const Sentence sentences[] = {
                           "value only: write '%1'"},
     {Say::LayoutOut, "GLSL 1.10 writes the colour to gl_FragColor: leave this line out and "
                      "write 'gl_FragColor' where '%1' is written"},
+    {Say::CloseBefore, "write ')' here, to close '%1(' before the '%2': the ')' after it then closes the condition"},
+    {Say::CloseGroup, "write ')' here, before the '%1': brackets around the whole value would group nothing"},
+    {Say::BlockNotOpened, "the block that '}' closes on line %1 is never opened"},
+    {Say::OpenBlockHere, "write '{' here, to open the block that the '}' of line %1 closes"},
     {Say::ElementByElement, "or, in GLSL 1.10, give each element its value: write '%1'"},
 };
 

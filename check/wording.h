@@ -200,6 +200,10 @@ enum class Say : std::uint8_t {
     TupleNeedsType,
     LayoutOut,
     ElementByElement,
+    CloseBefore,
+    CloseGroup,
+    BlockNotOpened,
+    OpenBlockHere,
 };
 
 /* The sentence SAY with its %1, %2, ... replaced by the words given, in order. */
