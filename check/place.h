@@ -63,6 +63,13 @@ std::string assignedType(const Source& src, const Structure& mine, size_t k);
    kolor.vert); empty when nothing says. */
 std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target);
 
+/* A value of TYPE to write at token K for TARGET, as an example: one made of the variables
+   that hold a value there and fit what TARGET's name says it holds ('vec4(c * diffuse, 1.0)'
+   for gl_FragColor), else what valueFor gives, else the stage's built-in state of that type
+   ('gl_Color'); empty for a type that has none. */
+std::string exampleValue(const Source& src, const Structure& mine, const std::string& type,
+                         const std::string& target, size_t k);
+
 /* The main that passes the colour and the position on unchanged, for a vertex or a fragment
    shader, on one line. */
 std::string passThroughMain(bool vertex);

@@ -2522,15 +2522,21 @@ bool findPlaceholder(const Source& src, int line, int& column, int& end, std::st
         size_t j = i;
         bool dots = t[i].text == ".";
         bool ellipsis = t[i].text == "\xE2";
+        bool asks = t[i].text == "?";
         while (j + 1 < t.size() && t[j + 1].line == line && t[j + 1].column == t[j].column + static_cast<int>(t[j].text.size()) &&
-               ((dots && t[j + 1].text == ".") || (ellipsis && t[j + 1].kind == TokenKind::Other)))
+               ((dots && t[j + 1].text == ".") || (ellipsis && t[j + 1].kind == TokenKind::Other) ||
+                (asks && t[j + 1].text == "?")))
             ++j;
+        // `???`, or one '?' where a value stands alone.
+        auto ends = [&](size_t n) { return n < t.size() && (t[n].text == ";" || t[n].text == "," || t[n].text == ")"); };
+        asks = asks && (j > i || (i > 0 && ends(j + 1) && (t[i - 1].text == "=" || t[i - 1].text == "(" ||
+                                                            t[i - 1].text == "," || t[i - 1].text == "return")));
         bool angle = t[i].text == "<" && i + 2 < t.size() && t[i + 1].kind == TokenKind::Identifier &&
                      t[i + 2].text == ">" && i > 0 && (t[i - 1].text == "=" || t[i - 1].text == "(" ||
                                                       t[i - 1].text == "," || t[i - 1].text == "return");
         if (angle)
             j = i + 2;
-        if ((dots && j > i) || (ellipsis && j >= i + 2) || angle) {
+        if ((dots && j > i) || (ellipsis && j >= i + 2) || angle || asks) {
             column = t[i].column;
             end = t[j].column + static_cast<int>(t[j].text.size());
             written = src.lines[static_cast<size_t>(line) - 1].substr(static_cast<size_t>(column) - 1,
@@ -2561,6 +2567,114 @@ bool findPlaceholder(const Source& src, int line, int& column, int& end, std::st
     return false;
 }
 
+/* The type of the value that the slot after token BEFORE (and before AFTER) is to hold: what
+   it is given to, returned from, worked with or passed to; TARGET is what it is given to. */
+std::string slotType(const At& at, size_t before, size_t after, std::string& target)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    if (before >= t.size())
+        return "";
+    const std::string& p = t[before].text;
+    if ((p == "=" || p == "+=" || p == "-=" || p == "*=" || p == "/=") && before > 0) {
+        size_t left = operandBefore(s, before);
+        target = t[left].text;
+        return before >= 2 && left + 1 == before && isTypeName(t[before - 2].text) ? t[before - 2].text
+                                                                                  : typeOf(s, at.mine, left, before);
+    }
+    if (p == "return") {
+        const Function* f = enclosingFunction(at.mine, before);
+        target = f ? f->name : "";
+        return f ? f->returnType : "";
+    }
+    if ((p == "*" || p == "/" || p == "+" || p == "-") && before > 0) {
+        // A float times the value: the value is what the statement assigns, else a float.
+        std::string other = typeOf(s, at.mine, operandBefore(s, before), before);
+        std::string assigned = assignedType(s, at.mine, before);
+        size_t from = statementStart(s, before);
+        for (size_t i = from; i < before && target.empty(); ++i)
+            target = t[i].text == "=" && t[i].depth == t[before].depth ? t[operandBefore(s, i)].text : "";
+        return other == "float" && !assigned.empty() ? assigned : other;
+    }
+    if (p != "(" && p != ",")
+        return "";
+    // An argument: of a constructor, the components that the others leave to it; of a
+    // function, the type of its parameter there, which a built-in's others share.
+    size_t open = before;
+    while (p == "," && open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[before].depth))
+        --open;
+    if (open == 0)
+        return "";
+    size_t close = closingBracket(s, open);
+    const std::string& called = t[open - 1].text;
+    std::vector<std::pair<size_t, size_t>> arguments;
+    size_t slot = 0;
+    for (size_t a = open + 1, i = open + 1; i <= close && close < t.size(); ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        if (a <= before + 1 && i >= after)
+            slot = arguments.size();
+        arguments.emplace_back(a, i);
+        a = i + 1;
+    }
+    if (called.compare(0, 3, "vec") == 0) {
+        int need = componentCount(called);
+        for (size_t n = 0; n < arguments.size(); ++n) {
+            int has = n == slot ? 0 : componentCount(typeOf(s, at.mine, arguments[n].first, arguments[n].second));
+            if (n != slot && has == 0)
+                return "";
+            need -= has;
+        }
+        target = assignedType(s, at.mine, open) == "vec4" ? t[statementStart(s, open)].text : "";
+        return need == 1 ? "float" : need >= 2 && need <= 4 ? "vec" + std::to_string(need) : "";
+    }
+    if (const Function* f = functionNamed(at.mine, called))
+        return slot < f->parameters.size() ? f->parameters[slot] : "";
+    if (!isBuiltin(called) || builtinVariable(called))
+        return "";
+    std::string shared;
+    for (size_t n = 0; n < arguments.size(); ++n) {
+        std::string type = n == slot ? "" : typeOf(s, at.mine, arguments[n].first, arguments[n].second);
+        if (componentCount(type) > componentCount(shared))
+            shared = type;
+    }
+    return shared;
+}
+
+/* `float k = ;`, and `return;` in a function that returns a value: the value left out. */
+bool valueLeftOut(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (has(at.d.message, "with no value")) {
+        size_t r = tokenAt(at.own, at.d.line, 1);
+        while (r < t.size() && t[r].line == at.d.line && t[r].text != "return")
+            ++r;
+        const Function* f = r < t.size() && t[r].text == "return" ? enclosingFunction(at.mine, r) : nullptr;
+        std::string value = f ? exampleValue(at.own, at.mine, f->returnType, f->name, r) : "";
+        if (value.empty())
+            return false;
+        moveTo(at.d, t[r]);
+        noteHere(at.d, say(Say::ReturnLeftOut, {f->name, f->returnType, value}),
+                 inserting(t[r].line, t[r].column + 6, " " + value));
+        return true;
+    }
+    if (k == 0 || k >= t.size() || !(t[k].text == ";" || t[k].text == "," || t[k].text == ")"))
+        return false;
+    std::string target;
+    std::string type = slotType(at, k - 1, k, target);
+    std::string value = exampleValue(at.own, at.mine, type, target, k);
+    const std::string& p = t[k - 1].text;
+    if (value.empty() || !(p == "=" || p == "+=" || p == "-=" || p == "*=" || p == "/=" || p == "return"))
+        return false;
+    moveTo(at.d, t[k]);
+    const std::string& text = at.own.lines[static_cast<size_t>(t[k].line) - 1];
+    bool spaced = t[k].column >= 2 && text[static_cast<size_t>(t[k].column) - 2] == ' ';
+    noteHere(at.d, say(Say::ValueLeftOut, {p, "a " + type, value}),
+             inserting(t[k].line, t[k].column, (spaced ? "" : " ") + value + (spaced ? " " : "")));
+    return true;
+}
+
 bool placeholder(At& at)
 {
     const Source& s = at.own;
@@ -2571,7 +2685,7 @@ bool placeholder(At& at)
     if (!findPlaceholder(s, line, column, end, written)) {
         --line;
         if (!findPlaceholder(s, line, column, end, written))
-            return false;
+            return valueLeftOut(at);
     }
     size_t after = tokenAt(s, line, column);
     while (after < t.size() && t[after].line == line && t[after].column < end)
@@ -2579,40 +2693,14 @@ bool placeholder(At& at)
     size_t before = tokenAt(s, line, column);
     before = before > 0 ? before - 1 : t.size();
     // What the value is to be: the type of what it is given to, returned from, or worked with.
-    std::string type, target;
-    if (before < t.size()) {
+    std::string target;
+    std::string type = slotType(at, before, after, target);
+    if (before < t.size() && type.empty()) {
         const std::string& p = t[before].text;
-        if ((p == "=" || p == "+=" || p == "-=" || p == "*=" || p == "/=") && before > 0) {
-            size_t left = operandBefore(s, before);
-            target = t[left].text;
-            type = before >= 2 && left + 1 == before && isTypeName(t[before - 2].text)
-                       ? t[before - 2].text
-                       : typeOf(s, at.mine, left, before);
-        } else if (p == "return") {
-            const Function* f = enclosingFunction(at.mine, before);
-            type = f ? f->returnType : "";
-        } else if ((p == "*" || p == "/" || p == "+" || p == "-") && before > 0) {
-            type = typeOf(s, at.mine, operandBefore(s, before), before);
-        } else if (p == "(" || p == ",") {
-            // An argument of a constructor: the components that the others leave to it.
-            size_t open = before;
-            while (p == "," && open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[before].depth))
-                --open;
-            size_t close = closingBracket(s, open);
-            int need = open > 0 ? componentCount(t[open - 1].text) : 0;
-            size_t a = open + 1;
-            for (size_t i = open + 1; need > 0 && i <= close && close < t.size(); ++i) {
-                if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
-                    continue;
-                int n = a <= before + 1 && i >= after ? 0 : componentCount(typeOf(s, at.mine, a, i));
-                need = a <= before + 1 && i >= after ? need : n == 0 ? 0 : need - n;
-                a = i + 1;
-            }
-            if (open > 0 && t[open - 1].text.compare(0, 3, "vec") == 0 && need >= 1)
-                type = need == 1 ? "float" : "vec" + std::to_string(need);
-        } else if (p != ";" && p != "{" && p != "}") {
+        bool slot = p == "=" || p == "return" || p == "(" || p == "," || p == "*" || p == "/" || p == "+" ||
+                    p == "-" || p == "+=" || p == "-=" || p == "*=" || p == "/=";
+        if (!slot && p != ";" && p != "{" && p != "}")
             return false;
-        }
     }
     at.d.line = line;
     at.d.column = column;
@@ -2624,14 +2712,13 @@ bool placeholder(At& at)
         noteHere(at.d, say(Say::PlaceholderStatement, {written}), {removal});
         return true;
     }
-    std::string value = valueFor(s, at.mine, type, target);
-    std::string what = type.empty() ? "the value it stands for"
-                       : value.empty() ? "the " + type + " value it stands for"
-                                       : "a " + type + " value, such as '" + value + "'";
+    std::string value = exampleValue(s, at.mine, type, target, after < t.size() ? after : before);
     std::vector<Fix> fix;
     if (!value.empty())
         fix.push_back(Fix{line, column, end, value});
-    noteHere(at.d, say(Say::Placeholder, {written, what}), fix);
+    noteHere(at.d, value.empty() ? say(Say::PlaceholderUnknown, {written})
+                                 : say(Say::Placeholder, {written, "a " + type, value}),
+             fix);
     return true;
 }
 

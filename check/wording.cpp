@@ -249,7 +249,10 @@ const Sentence sentences[] = {
     {Say::CommentForValue, "a comment is no value: write the value in place of '%1'"},
     {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
     {Say::OneDot, "one '.' stands before a swizzle: write '%1'"},
-    {Say::Placeholder, "'%1' holds the place of what is left to write: replace it with %2"},
+    {Say::Placeholder, "'%1' holds the place of what is left to write, %2: for example, write '%3'"},
+    {Say::PlaceholderUnknown, "'%1' holds the place of what is left to write: write the value it stands for in its place"},
+    {Say::ValueLeftOut, "the value after '%1' is left out, %2: for example, write '%3'"},
+    {Say::ReturnLeftOut, "'%1' returns a %2: for example, write 'return %3;'"},
     {Say::PlaceholderStatement, "'%1' holds the place of what is left to write: write the "
                                 "statement it stands for, or leave it out"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
