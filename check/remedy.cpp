@@ -980,7 +980,7 @@ std::string keywordMeant(const At& at, size_t c)
         return "";
     static const std::vector<std::string> starting = {
         "return", "else",    "while",   "for",     "discard",   "break",    "continue",
-        "struct", "void",    "uniform", "varying", "attribute", "const",    "invariant"};
+        "struct", "void",    "uniform", "varying", "attribute", "const",    "invariant", "if"};
     static const std::vector<std::string> values = {"true", "false"};
     // A statement starts after a block, an 'else', or the condition of an if or a loop.
     // The #version line before it ends no statement, but nothing of one stands on it either.
@@ -993,6 +993,8 @@ std::string keywordMeant(const At& at, size_t c)
                  (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for");
     }
     std::vector<std::string> near = nearestNames(typed, starts ? starting : values);
+    if (starts && typed == "fi")
+        near = {"if"};  // too short for a spelling's distance
     if (near.size() != 1)
         return "";
     // What may follow the keyword: `fog = 0.5;` is no 'for'.
@@ -1002,7 +1004,7 @@ std::string keywordMeant(const At& at, size_t c)
     const Token* next = c + 1 < t.size() ? &t[c + 1] : nullptr;
     const std::string after = next ? next->text : "";
     bool fits = !starts || meant == "else" ? after != "=" && after != "." && after != "["
-                : meant == "while" || meant == "for" ? after == "("
+                : meant == "while" || meant == "for" || meant == "if" ? after == "("
                 : meant == "discard" || meant == "break" || meant == "continue" ? after == ";"
                 : meant == "return" ? after == ";" || after == "(" || after == "-" || after == "!" ||
                                           (next && next->kind != TokenKind::Punctuation && next->kind != TokenKind::Other)
@@ -1262,6 +1264,26 @@ bool commaList(At& at)
     return true;
 }
 
+/* `x = 1.0;` with no 'x' declared anywhere: the statement that first gives it a value, at the
+   start of a statement or of a for's header, declares it with the type of that value. */
+void declareWhereAssigned(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    bool starts = statementStart(at.own, k) == k || (k >= 2 && t[k - 1].text == "(" && t[k - 2].text == "for");
+    if (!starts || k + 2 >= t.size() || t[k + 1].text != "=" || anyVariable(at.mine, t[k].text) != nullptr)
+        return;
+    size_t end = expressionEnd(at.own, k + 2);
+    std::string type = typeOf(at.own, at.mine, k + 2, end);
+    if (type.empty() || type == "void")
+        return;
+    std::string declaration = type + " " + sourceText(at.own, k, end);
+    if (declaration.size() == type.size() + 1)
+        return;
+    noteHere(at.d, say(Say::DeclareWhereAssigned, {t[k].text, declaration + (end < t.size() && t[end].text == ";" ? ";" : "")}),
+             inserting(t[k].line, t[k].column, type + " "));
+}
+
 bool undeclared(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -1334,8 +1356,10 @@ bool undeclared(At& at)
         if (std::find(meant.begin(), meant.end(), sized) != meant.end())
             meant = {sized};
     }
-    if (meant.empty())
+    if (meant.empty()) {
+        declareWhereAssigned(at);
         return true;
+    }
     // `vec3 colou = ...;` and 'colour' used below: the declaration is what was misspelt, when
     // the name it declares is used nowhere else and the name undeclared three times or more.
     const Variable* declared = meant.size() == 1 ? variableAt(at.mine, meant[0], at.k) : nullptr;
@@ -1894,9 +1918,21 @@ std::string meantType(const At& at, const std::string& typed, const std::vector<
         initialised = typeOf(at.own, at.mine, k + 2, expressionEnd(at.own, k + 2));
     bool vector = vectorLike(typed);
     bool floating = typed.compare(0, 2, "fl") == 0 || typed.compare(0, 2, "Fl") == 0;
-    if (!initialised.empty() && isFloatType(initialised) && initialised.compare(0, 3, "mat") != 0 &&
-        (vector || floating || std::find(near.begin(), near.end(), initialised) != near.end()))
+    bool matrix = typed.compare(0, 3, "mat") == 0 || typed.compare(0, 3, "Mat") == 0;
+    if (!initialised.empty() && isFloatType(initialised) && (initialised.compare(0, 3, "mat") != 0 || matrix) &&
+        (vector || floating || matrix || std::find(near.begin(), near.end(), initialised) != near.end()))
         return initialised;
+    // `boolean`, `integer`, `Float`: a type's name and more, or in other letters.
+    std::string lower;
+    for (char c : typed)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string prefix;
+    for (const std::string& type : types) {
+        if (lower.compare(0, type.size(), type) == 0 && type.size() > prefix.size() && type != "void")
+            prefix = type;
+    }
+    if (!prefix.empty() && !vector && (initialised.empty() || initialised == prefix))
+        return prefix;
     if (vector) {
         char last = typed.back();
         if (last >= '2' && last <= '4')
@@ -1938,6 +1974,117 @@ bool isUnsignedType(const std::string& word)
     return word == "uint" || (word.size() == 5 && word.compare(0, 4, "uvec") == 0);
 }
 
+/* The type that a declaration in another language's words (`var k = 0.5;`, `let c = ...`,
+   `function shade(...)`) stands for: its initialiser's, or what its function returns; empty
+   when TYPED is no such word or the type is not known. */
+std::string foreignDeclaration(const At& at, const std::string& typed)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;  // the declared name
+    static const char* const variables[] = {"var", "let", "auto", "val", "dim"};
+    static const char* const functions[] = {"function", "func", "fn", "def", "fun", "sub"};
+    for (const char* word : variables) {
+        if (typed == word && k + 2 < t.size() && t[k + 1].text == "=")
+            return typeOf(at.own, at.mine, k + 2, expressionEnd(at.own, k + 2));
+    }
+    for (const char* word : functions) {
+        if (typed != word || k + 1 >= t.size() || t[k + 1].text != "(")
+            continue;
+        size_t body = closingBracket(at.own, k + 1) + 1;
+        if (body >= t.size() || t[body].text != "{")
+            return "";
+        // The type of the first value returned, void when none is.
+        size_t end = closingBracket(at.own, body);
+        for (size_t i = body; i < end && end < t.size(); ++i) {
+            if (t[i].text != "return" || i + 1 >= t.size() || t[i + 1].text == ";")
+                continue;
+            std::string type = typeOf(at.own, at.mine, i + 1, expressionEnd(at.own, i + 1));
+            // The reading of the file has no function there: a parameter returned has the type
+            // its header gives it.
+            for (size_t p = k + 2; type.empty() && p < body; ++p)
+                type = t[p].text == t[i + 1].text && isTypeName(t[p - 1].text) ? t[p - 1].text : type;
+            return type;
+        }
+        return "void";
+    }
+    return "";
+}
+
+bool misspeltType(At& at);
+
+/* `flaot k = 0.5;` above main, `const itn n = 3;`: there the driver stops at the word itself,
+   not at the name after it. */
+bool misspeltTypeAbove(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    bool qualifier = k > 0 && (t[k - 1].text == "uniform" || t[k - 1].text == "varying" ||
+                               t[k - 1].text == "attribute" || t[k - 1].text == "const");
+    if (t[k].kind != TokenKind::Identifier || t[k].depth != 0 || k + 1 >= t.size() ||
+        t[k + 1].kind != TokenKind::Identifier || isTypeName(t[k + 1].text) ||
+        !(statementStart(at.own, k) == k || qualifier))
+        return false;
+    At name{at.d, at.own, at.other, at.mine, at.theirs, k + 1};
+    return misspeltType(name);
+}
+
+/* `constant float k = 0.5;`, `Uniform vec3 l;`: a qualifier misspelt before a type. */
+bool misspeltQualifier(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (t[k].kind != TokenKind::Identifier || t[k].depth != 0 || k + 1 >= t.size() || !isTypeName(t[k + 1].text) ||
+        statementStart(at.own, k) != k || isTypeName(t[k].text))
+        return false;
+    static const std::vector<std::string> qualifiers = {"const", "uniform", "varying", "attribute"};
+    std::vector<std::string> meant = nearestNames(t[k].text, qualifiers);
+    std::string lower;
+    for (char c : t[k].text)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& q : qualifiers) {
+        if (lower.compare(0, q.size(), q) == 0)
+            meant = {q};
+    }
+    if (meant.size() != 1)
+        return false;
+    at.d.message = say(Say::UnknownWord, {t[k].text});
+    noteHere(at.d, say(Say::MeantKeyword, {meant[0]}), replacing(at.own, k, k + 1, meant[0]));
+    return true;
+}
+
+/* `uniform k;`: a declaration whose type is left out, which the driver takes for the name of
+   a block. Its type by how the file uses it: the components it is read with, else a float. */
+bool typeLeftOut(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k < 2 || t[k].text != ";" || t[k - 1].kind != TokenKind::Identifier ||
+        !(t[k - 2].text == "uniform" || t[k - 2].text == "varying" || t[k - 2].text == "attribute"))
+        return false;
+    const std::string& name = t[k - 1].text;
+    std::string type = "float";
+    int used = 0;
+    for (size_t p = k; p + 2 < t.size(); ++p) {
+        if (t[p].text != name || t[p + 1].text != ".")
+            continue;
+        for (char c : t[p + 2].text) {
+            size_t n = std::string("xyzw").find(c);
+            n = n == std::string::npos ? std::string("rgba").find(c) : n;
+            used = n == std::string::npos ? used : std::max(used, static_cast<int>(n) + 1);
+        }
+    }
+    if (used >= 2)
+        type = "vec" + std::to_string(used);
+    const Variable* there = anyVariable(at.theirs, name);
+    if (there && !there->type.empty())
+        type = there->type;
+    moveTo(at.d, t[k - 1]);
+    at.d.message = say(Say::TypeLeftOut, {t[k - 2].text});
+    noteHere(at.d, say(Say::TypeLeftOutNote, {t[k - 2].text + " " + type + " " + name + ";"}),
+             inserting(t[k - 1].line, t[k - 1].column, type + " "));
+    return true;
+}
+
 bool misspeltType(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -1949,6 +2096,8 @@ bool misspeltType(At& at)
         noteHere(at.d, say(Say::LaterKeyword, {t[k].text, ", or write 'int'"}), versionFix(at.own, "130"));
         return true;
     }
+    if (misspeltTypeAbove(at))
+        return true;
     if (k == 0 || t[k].kind != TokenKind::Identifier || t[k - 1].kind != TokenKind::Identifier)
         return false;
     const std::string& typed = t[k - 1].text;
@@ -1988,10 +2137,11 @@ bool misspeltType(At& at)
         if (typed == keyword)
             return false;
     }
-    // A qualifier may stand before it: `uniform Vec3 light;`.
+    // A qualifier may stand before it: `uniform Vec3 light;`; a for's header too.
     size_t start = statementStart(at.own, k - 1);
-    bool qualified = start + 1 == k - 1 && (t[start].text == "uniform" || t[start].text == "varying" ||
-                                            t[start].text == "attribute" || t[start].text == "const");
+    bool qualified = (start + 1 == k - 1 && (t[start].text == "uniform" || t[start].text == "varying" ||
+                                             t[start].text == "attribute" || t[start].text == "const")) ||
+                     (k >= 3 && t[k - 2].text == "(" && t[k - 3].text == "for");
     if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
         isBuiltin(typed) || (start != k - 1 && !qualified))
         return false;
@@ -2003,7 +2153,10 @@ bool misspeltType(At& at)
     moveTo(at.d, t[k - 1]);
     at.d.message = say(Say::UnknownTypeName, {typed});
     std::string meant = meantType(at, typed, types);
-    if (!meant.empty())
+    std::string foreign = foreignDeclaration(at, typed);
+    if (!foreign.empty())
+        noteHere(at.d, say(Say::ForeignDeclaration, {typed, foreign}), replacing(at.own, k - 1, k, foreign));
+    else if (!meant.empty())
         noteHere(at.d, say(Say::MeantType, {meant}), replacing(at.own, k - 1, k, meant));
     else if (vectorLike(typed))
         noteHere(at.d, say(Say::VectorTypes));
@@ -4440,6 +4593,9 @@ const Rule rules[] = {
     {"comment-for-value", {"syntax error, unexpected"}, true, commentForValue},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
+    {"misspelt-type", {"syntax error, unexpected"}, true, misspeltTypeAbove},
+    {"misspelt-qualifier", {"syntax error, unexpected"}, true, misspeltQualifier},
+    {"type-left-out", {"syntax error, unexpected"}, true, typeLeftOut},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},
     {"missing-punctuation", {"syntax error, unexpected", "expecting"}, true, missingPunctuation},

@@ -278,6 +278,10 @@ const Sentence sentences[] = {
     {Say::CloseGroup, "write ')' here, before the '%1': brackets around the whole value would group nothing"},
     {Say::BlockNotOpened, "the block that '}' closes on line %1 is never opened"},
     {Say::OpenBlockHere, "write '{' here, to open the block that the '}' of line %1 closes"},
+    {Say::DeclareWhereAssigned, "'%1' is declared nowhere: declare it where it is first given its value, as '%2'"},
+    {Say::ForeignDeclaration, "GLSL has no '%1': a declaration begins with its type, here '%2'"},
+    {Say::TypeLeftOut, "a %1 names its type before its name"},
+    {Say::TypeLeftOutNote, "write '%1', with the type that its uses read"},
     {Say::ElementByElement, "or, in GLSL 1.10, give each element its value: write '%1'"},
 };
 

@@ -205,6 +205,10 @@ enum class Say : std::uint8_t {
     ElementByElement,
     CloseBefore,
     CloseGroup,
+    TypeLeftOut,
+    TypeLeftOutNote,
+    ForeignDeclaration,
+    DeclareWhereAssigned,
     BlockNotOpened,
     OpenBlockHere,
 };
