@@ -78,8 +78,9 @@ std::string sourceText(const Source& src, size_t from, size_t to)
 size_t openingBracket(const Source& src, size_t close)
 {
     const std::vector<Token>& t = src.tokens;
+    bool brace = close < t.size() && t[close].text == "}";
     for (size_t i = close; i-- > 0;) {
-        if (t[i].depth == t[close].depth && (t[i].text == "(" || t[i].text == "["))
+        if (t[i].depth == t[close].depth && (brace ? t[i].text == "{" : t[i].text == "(" || t[i].text == "["))
             return i;
     }
     return t.size();

@@ -2318,7 +2318,10 @@ bool functionInsideFunction(At& at)
         }
         fix.push_back(Fix{t[outer->token - 1].line, 1, 1, moved});
     }
-    noteHere(at.d, say(Say::MoveFunctionUp, {t[name].text, outer->name}), fix);
+    std::string lines = !alone      ? ""
+                        : first == last ? ", line " + std::to_string(first) + ","
+                                        : ", lines " + std::to_string(first) + " to " + std::to_string(last) + ",";
+    noteHere(at.d, say(Say::MoveFunctionUp, {t[name].text, outer->name, lines}), fix);
     return true;
 }
 
@@ -3539,6 +3542,18 @@ bool elseAfterEmptyIf(At& at)
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "else")
         return false;
+    // `} ;` between the if's block and its else: the ';' ends the if.
+    if (at.k >= 2 && t[at.k - 1].text == ";" && t[at.k - 2].text == "}") {
+        size_t open = openingBracket(at.own, at.k - 2);
+        size_t condition = open > 0 && open < t.size() && t[open - 1].text == ")" ? openingBracket(at.own, open - 1) : 0;
+        if (condition > 0 && condition < t.size() && t[condition - 1].text == "if") {
+            const Token& semicolon = t[at.k - 1];
+            moveTo(at.d, semicolon);
+            noteHere(at.d, say(Say::SemicolonBeforeElse),
+                     {Fix{semicolon.line, semicolon.column, semicolon.column + 1, ""}});
+            return true;
+        }
+    }
     for (size_t i = at.k; i-- > 0;) {
         if (t[i].text != "if" || t[i].depth != t[at.k].depth || i + 1 >= t.size() || t[i + 1].text != "(")
             continue;
@@ -3550,7 +3565,13 @@ bool elseAfterEmptyIf(At& at)
         noteHere(at.d, say(Say::EmptyBranchNote, {"if"}), {Fix{semicolon.line, semicolon.column, semicolon.column + 1, ""}});
         return true;
     }
-    return false;
+    // No if before it in its block.
+    size_t start = statementStart(at.own, at.k);
+    bool block = at.k > 0 && (t[at.k - 1].text == ";" || t[at.k - 1].text == "{") && start == at.k;
+    if (!block)
+        return false;
+    noteHere(at.d, say(Say::ElseWithoutIf), replacing(at.own, at.k, at.k + 1, ""));
+    return true;
 }
 
 // `vec3 c = /* your colour */;`: a comment left where the value was to be written.
@@ -4153,7 +4174,11 @@ bool closedEarly(At& at)
             opener = t[j].text == "{" && t[j].depth == t[i].depth ? j : opener;
         // First on its line, or right after the '}' that was meant: `}}`.
         bool first = i == 0 || t[i - 1].line != t[i].line || t[i - 1].text == "}";
-        if (opener >= t.size() || !first || lineIndent(at.own, t[i].line) <= lineIndent(at.own, t[opener].line))
+        // Deeper than the line of its '{', or with the statements after it deeper than itself.
+        bool deeper = opener < t.size() && lineIndent(at.own, t[i].line) > lineIndent(at.own, t[opener].line);
+        bool before = opener < t.size() && i + 1 < t.size() && t[i + 1].line > t[i].line &&
+                      lineIndent(at.own, t[i + 1].line) > lineIndent(at.own, t[i].line) && !isTypeName(t[i + 1].text);
+        if (!first || !(deeper || before))
             return false;
         moveTo(at.d, t[i]);
         noteHere(at.d, say(Say::ClosesEarly, {std::to_string(t[opener].line)}), replacing(at.own, i, i + 1, ""));
@@ -4219,6 +4244,42 @@ bool openingLeftOutOfBlock(At& at)
         }
     }
     return false;
+}
+
+/* `gl_FragColor = gl_Color;` above or below main: a statement outside any function. Moved to
+   the end of main's body, when main stands below or above it with its '}' on a line of its
+   own. */
+bool statementOutsideFunction(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    static const char* const starting[] = {"=", "+=", "-=", "*=", "/=", ".", "[", "++", "--"};
+    bool assigns = false;
+    for (const char* s : starting)
+        assigns = assigns || (k + 1 < t.size() && t[k + 1].text == s);
+    bool keyword = t[k].text == "if" || t[k].text == "for" || t[k].text == "while" || t[k].text == "return" ||
+                   t[k].text == "discard";
+    if (t[k].depth != 0 || statementStart(at.own, k) != k || !(keyword || (t[k].kind == TokenKind::Identifier && assigns)) ||
+        (t[k].kind == TokenKind::Identifier && !keyword && isTypeName(t[k].text)))
+        return false;
+    size_t end = keyword && t[k].text != "return" && t[k].text != "discard" ? t.size() : statementEnd(at.own, k);
+    at.d.message = say(Say::StatementOutside);
+    size_t main = functionDefinition(at.own, "main");
+    const Function* f = functionNamed(at.mine, "main");
+    std::vector<Fix> fix;
+    std::string statement = end < t.size() ? sourceText(at.own, k, end + 1) : "";
+    if (end < t.size() && t[end].text == ";" && t[end].line == t[k].line && f && f->bodyClose < t.size() &&
+        main < t.size() && (k == 0 || t[k - 1].line < t[k].line) && (end + 1 >= t.size() || t[end + 1].line > t[end].line)) {
+        const Token& close = t[f->bodyClose];
+        bool own = (f->bodyClose == 0 || t[f->bodyClose - 1].line < close.line);
+        if (own && !statement.empty()) {
+            fix = replacing(at.own, k, end + 1, "");
+            fix.push_back(Fix{close.line, 1, 1, std::string(static_cast<size_t>(lineIndent(at.own, close.line)) + 4, ' ') +
+                                                    statement + "\n"});
+        }
+    }
+    noteHere(at.d, say(Say::MoveIntoMain, {statement.empty() ? "it" : "'" + statement + "'"}), fix);
+    return true;
 }
 
 bool syntaxAtFileScope(At& at)
@@ -4297,6 +4358,8 @@ bool syntaxAtFileScope(At& at)
         }
     }
     if (t[k].depth == 0 && k > 0 && closedEarly(at))
+        return true;
+    if (statementOutsideFunction(at))
         return true;
     if (has(m, "','") && has(m, "')'") && k > 0) {
         const Token& last = t[k - 1];

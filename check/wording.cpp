@@ -44,7 +44,7 @@ const Sentence sentences[] = {
     {Say::WriteHere, "write '%1' here"},
     {Say::FunctionInsideFunction, "'%1' is defined inside '%2': GLSL has no functions inside "
                                   "functions"},
-    {Say::MoveFunctionUp, "move the definition of '%1' above 'void %2()'"},
+    {Say::MoveFunctionUp, "move the definition of '%1'%3 above 'void %2()'"},
     {Say::ReservedWord, "'%1' is a word that GLSL keeps for itself: give it another name, "
                         "such as '%1_'"},
     {Say::MacroEndsInSemicolon, "the #define of '%1' ends in ';', which comes with it wherever "
@@ -282,6 +282,10 @@ const Sentence sentences[] = {
     {Say::ForeignDeclaration, "GLSL has no '%1': a declaration begins with its type, here '%2'"},
     {Say::TypeLeftOut, "a %1 names its type before its name"},
     {Say::TypeLeftOutNote, "write '%1', with the type that its uses read"},
+    {Say::StatementOutside, "this statement stands outside any function, where only declarations stand"},
+    {Say::MoveIntoMain, "move %1 into main's body, above its '}'"},
+    {Say::SemicolonBeforeElse, "this ';' ends the if, and the 'else' after it has none: leave the ';' out"},
+    {Say::ElseWithoutIf, "this 'else' follows no 'if' of its block: leave it out, or write the 'if (...)' it belongs to above it"},
     {Say::ElementByElement, "or, in GLSL 1.10, give each element its value: write '%1'"},
 };
 
