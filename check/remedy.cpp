@@ -2906,6 +2906,126 @@ bool byteOrderMark(At& at)
     return true;
 }
 
+/* The statements at the level of token FROM up to TO, each [first, past its end): an if with
+   its branch, a block whole. */
+std::vector<std::pair<size_t, size_t>> statementsOf(const Source& src, size_t from, size_t to)
+{
+    const std::vector<Token>& t = src.tokens;
+    std::vector<std::pair<size_t, size_t>> out;
+    for (size_t i = from; i < to && i < t.size();) {
+        size_t end = i;
+        if (t[i].text == "if" && i + 1 < t.size() && t[i + 1].text == "(") {
+            size_t branch = closingBracket(src, i + 1) + 1;
+            if (branch >= to)
+                return {};
+            end = t[branch].text == "{" ? closingBracket(src, branch) : statementEnd(src, branch);
+            if (end + 1 < to && t[end + 1].text == "else")
+                return {};  // an if with an else is no shape of a tail call here
+        } else if (t[i].text == "{") {
+            end = closingBracket(src, i);
+        } else {
+            end = statementEnd(src, i);
+        }
+        if (end >= to || t[end].text == "{")
+            return {};
+        out.emplace_back(i, end + 1);
+        i = end + 1;
+    }
+    return out;
+}
+
+/* `return f(x * 0.5, n - 1);` after `if (n == 0) return x;`, or `if (n > 0) { ...; f(n - 1); }`
+   in a void f: a function that calls itself last, which a loop over its own parameters does
+   the same as. The loop that its body becomes, on one line; empty for any other shape. */
+std::string loopForTailCall(const At& at, size_t def)
+{
+    const std::vector<Token>& t = at.t();
+    const Source& s = at.own;
+    const std::string& name = t[def].text;
+    size_t header = def + 1, body = closingBracket(s, header) + 1;
+    if (body >= t.size() || t[body].text != "{" || def == 0)
+        return "";
+    size_t bodyEnd = closingBracket(s, body);
+    std::vector<std::string> parameters;
+    for (size_t i = header + 1; i < body - 1; ++i) {
+        if (t[i].kind == TokenKind::Identifier && (t[i + 1].text == "," || t[i + 1].text == ")"))
+            parameters.push_back(t[i].text);
+    }
+    // The statements of the branch that holds the call, and the call's arguments as written.
+    auto inner = [&](size_t from, size_t to) {
+        return t[from].text == "{" ? statementsOf(s, from + 1, to - 1) : std::vector<std::pair<size_t, size_t>>{{from, to}};
+    };
+    auto callAt = [&](size_t from, size_t to, bool returned) -> std::vector<std::string> {
+        size_t c = returned ? from + 1 : from;
+        if (returned && t[from].text != "return")
+            return {};
+        if (c + 1 >= to || t[c].text != name || t[c + 1].text != "(" || closingBracket(s, c + 1) + 2 != to)
+            return {};
+        std::vector<std::string> given = callArguments(s, c + 1, false);
+        return given.size() == parameters.size() ? given : std::vector<std::string>{};
+    };
+    // Each parameter given its new value in turn, none read after it is given one.
+    auto updates = [&](const std::vector<std::string>& given) {
+        std::string out;
+        std::vector<std::string> changed;
+        for (size_t p = 0; p < parameters.size(); ++p) {
+            if (given[p] == parameters[p])
+                continue;
+            for (const std::string& c : changed) {
+                for (size_t i = 0; i + c.size() <= given[p].size(); ++i) {
+                    bool edge = (i == 0 || !std::isalnum(static_cast<unsigned char>(given[p][i - 1]))) &&
+                                (i + c.size() == given[p].size() || !std::isalnum(static_cast<unsigned char>(given[p][i + c.size()])));
+                    if (edge && given[p].compare(i, c.size(), c) == 0)
+                        return std::string();
+                }
+            }
+            changed.push_back(parameters[p]);
+            out += parameters[p] + " = " + given[p] + "; ";
+        }
+        return out;
+    };
+    std::vector<std::pair<size_t, size_t>> top = statementsOf(s, body + 1, bodyEnd);
+    auto condition = [&](size_t ifToken) { return sourceText(s, ifToken + 2, closingBracket(s, ifToken + 1)); };
+    auto branchOf = [&](size_t ifToken, size_t end) { return inner(closingBracket(s, ifToken + 1) + 1, end); };
+    bool returns = t[def - 1].text != "void";
+    if (returns && top.size() == 2 && t[top[0].first].text == "if") {
+        std::vector<std::pair<size_t, size_t>> branch = branchOf(top[0].first, top[0].second);
+        if (branch.size() != 1)
+            return "";
+        std::string cond = condition(top[0].first);
+        std::vector<std::string> last = callAt(top[1].first, top[1].second, true);
+        std::vector<std::string> early = callAt(branch[0].first, branch[0].second, true);
+        // The base case in the if, the call after it; or the call in the if, the base after it.
+        std::pair<size_t, size_t> base = last.empty() ? top[1] : branch[0];
+        std::vector<std::string> given = last.empty() ? early : last;
+        std::string value = t[base.first].text == "return" ? sourceText(s, base.first, base.second) : "";
+        std::string steps = given.empty() ? "" : updates(given);
+        if (cond.empty() || value.empty() || steps.empty())
+            return "";
+        std::string loop = last.empty() ? cond : "!(" + cond + ")";
+        return "while (" + loop + ") { " + steps + "} " + value;
+    }
+    if (!returns && top.size() == 1 && t[top[0].first].text == "if") {
+        std::vector<std::pair<size_t, size_t>> branch = branchOf(top[0].first, top[0].second);
+        std::string cond = condition(top[0].first);
+        if (branch.empty() || cond.empty())
+            return "";
+        std::vector<std::string> given = callAt(branch.back().first, branch.back().second, false);
+        std::string steps = given.empty() ? "" : updates(given);
+        std::string work;
+        for (size_t b = 0; b + 1 < branch.size(); ++b) {
+            std::string statement = sourceText(s, branch[b].first, branch[b].second);
+            if (statement.empty())
+                return "";
+            work += statement + " ";
+        }
+        if (steps.empty())
+            return "";
+        return "while (" + cond + ") { " + work + steps + "}";
+    }
+    return "";
+}
+
 bool recursion(At& at)
 {
     if (at.d.line != 0)
@@ -2924,7 +3044,8 @@ bool recursion(At& at)
         if (t[i].text == name && t[i + 1].text == "(") {
             // The call is what has to go: the caret stands on it.
             moveTo(at.d, t[i]);
-            noteAt(at.d, at.own, t[i], say(Say::CallsItself, {name}));
+            std::string loop = loopForTailCall(at, def);
+            noteAt(at.d, at.own, t[i], loop.empty() ? say(Say::CallsItself, {name}) : say(Say::LoopForRecursion, {name, loop}));
             break;
         }
     }

@@ -286,6 +286,7 @@ const Sentence sentences[] = {
     {Say::MoveIntoMain, "move %1 into main's body, above its '}'"},
     {Say::SemicolonBeforeElse, "this ';' ends the if, and the 'else' after it has none: leave the ';' out"},
     {Say::ElseWithoutIf, "this 'else' follows no 'if' of its block: leave it out, or write the 'if (...)' it belongs to above it"},
+    {Say::LoopForRecursion, "'%1' calls itself here, which GLSL forbids; a call that comes last is a loop over its parameters: write the body of '%1' as '%2'"},
     {Say::ElementByElement, "or, in GLSL 1.10, give each element its value: write '%1'"},
 };
 

@@ -205,6 +205,7 @@ enum class Say : std::uint8_t {
     ElementByElement,
     CloseBefore,
     CloseGroup,
+    LoopForRecursion,
     SemicolonBeforeElse,
     ElseWithoutIf,
     StatementOutside,
