@@ -178,7 +178,8 @@ bool coreProfile(const Source& src)
 {
     std::string profile;
     int version = glslVersion(src, &profile);
-    return version >= 150 && profile != "compatibility";
+    // OpenGL ES's GLSL, 1.00 and 3.00 es, has none of them either.
+    return (version >= 150 && profile != "compatibility") || version == 100 || profile == "es";
 }
 
 std::string assignedType(const Source& src, const Structure& mine, size_t k)

@@ -51,7 +51,7 @@ std::string swizzled(const Source& src, size_t from, size_t to, const std::strin
 /* ", 0.0, 1.0": what makes NEED components of HAVE, the last of a vec4 being its alpha. */
 std::string padding(int have, int need);
 
-/* Whether the profile of the #version hides the compatibility built-ins. */
+/* Whether the #version, its profile or OpenGL ES's GLSL, hides the compatibility built-ins. */
 bool coreProfile(const Source& src);
 
 /* The type of what the statement that holds token K assigns to, the left of its '=' before

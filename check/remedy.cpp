@@ -2491,6 +2491,132 @@ bool dottedVersion(At& at)
     return false;
 }
 
+/* `#version 110 core`: a profile, which only 1.50 and later have; `#version 100 es`, which
+   OpenGL ES writes without its 'es'. */
+bool versionText(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t v = 0; v + 1 < t.size(); ++v) {
+        if (t[v].text != "#version" || t[v + 1].kind != TokenKind::Number || t[v].line != at.d.line)
+            continue;
+        size_t end = v + 2;
+        if (end >= t.size() || t[end].line != t[v].line)
+            return false;
+        moveTo(at.d, t[end]);
+        std::string number = t[v + 1].text;
+        bool es = number == "100";
+        std::string written = es ? "#version 110" : "#version " + number;
+        int n = std::atoi(number.c_str());
+        std::string dotted = std::to_string(n / 100) + "." + std::to_string(n % 100 / 10) + std::to_string(n % 10);
+        noteHere(at.d, say(es ? Say::EsVersionHere : Say::NoProfile, {dotted, written}),
+                 replacing(at.own, v, end + 1, written));
+        return true;
+    }
+    return false;
+}
+
+/* `#pragam`, `#endfi`, `#version` with no number: a directive's word misspelt, or its number
+   left out. */
+bool misspeltDirective(At& at)
+{
+    if (at.d.line < 1 || at.d.line > static_cast<int>(at.own.lines.size()))
+        return false;
+    const std::string& line = at.own.lines[static_cast<size_t>(at.d.line) - 1];
+    size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#')
+        return false;
+    size_t word = line.find_first_not_of(" \t", hash + 1), end = word;
+    while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end])))
+        ++end;
+    if (word == std::string::npos || end == word)
+        return false;
+    std::string typed = line.substr(word, end - word);
+    at.d.column = static_cast<int>(hash) + 1;
+    if (typed == "version" && line.find_first_not_of(" \t", end) == std::string::npos) {
+        noteHere(at.d, say(Say::VersionIsANumber, {"110"}), {Fix{at.d.line, static_cast<int>(end) + 1, static_cast<int>(end) + 1, " 110"}});
+        return true;
+    }
+    static const std::vector<std::string> directives = {"define", "undef", "if", "ifdef", "ifndef", "else", "elif",
+                                                        "endif", "error", "pragma", "extension", "version", "line"};
+    std::vector<std::string> meant = nearestNames(typed, directives);
+    if (meant.size() != 1)
+        return false;
+    noteHere(at.d, say(Say::MeantKeyword, {"#" + meant[0]}),
+             {Fix{at.d.line, static_cast<int>(word) + 1, static_cast<int>(end) + 1, meant[0]}});
+    return true;
+}
+
+/* A second #version below the first: a file has one. */
+bool versionTwice(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t first = t.size();
+    for (size_t v = 0; v < t.size(); ++v) {
+        if (t[v].text != "#version")
+            continue;
+        if (first == t.size()) {
+            first = v;
+            continue;
+        }
+        if (t[v].line != at.d.line)
+            continue;
+        size_t end = v + 1;
+        while (end < t.size() && t[end].line == t[v].line)
+            ++end;
+        moveTo(at.d, t[v]);
+        noteHere(at.d, say(Say::VersionTwice, {std::to_string(t[first].line)}), replacing(at.own, v, end, ""));
+        return true;
+    }
+    return false;
+}
+
+bool definedName(const std::string& line, size_t& nameAt, size_t& nameEnd);
+
+/* `#elif` with no condition: the branch for all the other cases is '#else'. */
+bool elifAlone(At& at)
+{
+    if (at.d.line < 1 || at.d.line > static_cast<int>(at.own.lines.size()))
+        return false;
+    const std::string& line = at.own.lines[static_cast<size_t>(at.d.line) - 1];
+    size_t elif = line.find("elif");
+    if (elif == std::string::npos)
+        return false;
+    at.d.column = static_cast<int>(line.find('#')) + 1;
+    noteHere(at.d, say(Say::ElifAlone), {Fix{at.d.line, static_cast<int>(elif) + 1, static_cast<int>(elif) + 5, "else"}});
+    return true;
+}
+
+/* `#define K = 0.5`: a macro's value written after '=', which comes with it wherever it
+   stands. */
+bool macroWithEquals(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].kind != TokenKind::Identifier && !(at.k > 0 && t[at.k - 1].kind == TokenKind::Identifier))
+        return false;
+    for (size_t n = 0; n < at.own.lines.size(); ++n) {
+        const std::string& line = at.own.lines[n];
+        size_t nameAt = 0, nameEnd = 0;
+        if (!definedName(line, nameAt, nameEnd))
+            continue;
+        size_t equals = line.find_first_not_of(" \t", nameEnd);
+        if (equals == std::string::npos || line[equals] != '=' || (equals + 1 < line.size() && line[equals + 1] == '='))
+            continue;
+        std::string name = line.substr(nameAt, nameEnd - nameAt);
+        if (t[at.k].text != name && !(at.k > 0 && t[at.k - 1].text == name))
+            continue;
+        const Token use = t[at.k].text == name ? t[at.k] : t[at.k - 1];
+        size_t value = line.find_first_not_of(" \t", equals + 1);
+        std::string written = line.substr(0, nameEnd) + " " + (value == std::string::npos ? "" : line.substr(value));
+        at.d.line = static_cast<int>(n) + 1;
+        at.d.column = static_cast<int>(equals) + 1;
+        noteHere(at.d, say(Say::MacroWithEquals, {name, written}),
+                 {Fix{at.d.line, 1, static_cast<int>(line.size()) + 1, written}});
+        noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {name}));
+        return true;
+    }
+    return false;
+}
+
 bool include(At& at)
 {
     if (at.d.line < 1 || at.d.line > static_cast<int>(at.own.lines.size()))
@@ -2632,6 +2758,20 @@ bool macroArguments(At& at)
             continue;
         at.d.notes.push_back(Note{&at.own, static_cast<int>(n) + 1, static_cast<int>(at2) + 1,
                                   say(Say::MacroArguments, {name, count + (count == "1" ? " argument" : " arguments")}), {}});
+        // Given more than it takes: the first ones, which it was written for.
+        const std::vector<Token>& t = at.t();
+        size_t takes = static_cast<size_t>(std::atoi(count.c_str()));
+        std::vector<std::string> given = at.k + 1 < t.size() && t[at.k].text == name && t[at.k + 1].text == "("
+                                             ? callArguments(at.own, at.k + 1, false)
+                                             : std::vector<std::string>{};
+        if (takes > 0 && given.size() > takes) {
+            std::string call = name + "(";
+            for (size_t a = 0; a < takes; ++a)
+                call += (a > 0 ? ", " : "") + given[a];
+            call += ")";
+            noteHere(at.d, say(Say::MacroCallFirst, {call, count + (count == "1" ? " argument" : " arguments")}),
+                     replacing(at.own, at.k, closingBracket(at.own, at.k + 1) + 1, call));
+        }
         return true;
     }
     return false;
@@ -4758,6 +4898,12 @@ const Rule rules[] = {
     {"placeholder", {"with no value"}, false, placeholder},
     {"double-dot", {"syntax error, unexpected"}, true, doubleDot},
     {"dotted-version", {"syntax error"}, false, dottedVersion},
+    {"version-text", {"illegal text following version number"}, false, versionText},
+    {"version-text", {"should be selected using"}, false, versionText},
+    {"misspelt-directive", {"on-directive after #"}, false, misspeltDirective},
+    {"version-twice", {"#version must"}, false, versionTwice},
+    {"elif-without-condition", {"#elif with no expression"}, false, elifAlone},
+    {"macro-with-equals", {"syntax error"}, true, macroWithEquals},
     {"end-of-file", {"unexpected end of file"}, false, endOfFile},
     {"non-ascii", {"syntax error"}, false, nonAsciiName},
     {"non-ascii", {"nvalid"}, false, nonAsciiName},
@@ -4884,13 +5030,16 @@ std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, co
     std::string names;
     for (size_t i = 0; i < hidden.size(); ++i)
         names.append(i == 0 ? "" : i + 1 == hidden.size() ? " and " : ", ").append(hidden[i]);
-    Diagnostic d{&own, 0, 0, Severity::Error, say(Say::CoreProfile, {line, names}), {}};
+    // OpenGL ES's versions have no compatibility profile: desktop GLSL 1.20 has them all.
+    bool es = version == 100 || profile == "es";
+    Diagnostic d{&own, 0, 0, Severity::Error, say(es ? Say::EsProfile : Say::CoreProfile, {line, names}), {}};
     std::vector<Fix> fix;
     if (at < t.size()) {
         moveTo(d, t[at]);
-        fix = replacing(own, versionToken, at + 1, "#version " + std::to_string(version) + " compatibility");
+        fix = replacing(own, versionToken, at + 1,
+                        es ? "#version 120" : "#version " + std::to_string(version) + " compatibility");
     }
-    noteHere(d, say(Say::CoreProfileRemedy, {std::to_string(version)}), fix);
+    noteHere(d, es ? say(Say::EsProfileRemedy) : say(Say::CoreProfileRemedy, {std::to_string(version)}), fix);
     out.push_back(d);
     return out;
 }

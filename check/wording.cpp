@@ -287,6 +287,14 @@ const Sentence sentences[] = {
     {Say::SemicolonBeforeElse, "this ';' ends the if, and the 'else' after it has none: leave the ';' out"},
     {Say::ElseWithoutIf, "this 'else' follows no 'if' of its block: leave it out, or write the 'if (...)' it belongs to above it"},
     {Say::LoopForRecursion, "'%1' calls itself here, which GLSL forbids; a call that comes last is a loop over its parameters: write the body of '%1' as '%2'"},
+    {Say::EsProfile, "'%1' is OpenGL ES's GLSL, which has none of the compatibility built-ins used here: %2"},
+    {Say::EsProfileRemedy, "write '#version 120': kolory's context is desktop OpenGL's, whose GLSL 1.20 has them"},
+    {Say::EsVersionHere, "GLSL %1 is OpenGL ES's, and kolory's context is desktop OpenGL's: write '%2'"},
+    {Say::NoProfile, "GLSL %1 has no profiles, which 1.50 brought: write '%2'"},
+    {Say::VersionTwice, "the #version of line %1 is the file's: leave this one out"},
+    {Say::MacroWithEquals, "the #define of '%1' gives its value without '=', which comes with it wherever it stands: write '%2'"},
+    {Say::MacroCallFirst, "write '%1', to give it the %2 it takes, or give the #define more"},
+    {Say::ElifAlone, "'#elif' takes a condition; the branch for every other case is '#else': write '#else'"},
     {Say::ElementByElement, "or, in GLSL 1.10, give each element its value: write '%1'"},
 };
 
