@@ -3395,6 +3395,71 @@ size_t constructorFilled(const At& at, size_t open, size_t close)
     return 0;
 }
 
+/* `vec4(base + vec3(0.6 * k, gl_Color.a);`: a vector's constructor left open, whose last
+   argument ends in another constructor that holds the components it lacks. The ')' goes where
+   the inner one is whole, one value or all its components, and the rest fill the outer one. */
+bool closeInnerConstructor(At& at, size_t start)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t j = at.k; j-- > start && start < t.size();) {
+        if (t[j].text != "(" || j == 0 || closingBracket(at.own, j) < at.k)
+            continue;
+        int need = t[j - 1].text.compare(0, 3, "vec") == 0 ? componentCount(t[j - 1].text) : 0;
+        if (need < 2)
+            continue;
+        // The outer one's arguments before its last, and the constructor its last one ends in.
+        size_t last = j + 1;
+        for (size_t i = j + 1; i < at.k; ++i) {
+            if (t[i].text == "," && t[i].depth == t[j].depth + 1) {
+                int n = componentCount(typeOf(at.own, at.mine, last, i));
+                if (n == 0)
+                    return false;
+                need -= n;
+                last = i + 1;
+            }
+        }
+        // Left open too, or closed just before the token.
+        size_t inner = t.size();
+        for (size_t i = last; i + 1 < at.k; ++i) {
+            size_t close = i + 1 < t.size() && t[i + 1].text == "(" ? closingBracket(at.own, i + 1) : 0;
+            inner = t[i + 1].depth == t[j].depth + 1 && t[i].text.compare(0, 3, "vec") == 0 && close + 1 >= at.k
+                        ? i + 1
+                        : inner;
+        }
+        if (inner >= t.size())
+            continue;
+        int size = componentCount(t[inner - 1].text);
+        size_t end = std::min(closingBracket(at.own, inner), at.k);
+        std::vector<std::pair<size_t, size_t>> arguments;
+        for (size_t a = inner + 1, i = inner + 1; i <= end; ++i) {
+            if (i == end || (t[i].text == "," && t[i].depth == t[inner].depth + 1)) {
+                arguments.emplace_back(a, i);
+                a = i + 1;
+            }
+        }
+        // The inner one whole, and the outer one short of what the arguments after it give.
+        int rest = need - size;
+        for (size_t split = arguments.size(); split-- > 1 && rest > 0;) {
+            rest -= componentCount(typeOf(at.own, at.mine, arguments[split].first, arguments[split].second));
+            if (rest != 0)
+                continue;
+            int kept = 0;
+            for (size_t a = 0; a < split; ++a)
+                kept += componentCount(typeOf(at.own, at.mine, arguments[a].first, arguments[a].second));
+            if (kept != 1 && kept != size)
+                return false;
+            const Token& end = t[arguments[split - 1].second - 1];
+            at.d.line = end.line;
+            at.d.column = end.column + static_cast<int>(end.text.size());
+            noteHere(at.d, say(Say::CloseInnerCall, {t[inner - 1].text, t[j - 1].text}),
+                     inserting(at.d.line, at.d.column, ")"));
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 /* `pow(max(dot(n, h, 0.0), 32.0);`: the ')' that is missing closes the call (or the bracket
    that groups one value) that now has more arguments than it takes, after the last one it
    takes. Said there; false when no call of the
@@ -3609,6 +3674,14 @@ bool missingPunctuation(At& at)
                        previous.text == ")" || previous.text == "]";
     bool valueHere = here.kind == TokenKind::Identifier || here.kind == TokenKind::Number || here.text == "(";
     if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
+        previous.kind == TokenKind::Identifier && at.k >= 2 && isTypeName(t[at.k - 2].text)) {
+        // `vec3 n normalize(...)`: a declaration's '=' left out before its value.
+        at.d.line = previous.line;
+        at.d.column = previous.column + static_cast<int>(previous.text.size());
+        noteHere(at.d, say(Say::WriteHere, {"="}), inserting(at.d.line, at.d.column, " ="));
+        return true;
+    }
+    if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
         !isTypeName(previous.text) && statementStart(at.own, at.k - 1) != at.k - 1 && statementRunsOn(at))
         return true;
     if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
@@ -3640,7 +3713,8 @@ bool missingPunctuation(At& at)
         return true;
     }
     if (wantedPart.find("'{'") != std::string::npos && previous.text == ")" && previous.depth == 0 &&
-        here.line > previous.line && !isTypeName(here.text) && here.kind != TokenKind::Directive &&
+        here.line > previous.line && here.kind != TokenKind::Directive &&
+        (!isTypeName(here.text) || lineIndent(at.own, here.line) > lineIndent(at.own, previous.line)) &&
         here.text != "uniform" && here.text != "varying" && here.text != "attribute" && here.text != "const" &&
         here.text != "struct") {
         // A function's header with its body below it, but no '{' between them.
@@ -3655,7 +3729,7 @@ bool missingPunctuation(At& at)
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
     }
-    if (argumentsPastArity(at, start2))
+    if (argumentsPastArity(at, start2) || closeInnerConstructor(at, start2))
         return true;
     // A for's header holds the ';' that its parts end with: the statement is the whole for.
     size_t header = forHeader(at.own, at.k);
