@@ -2062,19 +2062,24 @@ bool typeLeftOut(At& at)
         !(t[k - 2].text == "uniform" || t[k - 2].text == "varying" || t[k - 2].text == "attribute"))
         return false;
     const std::string& name = t[k - 1].text;
-    std::string type = "float";
+    // A colour's letters make a vec4, a position's or a normal's a vec3, a coordinate's a vec2,
+    // unless they read further.
     int used = 0;
+    int least = 0;
     for (size_t p = k; p + 2 < t.size(); ++p) {
         if (t[p].text != name || t[p + 1].text != ".")
             continue;
         for (char c : t[p + 2].text) {
-            size_t n = std::string("xyzw").find(c);
-            n = n == std::string::npos ? std::string("rgba").find(c) : n;
-            used = n == std::string::npos ? used : std::max(used, static_cast<int>(n) + 1);
+            for (const auto& set : {std::make_pair("rgba", 4), std::make_pair("xyzw", 3), std::make_pair("stpq", 2)}) {
+                size_t n = std::string(set.first).find(c);
+                if (n == std::string::npos)
+                    continue;
+                used = std::max(used, static_cast<int>(n) + 1);
+                least = std::max(least, set.second);
+            }
         }
     }
-    if (used >= 2)
-        type = "vec" + std::to_string(used);
+    std::string type = used == 0 ? "float" : "vec" + std::to_string(std::max(used, least));
     const Variable* there = anyVariable(at.theirs, name);
     if (there && !there->type.empty())
         type = there->type;
