@@ -305,18 +305,35 @@ std::vector<const Variable*> valuesInScope(const Source& src, const Structure& m
 std::string exampleValue(const Source& src, const Structure& mine, const std::string& type,
                          const std::string& target, size_t k)
 {
+    // The position kolory's matrices give, whatever the file has worked out.
+    if (target == "gl_Position" && type == "vec4" && src.vertex)
+        return "ftransform()";
     std::vector<const Variable*> scope = valuesInScope(src, mine, k);
+    // Not the names the statement reads already: `mix(cool, ..., 0.5)` wants another.
+    const std::vector<Token>& t = src.tokens;
+    size_t from = statementStart(src, std::min(k, t.size() - 1)), to = statementEnd(src, std::min(k, t.size() - 1));
+    scope.erase(std::remove_if(scope.begin(), scope.end(),
+                               [&](const Variable* v) {
+                                   for (size_t i = from; i < to && i < t.size(); ++i) {
+                                       if (t[i].text == v->name)
+                                           return true;
+                                   }
+                                   return false;
+                               }),
+                scope.end());
     char wanted = target == "gl_FragColor" || target == "gl_FrontColor" ? 'c' : kindOf(target);
     // The variable of TYPE that fits: one whose name says what the target's does, else, for a
-    // target that says nothing, the last declared.
+    // target that says nothing or a colour, the last declared whose name says nothing else.
     auto find = [&](const std::string& of, char kind) -> const Variable* {
         const Variable* any = nullptr;
         for (const Variable* v : scope) {
             if (v->type != of || v->name == target)
                 continue;
-            if (kindOf(v->name) == kind && kind != ' ')
+            char says = kindOf(v->name);
+            if (says == kind && kind != ' ')
                 return v;
-            any = any ? any : v;
+            if (says == ' ' || says == 'c' || says == 'd')
+                any = any ? any : v;
         }
         return wanted == ' ' || wanted == 'c' || wanted == 'd' ? any : nullptr;
     };
@@ -357,7 +374,8 @@ std::string exampleValue(const Source& src, const Structure& mine, const std::st
     static const char* const fallback[][3] = {
         // stage (v, f or b for both), type, the value
         {"b", "vec4", "gl_Color"}, {"b", "vec3", "gl_Color.rgb"}, {"f", "vec2", "gl_FragCoord.xy / 400.0"},
-        {"v", "vec2", "gl_Vertex.xy"}, {"b", "float", "1.0"}, {"b", "int", "0"}, {"b", "bool", "true"},
+        {"v", "vec2", "gl_Vertex.xy"}, {"b", "float", "1.0"}, {"b", "int", "4"}, {"f", "bool", "gl_Color.r > 0.5"},
+        {"v", "bool", "gl_Normal.z > 0.0"},
         {"v", "mat3", "gl_NormalMatrix"}, {"v", "mat4", "gl_ModelViewMatrix"}, {"f", "mat3", "mat3(1.0)"},
         {"f", "mat4", "mat4(1.0)"}, {"b", "mat2", "mat2(1.0)"}};
     for (const auto& f : fallback) {

@@ -2868,6 +2868,12 @@ bool findPlaceholder(const Source& src, int line, int& column, int& end, std::st
     return false;
 }
 
+/* "a vec3", "an int". */
+std::string article(const std::string& type)
+{
+    return (!type.empty() && std::string("aeiou").find(type[0]) != std::string::npos ? "an " : "a ") + type;
+}
+
 /* The type of the value that the slot after token BEFORE (and before AFTER) is to hold: what
    it is given to, returned from, worked with or passed to; TARGET is what it is given to. */
 std::string slotType(const At& at, size_t before, size_t after, std::string& target)
@@ -2897,6 +2903,13 @@ std::string slotType(const At& at, size_t before, size_t after, std::string& tar
             target = t[i].text == "=" && t[i].depth == t[before].depth ? t[operandBefore(s, i)].text : "";
         return other == "float" && !assigned.empty() ? assigned : other;
     }
+    static const char* const comparing[] = {"<", ">", "<=", ">=", "==", "!="};
+    for (const char* c : comparing) {
+        if (p == c && before > 0)
+            return typeOf(s, at.mine, operandBefore(s, before), before);
+    }
+    if (p == "(" && before > 0 && (t[before - 1].text == "if" || t[before - 1].text == "while"))
+        return "bool";
     if (p != "(" && p != ",")
         return "";
     // An argument: of a constructor, the components that the others leave to it; of a
@@ -2956,7 +2969,7 @@ bool valueLeftOut(At& at)
         if (value.empty())
             return false;
         moveTo(at.d, t[r]);
-        noteHere(at.d, say(Say::ReturnLeftOut, {f->name, f->returnType, value}),
+        noteHere(at.d, say(Say::ReturnLeftOut, {f->name, article(f->returnType), value}),
                  inserting(t[r].line, t[r].column + 6, " " + value));
         return true;
     }
@@ -2971,7 +2984,7 @@ bool valueLeftOut(At& at)
     moveTo(at.d, t[k]);
     const std::string& text = at.own.lines[static_cast<size_t>(t[k].line) - 1];
     bool spaced = t[k].column >= 2 && text[static_cast<size_t>(t[k].column) - 2] == ' ';
-    noteHere(at.d, say(Say::ValueLeftOut, {p, "a " + type, value}),
+    noteHere(at.d, say(Say::ValueLeftOut, {p, article(type), value}),
              inserting(t[k].line, t[k].column, (spaced ? "" : " ") + value + (spaced ? " " : "")));
     return true;
 }
@@ -2999,7 +3012,8 @@ bool placeholder(At& at)
     if (before < t.size() && type.empty()) {
         const std::string& p = t[before].text;
         bool slot = p == "=" || p == "return" || p == "(" || p == "," || p == "*" || p == "/" || p == "+" ||
-                    p == "-" || p == "+=" || p == "-=" || p == "*=" || p == "/=";
+                    p == "-" || p == "+=" || p == "-=" || p == "*=" || p == "/=" || p == "<" || p == ">" ||
+                    p == "<=" || p == ">=" || p == "==" || p == "!=";
         if (!slot && p != ";" && p != "{" && p != "}")
             return false;
     }
@@ -3018,7 +3032,7 @@ bool placeholder(At& at)
     if (!value.empty())
         fix.push_back(Fix{line, column, end, value});
     noteHere(at.d, value.empty() ? say(Say::PlaceholderUnknown, {written})
-                                 : say(Say::Placeholder, {written, "a " + type, value}),
+                                 : say(Say::Placeholder, {written, article(type), value}),
              fix);
     return true;
 }
@@ -4608,6 +4622,10 @@ bool statementOutsideFunction(At& at)
     const Function* f = functionNamed(at.mine, "main");
     std::vector<Fix> fix;
     std::string statement = end < t.size() ? sourceText(at.own, k, end + 1) : "";
+    size_t lineEnd = k;
+    while (lineEnd < t.size() && t[lineEnd].line == t[k].line)
+        ++lineEnd;
+    std::string shown = statement.empty() ? sourceText(at.own, k, lineEnd) : statement;
     if (end < t.size() && t[end].text == ";" && t[end].line == t[k].line && f && f->bodyClose < t.size() &&
         main < t.size() && (k == 0 || t[k - 1].line < t[k].line) && (end + 1 >= t.size() || t[end + 1].line > t[end].line)) {
         const Token& close = t[f->bodyClose];
@@ -4618,7 +4636,7 @@ bool statementOutsideFunction(At& at)
                                                     statement + "\n"});
         }
     }
-    noteHere(at.d, say(Say::MoveIntoMain, {statement.empty() ? "it" : "'" + statement + "'"}), fix);
+    noteHere(at.d, say(Say::MoveIntoMain, {shown.empty() ? "it" : "'" + shown + "'" + (statement.empty() ? " and what follows it" : "")}), fix);
     return true;
 }
 

@@ -252,7 +252,7 @@ const Sentence sentences[] = {
     {Say::Placeholder, "'%1' holds the place of what is left to write, %2: for example, write '%3'"},
     {Say::PlaceholderUnknown, "'%1' holds the place of what is left to write: write the value it stands for in its place"},
     {Say::ValueLeftOut, "the value after '%1' is left out, %2: for example, write '%3'"},
-    {Say::ReturnLeftOut, "'%1' returns a %2: for example, write 'return %3;'"},
+    {Say::ReturnLeftOut, "'%1' returns %2: for example, write 'return %3;'"},
     {Say::PlaceholderStatement, "'%1' holds the place of what is left to write: write the "
                                 "statement it stands for, or leave it out"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
