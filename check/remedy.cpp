@@ -2965,7 +2965,9 @@ bool valueLeftOut(At& at)
         while (r < t.size() && t[r].line == at.d.line && t[r].text != "return")
             ++r;
         const Function* f = r < t.size() && t[r].text == "return" ? enclosingFunction(at.mine, r) : nullptr;
-        std::string value = f ? exampleValue(at.own, at.mine, f->returnType, f->name, r) : "";
+        if (f == nullptr)
+            return false;
+        std::string value = exampleValue(at.own, at.mine, f->returnType, f->name, r);
         if (value.empty())
             return false;
         moveTo(at.d, t[r]);
@@ -3072,19 +3074,13 @@ std::vector<std::pair<size_t, size_t>> statementsOf(const Source& src, size_t fr
     const std::vector<Token>& t = src.tokens;
     std::vector<std::pair<size_t, size_t>> out;
     for (size_t i = from; i < to && i < t.size();) {
-        size_t end = i;
-        if (t[i].text == "if" && i + 1 < t.size() && t[i + 1].text == "(") {
-            size_t branch = closingBracket(src, i + 1) + 1;
-            if (branch >= to)
-                return {};
-            end = t[branch].text == "{" ? closingBracket(src, branch) : statementEnd(src, branch);
-            if (end + 1 < to && t[end + 1].text == "else")
-                return {};  // an if with an else is no shape of a tail call here
-        } else if (t[i].text == "{") {
-            end = closingBracket(src, i);
-        } else {
-            end = statementEnd(src, i);
-        }
+        bool condition = t[i].text == "if" && i + 1 < t.size() && t[i + 1].text == "(";
+        size_t branch = condition ? closingBracket(src, i + 1) + 1 : i;
+        if (branch >= to)
+            return {};
+        size_t end = t[branch].text == "{" ? closingBracket(src, branch) : statementEnd(src, branch);
+        if (condition && end + 1 < to && t[end + 1].text == "else")
+            return {};  // an if with an else is no shape of a tail call here
         if (end >= to || t[end].text == "{")
             return {};
         out.emplace_back(i, end + 1);
