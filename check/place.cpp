@@ -1,6 +1,8 @@
 // What the rules use to read a source's tokens and to put notes and fix-its at them.
 #include "place.h"
 
+#include "builtins.h"
+
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
@@ -76,8 +78,9 @@ std::string sourceText(const Source& src, size_t from, size_t to)
 size_t openingBracket(const Source& src, size_t close)
 {
     const std::vector<Token>& t = src.tokens;
+    bool brace = close < t.size() && t[close].text == "}";
     for (size_t i = close; i-- > 0;) {
-        if (t[i].depth == t[close].depth && (t[i].text == "(" || t[i].text == "["))
+        if (t[i].depth == t[close].depth && (brace ? t[i].text == "{" : t[i].text == "(" || t[i].text == "["))
             return i;
     }
     return t.size();
@@ -196,7 +199,8 @@ bool coreProfile(const Source& src)
 {
     std::string profile;
     int version = glslVersion(src, &profile);
-    return version >= 150 && profile != "compatibility";
+    // OpenGL ES's GLSL, 1.00 and 3.00 es, has none of them either.
+    return (version >= 150 && profile != "compatibility") || version == 100 || profile == "es";
 }
 
 std::string assignedType(const Source& src, const Structure& mine, size_t k)
@@ -276,6 +280,131 @@ std::string valueFor(const Source& src, const Structure& mine, const std::string
     for (const Variable* v : same) {
         if ((meaning != 0 && meaningOf(v->name) == meaning) || same.size() == 1)
             return meaning == 'n' && wanted == "vec3" ? "normalize(" + v->name + ")" : v->name;
+    }
+    return "";
+}
+
+namespace {
+
+/* The kind of value that NAME says it holds: 'n' a normal, 'p' a position, 't' a texture
+   coordinate, 'c' a colour, 'l' a light's direction, 'd' how lit it is; ' ' when it says
+   none. */
+char kindOf(const std::string& name)
+{
+    if (name == "n" || name == "N" || nameHas(name, {"norm"}))
+        return 'n';
+    if (name == "p" || nameHas(name, {"pos", "vert", "eye"}))
+        return 'p';
+    if (nameHas(name, {"uv", "tex", "coord"}))
+        return 't';
+    if (name == "l" || name == "L" || nameHas(name, {"light", "lightdir", "tolight"}))
+        return nameHas(name, {"dir", "vec", "to"}) || name.size() == 1 ? 'l' : 'd';
+    if (nameHas(name, {"diff", "lambert", "intens", "bright", "shade", "facing", "lit"}))
+        return 'd';
+    if (name == "c" || nameHas(name, {"col", "tint", "base", "albedo", "frag"}))
+        return 'c';
+    return ' ';
+}
+
+/* The variables that hold a value at token K, the last declared first: parameters, consts,
+   locals and globals given one where they are declared, and in kolor.frag its varyings. */
+std::vector<const Variable*> valuesInScope(const Source& src, const Structure& mine, size_t k)
+{
+    std::vector<const Variable*> out;
+    const std::vector<Token>& t = src.tokens;
+    size_t statement = statementStart(src, std::min(k, t.size() - 1));
+    for (const Variable& v : mine.variables) {
+        bool holds = v.storage == Storage::Parameter || v.storage == Storage::Const ||
+                     ((v.storage == Storage::Local || v.storage == Storage::Global) && v.initialiser < t.size()) ||
+                     (!src.vertex && (v.storage == Storage::Varying || v.storage == Storage::In));
+        if (holds && !v.array && v.token < statement && variableAt(mine, v.name, k) == &v)
+            out.push_back(&v);
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+std::string exampleValue(const Source& src, const Structure& mine, const std::string& type,
+                         const std::string& target, size_t k)
+{
+    // The position kolory's matrices give, whatever the file has worked out.
+    if (target == "gl_Position" && type == "vec4" && src.vertex)
+        return "ftransform()";
+    std::vector<const Variable*> scope = valuesInScope(src, mine, k);
+    // Not the names the statement reads already: `mix(cool, ..., 0.5)` wants another.
+    const std::vector<Token>& t = src.tokens;
+    size_t from = statementStart(src, std::min(k, t.size() - 1)), to = statementEnd(src, std::min(k, t.size() - 1));
+    scope.erase(std::remove_if(scope.begin(), scope.end(),
+                               [&](const Variable* v) {
+                                   for (size_t i = from; i < to && i < t.size(); ++i) {
+                                       if (t[i].text == v->name)
+                                           return true;
+                                   }
+                                   return false;
+                               }),
+                scope.end());
+    char wanted = target == "gl_FragColor" || target == "gl_FrontColor" ? 'c' : kindOf(target);
+    // The variable of TYPE that fits: one whose name says what the target's does, else, for a
+    // target that says nothing or a colour, the last declared whose name says nothing else.
+    auto find = [&](const std::string& of, char kind) -> const Variable* {
+        const Variable* any = nullptr;
+        for (const Variable* v : scope) {
+            if (v->type != of || v->name == target)
+                continue;
+            char says = kindOf(v->name);
+            if (says == kind && kind != ' ')
+                return v;
+            if (says == ' ' || says == 'c' || says == 'd')
+                any = any ? any : v;
+        }
+        return wanted == ' ' || wanted == 'c' || wanted == 'd' ? any : nullptr;
+    };
+    const Variable* scale = wanted == 'c' ? find("float", 'd') : nullptr;
+    std::string times = scale ? " * " + scale->name : "";
+    if (type == "vec4" || type == "vec3") {
+        const Variable* same = find(type, wanted);
+        const Variable* three = type == "vec4" ? find("vec3", wanted) : nullptr;
+        const Variable* four = type == "vec3" ? find("vec4", wanted) : nullptr;
+        if (same && wanted == 'n' && type == "vec3")
+            return "normalize(" + same->name + ")";
+        if (same)
+            return same->name + times;
+        if (three)
+            return "vec4(" + three->name + times + ", 1.0)";
+        if (four)
+            return four->name + (wanted == 'c' ? ".rgb" : ".xyz") + times;
+    }
+    if (type == "float" && wanted == 'd') {
+        const Variable* normal = nullptr;
+        const Variable* light = nullptr;
+        for (const Variable* v : scope) {
+            if (v->type == "vec3" && kindOf(v->name) == 'n' && !normal)
+                normal = v;
+            else if (v->type == "vec3" && kindOf(v->name) == 'l' && !light)
+                light = v;
+        }
+        if (normal && light)
+            return "max(dot(" + (normal->name) + ", " + light->name + "), 0.0)";
+    }
+    if (const Variable* same = type == "vec2" || componentCount(type) == 1 ? find(type, wanted) : nullptr)
+        return same->name;
+    // A built-in's name says what it holds only for a value of its own type.
+    const BuiltinVariable* builtin = builtinVariable(target);
+    std::string given = valueFor(src, mine, type, builtin && builtin->type != type ? "" : target);
+    if (!given.empty())
+        return given;
+    static const char* const fallback[][3] = {
+        // stage (v, f or b for both), type, the value
+        {"b", "vec4", "gl_Color"}, {"b", "vec3", "gl_Color.rgb"}, {"f", "vec2", "gl_FragCoord.xy / 400.0"},
+        {"v", "vec2", "gl_Vertex.xy"}, {"b", "float", "1.0"}, {"b", "int", "4"}, {"f", "bool", "gl_Color.r > 0.5"},
+        {"v", "bool", "gl_Normal.z > 0.0"},
+        {"v", "mat3", "gl_NormalMatrix"}, {"v", "mat4", "gl_ModelViewMatrix"}, {"f", "mat3", "mat3(1.0)"},
+        {"f", "mat4", "mat4(1.0)"}, {"b", "mat2", "mat2(1.0)"}};
+    for (const auto& f : fallback) {
+        if (type == f[1] && (f[0][0] == 'b' || (f[0][0] == 'v') == src.vertex))
+            return f[2];
     }
     return "";
 }

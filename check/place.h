@@ -51,7 +51,7 @@ std::string swizzled(const Source& src, size_t from, size_t to, const std::strin
 /* ", 0.0, 1.0": what makes NEED components of HAVE, the last of a vec4 being its alpha. */
 std::string padding(int have, int need);
 
-/* Whether the profile of the #version hides the compatibility built-ins. */
+/* Whether the #version, its profile or OpenGL ES's GLSL, hides the compatibility built-ins. */
 bool coreProfile(const Source& src);
 
 /* The type of what the statement that holds token K assigns to, the left of its '=' before
@@ -66,6 +66,13 @@ char meaningOf(const std::string& name);
    by what TARGET's name says it holds ('gl_NormalMatrix * gl_Normal' for a normal in
    kolor.vert); empty when nothing says. */
 std::string valueFor(const Source& src, const Structure& mine, const std::string& type, const std::string& target);
+
+/* A value of TYPE to write at token K for TARGET, as an example: one made of the variables
+   that hold a value there and fit what TARGET's name says it holds ('vec4(c * diffuse, 1.0)'
+   for gl_FragColor), else what valueFor gives, else the stage's built-in state of that type
+   ('gl_Color'); empty for a type that has none. */
+std::string exampleValue(const Source& src, const Structure& mine, const std::string& type,
+                         const std::string& target, size_t k);
 
 /* The main that passes the colour and the position on unchanged, for a vertex or a fragment
    shader, on one line. */

@@ -1253,7 +1253,7 @@ std::string keywordMeant(const At& at, size_t c)
         return "";
     static const std::vector<std::string> starting = {
         "return", "else",    "while",   "for",     "discard",   "break",    "continue",
-        "struct", "void",    "uniform", "varying", "attribute", "const",    "invariant"};
+        "struct", "void",    "uniform", "varying", "attribute", "const",    "invariant", "if"};
     static const std::vector<std::string> values = {"true", "false"};
     // A statement starts after a block, an 'else', or the condition of an if or a loop.
     // The #version line before it ends no statement, but nothing of one stands on it either.
@@ -1266,6 +1266,8 @@ std::string keywordMeant(const At& at, size_t c)
                  (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for");
     }
     std::vector<std::string> near = nearestNames(typed, starts ? starting : values);
+    if (starts && typed == "fi")
+        near = {"if"};  // too short for a spelling's distance
     if (near.size() != 1)
         return "";
     // What may follow the keyword: `fog = 0.5;` is no 'for'.
@@ -1275,7 +1277,7 @@ std::string keywordMeant(const At& at, size_t c)
     const Token* next = c + 1 < t.size() ? &t[c + 1] : nullptr;
     const std::string after = next ? next->text : "";
     bool fits = !starts || meant == "else" ? after != "=" && after != "." && after != "["
-                : meant == "while" || meant == "for" ? after == "("
+                : meant == "while" || meant == "for" || meant == "if" ? after == "("
                 : meant == "discard" || meant == "break" || meant == "continue" ? after == ";"
                 : meant == "return" ? after == ";" || after == "(" || after == "-" || after == "!" ||
                                           (next && next->kind != TokenKind::Punctuation && next->kind != TokenKind::Other)
@@ -1535,6 +1537,26 @@ bool commaList(At& at)
     return true;
 }
 
+/* `x = 1.0;` with no 'x' declared anywhere: the statement that first gives it a value, at the
+   start of a statement or of a for's header, declares it with the type of that value. */
+void declareWhereAssigned(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    bool starts = statementStart(at.own, k) == k || (k >= 2 && t[k - 1].text == "(" && t[k - 2].text == "for");
+    if (!starts || k + 2 >= t.size() || t[k + 1].text != "=" || anyVariable(at.mine, t[k].text) != nullptr)
+        return;
+    size_t end = expressionEnd(at.own, k + 2);
+    std::string type = typeOf(at.own, at.mine, k + 2, end);
+    if (type.empty() || type == "void")
+        return;
+    std::string declaration = type + " " + sourceText(at.own, k, end);
+    if (declaration.size() == type.size() + 1)
+        return;
+    noteHere(at.d, say(Say::DeclareWhereGiven, {t[k].text, declaration + (end < t.size() && t[end].text == ";" ? ";" : "")}),
+             inserting(t[k].line, t[k].column, type + " "));
+}
+
 bool undeclared(At& at)
 {
     const std::string name = quotedName(at.d.message);
@@ -1639,16 +1661,10 @@ bool undeclared(At& at)
                                    }),
                     meant.end());
     }
-    bool first = std::none_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at.k),
-                              [&](const Token& x) { return x.text == name; });
-    std::string type = givenWhole && first && end < t.size() ? typeOf(at.own, at.mine, at.k + 2, end) : "";
-    if (meant.empty() && !type.empty() && enclosingFunction(at.mine, at.k) && sourceText(at.own, at.k, end + 1) != "") {
-        std::string line = type + " " + sourceText(at.own, at.k, end + 1);
-        noteHere(at.d, say(Say::DeclareWhereGiven, {name, line}), inserting(t[at.k].line, t[at.k].column, type + " "));
+    if (meant.empty()) {
+        declareWhereAssigned(at);
         return true;
     }
-    if (meant.empty())
-        return true;
     // `vec3 colou = ...;` and 'colour' used below: the declaration is what was misspelt, when
     // the name it declares is used nowhere else and the name undeclared three times or more.
     const Variable* declared = meant.size() == 1 ? variableAt(at.mine, meant[0], at.k) : nullptr;
@@ -2319,9 +2335,21 @@ std::string meantType(const At& at, const std::string& typed, const std::vector<
         initialised = typeOf(at.own, at.mine, k + 2, expressionEnd(at.own, k + 2));
     bool vector = vectorLike(typed);
     bool floating = typed.compare(0, 2, "fl") == 0 || typed.compare(0, 2, "Fl") == 0;
-    if (!initialised.empty() && isFloatType(initialised) && initialised.compare(0, 3, "mat") != 0 &&
-        (vector || floating || std::find(near.begin(), near.end(), initialised) != near.end()))
+    bool matrix = typed.compare(0, 3, "mat") == 0 || typed.compare(0, 3, "Mat") == 0;
+    if (!initialised.empty() && isFloatType(initialised) && (initialised.compare(0, 3, "mat") != 0 || matrix) &&
+        (vector || floating || matrix || std::find(near.begin(), near.end(), initialised) != near.end()))
         return initialised;
+    // `boolean`, `integer`, `Float`: a type's name and more, or in other letters.
+    std::string lower;
+    for (char c : typed)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string prefix;
+    for (const std::string& type : types) {
+        if (lower.compare(0, type.size(), type) == 0 && type.size() > prefix.size() && type != "void")
+            prefix = type;
+    }
+    if (!prefix.empty() && !vector && (initialised.empty() || initialised == prefix))
+        return prefix;
     if (vector) {
         char last = typed.back();
         if (last >= '2' && last <= '4')
@@ -2383,6 +2411,122 @@ bool nonSquareMatrix(At& at)
     return true;
 }
 
+/* The type that a declaration in another language's words (`var k = 0.5;`, `let c = ...`,
+   `function shade(...)`) stands for: its initialiser's, or what its function returns; empty
+   when TYPED is no such word or the type is not known. */
+std::string foreignDeclaration(const At& at, const std::string& typed)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;  // the declared name
+    static const char* const variables[] = {"var", "let", "auto", "val", "dim"};
+    static const char* const functions[] = {"function", "func", "fn", "def", "fun", "sub"};
+    for (const char* word : variables) {
+        if (typed == word && k + 2 < t.size() && t[k + 1].text == "=")
+            return typeOf(at.own, at.mine, k + 2, expressionEnd(at.own, k + 2));
+    }
+    for (const char* word : functions) {
+        if (typed != word || k + 1 >= t.size() || t[k + 1].text != "(")
+            continue;
+        size_t body = closingBracket(at.own, k + 1) + 1;
+        if (body >= t.size() || t[body].text != "{")
+            return "";
+        // The type of the first value returned, void when none is.
+        size_t end = closingBracket(at.own, body);
+        for (size_t i = body; i < end && end < t.size(); ++i) {
+            if (t[i].text != "return" || i + 1 >= t.size() || t[i + 1].text == ";")
+                continue;
+            std::string type = typeOf(at.own, at.mine, i + 1, expressionEnd(at.own, i + 1));
+            // The reading of the file has no function there: a parameter returned has the type
+            // its header gives it.
+            for (size_t p = k + 2; type.empty() && p < body; ++p)
+                type = t[p].text == t[i + 1].text && isTypeName(t[p - 1].text) ? t[p - 1].text : type;
+            return type;
+        }
+        return "void";
+    }
+    return "";
+}
+
+bool misspeltType(At& at);
+
+/* `flaot k = 0.5;` above main, `const itn n = 3;`: there the driver stops at the word itself,
+   not at the name after it. */
+bool misspeltTypeAbove(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    bool qualifier = k > 0 && (t[k - 1].text == "uniform" || t[k - 1].text == "varying" ||
+                               t[k - 1].text == "attribute" || t[k - 1].text == "const");
+    if (t[k].kind != TokenKind::Identifier || t[k].depth != 0 || k + 1 >= t.size() ||
+        t[k + 1].kind != TokenKind::Identifier || isTypeName(t[k + 1].text) ||
+        !(statementStart(at.own, k) == k || qualifier))
+        return false;
+    At name{at.d, at.own, at.other, at.mine, at.theirs, k + 1};
+    return misspeltType(name);
+}
+
+/* `constant float k = 0.5;`, `Uniform vec3 l;`: a qualifier misspelt before a type. */
+bool misspeltQualifier(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (t[k].kind != TokenKind::Identifier || t[k].depth != 0 || k + 1 >= t.size() || !isTypeName(t[k + 1].text) ||
+        statementStart(at.own, k) != k || isTypeName(t[k].text))
+        return false;
+    static const std::vector<std::string> qualifiers = {"const", "uniform", "varying", "attribute"};
+    std::vector<std::string> meant = nearestNames(t[k].text, qualifiers);
+    std::string lower;
+    for (char c : t[k].text)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& q : qualifiers) {
+        if (lower.compare(0, q.size(), q) == 0)
+            meant = {q};
+    }
+    if (meant.size() != 1)
+        return false;
+    at.d.message = say(Say::UnknownWord, {t[k].text});
+    noteHere(at.d, say(Say::MeantKeyword, {meant[0]}), replacing(at.own, k, k + 1, meant[0]));
+    return true;
+}
+
+/* `uniform k;`: a declaration whose type is left out, which the driver takes for the name of
+   a block. Its type by how the file uses it: the components it is read with, else a float. */
+bool typeLeftOut(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (k < 2 || t[k].text != ";" || t[k - 1].kind != TokenKind::Identifier ||
+        !(t[k - 2].text == "uniform" || t[k - 2].text == "varying" || t[k - 2].text == "attribute"))
+        return false;
+    const std::string& name = t[k - 1].text;
+    // A colour's letters make a vec4, a position's or a normal's a vec3, a coordinate's a vec2,
+    // unless they read further.
+    int used = 0;
+    int least = 0;
+    for (size_t p = k; p + 2 < t.size(); ++p) {
+        if (t[p].text != name || t[p + 1].text != ".")
+            continue;
+        for (char c : t[p + 2].text) {
+            for (const auto& set : {std::make_pair("rgba", 4), std::make_pair("xyzw", 3), std::make_pair("stpq", 2)}) {
+                size_t n = std::string(set.first).find(c);
+                if (n == std::string::npos)
+                    continue;
+                used = std::max(used, static_cast<int>(n) + 1);
+                least = std::max(least, set.second);
+            }
+        }
+    }
+    std::string type = used == 0 ? "float" : "vec" + std::to_string(std::max(used, least));
+    const Variable* there = anyVariable(at.theirs, name);
+    if (there && !there->type.empty())
+        type = there->type;
+    moveTo(at.d, t[k - 1]);
+    at.d.message = say(Say::TypeLeftOut, {t[k - 2].text});
+    noteHere(at.d, say(Say::TypeLeftOutNote, {t[k - 2].text + " " + type + " " + name + ";"}),
+             inserting(t[k - 1].line, t[k - 1].column, type + " "));
+    return true;
+}
+
 bool misspeltType(At& at)
 {
     const std::vector<Token>& t = at.t();
@@ -2394,6 +2538,8 @@ bool misspeltType(At& at)
         noteHere(at.d, say(Say::LaterKeyword, {t[k].text, ", or write 'int'"}), versionFix(at.own, "130"));
         return true;
     }
+    if (misspeltTypeAbove(at))
+        return true;
     if (k == 0 || t[k].kind != TokenKind::Identifier || t[k - 1].kind != TokenKind::Identifier)
         return false;
     const std::string& typed = t[k - 1].text;
@@ -2426,10 +2572,11 @@ bool misspeltType(At& at)
         if (typed == keyword)
             return false;
     }
-    // A qualifier may stand before it: `uniform Vec3 light;`.
+    // A qualifier may stand before it: `uniform Vec3 light;`; a for's header too.
     size_t start = statementStart(at.own, k - 1);
-    bool qualified = start + 1 == k - 1 && (t[start].text == "uniform" || t[start].text == "varying" ||
-                                            t[start].text == "attribute" || t[start].text == "const");
+    bool qualified = (start + 1 == k - 1 && (t[start].text == "uniform" || t[start].text == "varying" ||
+                                             t[start].text == "attribute" || t[start].text == "const")) ||
+                     (k >= 3 && t[k - 2].text == "(" && t[k - 3].text == "for");
     if (isTypeName(typed) || variableAt(at.mine, typed, k) || functionNamed(at.mine, typed) ||
         isBuiltin(typed) || (start != k - 1 && !qualified))
         return false;
@@ -2441,7 +2588,10 @@ bool misspeltType(At& at)
     moveTo(at.d, t[k - 1]);
     at.d.message = say(Say::UnknownTypeName, {typed});
     std::string meant = meantType(at, typed, types);
-    if (!meant.empty())
+    std::string foreign = foreignDeclaration(at, typed);
+    if (!foreign.empty())
+        noteHere(at.d, say(Say::ForeignDeclaration, {typed, foreign}), replacing(at.own, k - 1, k, foreign));
+    else if (!meant.empty())
         noteHere(at.d, say(Say::MeantType, {meant}), replacing(at.own, k - 1, k, meant));
     else if (vectorLike(typed))
         noteHere(at.d, say(Say::VectorTypes));
@@ -2603,7 +2753,10 @@ bool functionInsideFunction(At& at)
         }
         fix.push_back(Fix{t[outer->token - 1].line, 1, 1, moved});
     }
-    noteHere(at.d, say(Say::MoveFunctionUp, {t[name].text, outer->name}), fix);
+    std::string lines = !alone      ? ""
+                        : first == last ? ", line " + std::to_string(first) + ","
+                                        : ", lines " + std::to_string(first) + " to " + std::to_string(last) + ",";
+    noteHere(at.d, say(Say::MoveFunctionUp, {t[name].text, outer->name, lines}), fix);
     return true;
 }
 
@@ -2773,6 +2926,132 @@ bool dottedVersion(At& at)
     return false;
 }
 
+/* `#version 110 core`: a profile, which only 1.50 and later have; `#version 100 es`, which
+   OpenGL ES writes without its 'es'. */
+bool versionText(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t v = 0; v + 1 < t.size(); ++v) {
+        if (t[v].text != "#version" || t[v + 1].kind != TokenKind::Number || t[v].line != at.d.line)
+            continue;
+        size_t end = v + 2;
+        if (end >= t.size() || t[end].line != t[v].line)
+            return false;
+        moveTo(at.d, t[end]);
+        std::string number = t[v + 1].text;
+        bool es = number == "100";
+        std::string written = es ? "#version 110" : "#version " + number;
+        int n = std::atoi(number.c_str());
+        std::string dotted = std::to_string(n / 100) + "." + std::to_string(n % 100 / 10) + std::to_string(n % 10);
+        noteHere(at.d, say(es ? Say::EsVersionHere : Say::NoProfile, {dotted, written}),
+                 replacing(at.own, v, end + 1, written));
+        return true;
+    }
+    return false;
+}
+
+/* `#pragam`, `#endfi`, `#version` with no number: a directive's word misspelt, or its number
+   left out. */
+bool misspeltDirective(At& at)
+{
+    if (at.d.line < 1 || at.d.line > static_cast<int>(at.own.lines.size()))
+        return false;
+    const std::string& line = at.own.lines[static_cast<size_t>(at.d.line) - 1];
+    size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#')
+        return false;
+    size_t word = line.find_first_not_of(" \t", hash + 1), end = word;
+    while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end])))
+        ++end;
+    if (word == std::string::npos || end == word)
+        return false;
+    std::string typed = line.substr(word, end - word);
+    at.d.column = static_cast<int>(hash) + 1;
+    if (typed == "version" && line.find_first_not_of(" \t", end) == std::string::npos) {
+        noteHere(at.d, say(Say::VersionIsANumber, {"110"}), {Fix{at.d.line, static_cast<int>(end) + 1, static_cast<int>(end) + 1, " 110"}});
+        return true;
+    }
+    static const std::vector<std::string> directives = {"define", "undef", "if", "ifdef", "ifndef", "else", "elif",
+                                                        "endif", "error", "pragma", "extension", "version", "line"};
+    std::vector<std::string> meant = nearestNames(typed, directives);
+    if (meant.size() != 1)
+        return false;
+    noteHere(at.d, say(Say::MeantKeyword, {"#" + meant[0]}),
+             {Fix{at.d.line, static_cast<int>(word) + 1, static_cast<int>(end) + 1, meant[0]}});
+    return true;
+}
+
+/* A second #version below the first: a file has one. */
+bool versionTwice(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t first = t.size();
+    for (size_t v = 0; v < t.size(); ++v) {
+        if (t[v].text != "#version")
+            continue;
+        if (first == t.size()) {
+            first = v;
+            continue;
+        }
+        if (t[v].line != at.d.line)
+            continue;
+        size_t end = v + 1;
+        while (end < t.size() && t[end].line == t[v].line)
+            ++end;
+        moveTo(at.d, t[v]);
+        noteHere(at.d, say(Say::VersionTwice, {std::to_string(t[first].line)}), replacing(at.own, v, end, ""));
+        return true;
+    }
+    return false;
+}
+
+bool definedName(const std::string& line, size_t& nameAt, size_t& nameEnd);
+
+/* `#elif` with no condition: the branch for all the other cases is '#else'. */
+bool elifAlone(At& at)
+{
+    if (at.d.line < 1 || at.d.line > static_cast<int>(at.own.lines.size()))
+        return false;
+    const std::string& line = at.own.lines[static_cast<size_t>(at.d.line) - 1];
+    size_t elif = line.find("elif");
+    if (elif == std::string::npos)
+        return false;
+    at.d.column = static_cast<int>(line.find('#')) + 1;
+    noteHere(at.d, say(Say::ElifAlone), {Fix{at.d.line, static_cast<int>(elif) + 1, static_cast<int>(elif) + 5, "else"}});
+    return true;
+}
+
+/* `#define K = 0.5`: a macro's value written after '=', which comes with it wherever it
+   stands. */
+bool macroWithEquals(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    if (t[at.k].kind != TokenKind::Identifier && !(at.k > 0 && t[at.k - 1].kind == TokenKind::Identifier))
+        return false;
+    for (size_t n = 0; n < at.own.lines.size(); ++n) {
+        const std::string& line = at.own.lines[n];
+        size_t nameAt = 0, nameEnd = 0;
+        if (!definedName(line, nameAt, nameEnd))
+            continue;
+        size_t equals = line.find_first_not_of(" \t", nameEnd);
+        if (equals == std::string::npos || line[equals] != '=' || (equals + 1 < line.size() && line[equals + 1] == '='))
+            continue;
+        std::string name = line.substr(nameAt, nameEnd - nameAt);
+        if (t[at.k].text != name && !(at.k > 0 && t[at.k - 1].text == name))
+            continue;
+        const Token use = t[at.k].text == name ? t[at.k] : t[at.k - 1];
+        size_t value = line.find_first_not_of(" \t", equals + 1);
+        std::string written = line.substr(0, nameEnd) + " " + (value == std::string::npos ? "" : line.substr(value));
+        at.d.line = static_cast<int>(n) + 1;
+        at.d.column = static_cast<int>(equals) + 1;
+        noteHere(at.d, say(Say::MacroWithEquals, {name, written}),
+                 {Fix{at.d.line, 1, static_cast<int>(line.size()) + 1, written}});
+        noteAt(at.d, at.own, use, say(Say::MacroUsedHere, {name}));
+        return true;
+    }
+    return false;
+}
+
 bool include(At& at)
 {
     if (at.d.line < 1 || at.d.line > static_cast<int>(at.own.lines.size()))
@@ -2914,6 +3193,20 @@ bool macroArguments(At& at)
             continue;
         at.d.notes.push_back(Note{&at.own, static_cast<int>(n) + 1, static_cast<int>(at2) + 1,
                                   say(Say::MacroArguments, {name, count + (count == "1" ? " argument" : " arguments")}), {}});
+        // Given more than it takes: the first ones, which it was written for.
+        const std::vector<Token>& t = at.t();
+        size_t takes = static_cast<size_t>(std::atoi(count.c_str()));
+        std::vector<std::string> given = at.k + 1 < t.size() && t[at.k].text == name && t[at.k + 1].text == "("
+                                             ? callArguments(at.own, at.k + 1, false)
+                                             : std::vector<std::string>{};
+        if (takes > 0 && given.size() > takes) {
+            std::string call = name + "(";
+            for (size_t a = 0; a < takes; ++a)
+                call += (a > 0 ? ", " : "") + given[a];
+            call += ")";
+            noteHere(at.d, say(Say::MacroCallFirst, {call, count + (count == "1" ? " argument" : " arguments")}),
+                     replacing(at.own, at.k, closingBracket(at.own, at.k + 1) + 1, call));
+        }
         return true;
     }
     return false;
@@ -2960,15 +3253,21 @@ bool findPlaceholder(const Source& src, int line, int& column, int& end, std::st
         size_t j = i;
         bool dots = t[i].text == ".";
         bool ellipsis = t[i].text == "\xE2";
+        bool asks = t[i].text == "?";
         while (j + 1 < t.size() && t[j + 1].line == line && t[j + 1].column == t[j].column + static_cast<int>(t[j].text.size()) &&
-               ((dots && t[j + 1].text == ".") || (ellipsis && t[j + 1].kind == TokenKind::Other)))
+               ((dots && t[j + 1].text == ".") || (ellipsis && t[j + 1].kind == TokenKind::Other) ||
+                (asks && t[j + 1].text == "?")))
             ++j;
+        // `???`, or one '?' where a value stands alone.
+        auto ends = [&](size_t n) { return n < t.size() && (t[n].text == ";" || t[n].text == "," || t[n].text == ")"); };
+        asks = asks && (j > i || (i > 0 && ends(j + 1) && (t[i - 1].text == "=" || t[i - 1].text == "(" ||
+                                                            t[i - 1].text == "," || t[i - 1].text == "return")));
         bool angle = t[i].text == "<" && i + 2 < t.size() && t[i + 1].kind == TokenKind::Identifier &&
                      t[i + 2].text == ">" && i > 0 && (t[i - 1].text == "=" || t[i - 1].text == "(" ||
                                                       t[i - 1].text == "," || t[i - 1].text == "return");
         if (angle)
             j = i + 2;
-        if ((dots && j > i) || (ellipsis && j >= i + 2) || angle) {
+        if ((dots && j > i) || (ellipsis && j >= i + 2) || angle || asks) {
             column = t[i].column;
             end = t[j].column + static_cast<int>(t[j].text.size());
             written = src.lines[static_cast<size_t>(line) - 1].substr(static_cast<size_t>(column) - 1,
@@ -2999,6 +3298,129 @@ bool findPlaceholder(const Source& src, int line, int& column, int& end, std::st
     return false;
 }
 
+/* "a vec3", "an int". */
+std::string article(const std::string& type)
+{
+    return (!type.empty() && std::string("aeiou").find(type[0]) != std::string::npos ? "an " : "a ") + type;
+}
+
+/* The type of the value that the slot after token BEFORE (and before AFTER) is to hold: what
+   it is given to, returned from, worked with or passed to; TARGET is what it is given to. */
+std::string slotType(const At& at, size_t before, size_t after, std::string& target)
+{
+    const Source& s = at.own;
+    const std::vector<Token>& t = s.tokens;
+    if (before >= t.size())
+        return "";
+    const std::string& p = t[before].text;
+    if ((p == "=" || p == "+=" || p == "-=" || p == "*=" || p == "/=") && before > 0) {
+        size_t left = operandBefore(s, before);
+        target = t[left].text;
+        return before >= 2 && left + 1 == before && isTypeName(t[before - 2].text) ? t[before - 2].text
+                                                                                  : typeOf(s, at.mine, left, before);
+    }
+    if (p == "return") {
+        const Function* f = enclosingFunction(at.mine, before);
+        target = f ? f->name : "";
+        return f ? f->returnType : "";
+    }
+    if ((p == "*" || p == "/" || p == "+" || p == "-") && before > 0) {
+        // A float times the value: the value is what the statement assigns, else a float.
+        std::string other = typeOf(s, at.mine, operandBefore(s, before), before);
+        std::string assigned = assignedType(s, at.mine, before);
+        size_t from = statementStart(s, before);
+        for (size_t i = from; i < before && target.empty(); ++i)
+            target = t[i].text == "=" && t[i].depth == t[before].depth ? t[operandBefore(s, i)].text : "";
+        return other == "float" && !assigned.empty() ? assigned : other;
+    }
+    static const char* const comparing[] = {"<", ">", "<=", ">=", "==", "!="};
+    for (const char* c : comparing) {
+        if (p == c && before > 0)
+            return typeOf(s, at.mine, operandBefore(s, before), before);
+    }
+    if (p == "(" && before > 0 && (t[before - 1].text == "if" || t[before - 1].text == "while"))
+        return "bool";
+    if (p != "(" && p != ",")
+        return "";
+    // An argument: of a constructor, the components that the others leave to it; of a
+    // function, the type of its parameter there, which a built-in's others share.
+    size_t open = before;
+    while (p == "," && open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[before].depth))
+        --open;
+    if (open == 0)
+        return "";
+    size_t close = closingBracket(s, open);
+    const std::string& called = t[open - 1].text;
+    std::vector<std::pair<size_t, size_t>> arguments;
+    size_t slot = 0;
+    for (size_t a = open + 1, i = open + 1; i <= close && close < t.size(); ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        if (a <= before + 1 && i >= after)
+            slot = arguments.size();
+        arguments.emplace_back(a, i);
+        a = i + 1;
+    }
+    if (called.compare(0, 3, "vec") == 0) {
+        int need = componentCount(called);
+        for (size_t n = 0; n < arguments.size(); ++n) {
+            int has = n == slot ? 0 : componentCount(typeOf(s, at.mine, arguments[n].first, arguments[n].second));
+            if (n != slot && has == 0)
+                return "";
+            need -= has;
+        }
+        target = assignedType(s, at.mine, open) == "vec4" ? t[statementStart(s, open)].text : "";
+        return need == 1 ? "float" : need >= 2 && need <= 4 ? "vec" + std::to_string(need) : "";
+    }
+    if (const Function* f = functionNamed(at.mine, called))
+        return slot < f->parameters.size() ? f->parameters[slot] : "";
+    if (!isBuiltin(called) || builtinVariable(called))
+        return "";
+    std::string shared;
+    for (size_t n = 0; n < arguments.size(); ++n) {
+        std::string type = n == slot ? "" : typeOf(s, at.mine, arguments[n].first, arguments[n].second);
+        if (componentCount(type) > componentCount(shared))
+            shared = type;
+    }
+    return shared;
+}
+
+/* `float k = ;`, and `return;` in a function that returns a value: the value left out. */
+bool valueLeftOut(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (has(at.d.message, "with no value")) {
+        size_t r = tokenAt(at.own, at.d.line, 1);
+        while (r < t.size() && t[r].line == at.d.line && t[r].text != "return")
+            ++r;
+        const Function* f = r < t.size() && t[r].text == "return" ? enclosingFunction(at.mine, r) : nullptr;
+        if (f == nullptr)
+            return false;
+        std::string value = exampleValue(at.own, at.mine, f->returnType, f->name, r);
+        if (value.empty())
+            return false;
+        moveTo(at.d, t[r]);
+        noteHere(at.d, say(Say::ReturnLeftOut, {f->name, article(f->returnType), value}),
+                 inserting(t[r].line, t[r].column + 6, " " + value));
+        return true;
+    }
+    if (k == 0 || k >= t.size() || !(t[k].text == ";" || t[k].text == "," || t[k].text == ")"))
+        return false;
+    std::string target;
+    std::string type = slotType(at, k - 1, k, target);
+    std::string value = exampleValue(at.own, at.mine, type, target, k);
+    const std::string& p = t[k - 1].text;
+    if (value.empty() || !(p == "=" || p == "+=" || p == "-=" || p == "*=" || p == "/=" || p == "return"))
+        return false;
+    moveTo(at.d, t[k]);
+    const std::string& text = at.own.lines[static_cast<size_t>(t[k].line) - 1];
+    bool spaced = t[k].column >= 2 && text[static_cast<size_t>(t[k].column) - 2] == ' ';
+    noteHere(at.d, say(Say::ValueLeftOut, {p, article(type), value}),
+             inserting(t[k].line, t[k].column, (spaced ? "" : " ") + value + (spaced ? " " : "")));
+    return true;
+}
+
 bool placeholder(At& at)
 {
     const Source& s = at.own;
@@ -3009,7 +3431,7 @@ bool placeholder(At& at)
     if (!findPlaceholder(s, line, column, end, written)) {
         --line;
         if (!findPlaceholder(s, line, column, end, written))
-            return false;
+            return valueLeftOut(at);
     }
     size_t after = tokenAt(s, line, column);
     while (after < t.size() && t[after].line == line && t[after].column < end)
@@ -3017,40 +3439,15 @@ bool placeholder(At& at)
     size_t before = tokenAt(s, line, column);
     before = before > 0 ? before - 1 : t.size();
     // What the value is to be: the type of what it is given to, returned from, or worked with.
-    std::string type, target;
-    if (before < t.size()) {
+    std::string target;
+    std::string type = slotType(at, before, after, target);
+    if (before < t.size() && type.empty()) {
         const std::string& p = t[before].text;
-        if ((p == "=" || p == "+=" || p == "-=" || p == "*=" || p == "/=") && before > 0) {
-            size_t left = operandBefore(s, before);
-            target = t[left].text;
-            type = before >= 2 && left + 1 == before && isTypeName(t[before - 2].text)
-                       ? t[before - 2].text
-                       : typeOf(s, at.mine, left, before);
-        } else if (p == "return") {
-            const Function* f = enclosingFunction(at.mine, before);
-            type = f ? f->returnType : "";
-        } else if ((p == "*" || p == "/" || p == "+" || p == "-") && before > 0) {
-            type = typeOf(s, at.mine, operandBefore(s, before), before);
-        } else if (p == "(" || p == ",") {
-            // An argument of a constructor: the components that the others leave to it.
-            size_t open = before;
-            while (p == "," && open > 0 && !(t[open].text == "(" && t[open].depth + 1 == t[before].depth))
-                --open;
-            size_t close = closingBracket(s, open);
-            int need = open > 0 ? componentCount(t[open - 1].text) : 0;
-            size_t a = open + 1;
-            for (size_t i = open + 1; need > 0 && i <= close && close < t.size(); ++i) {
-                if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
-                    continue;
-                int n = a <= before + 1 && i >= after ? 0 : componentCount(typeOf(s, at.mine, a, i));
-                need = a <= before + 1 && i >= after ? need : n == 0 ? 0 : need - n;
-                a = i + 1;
-            }
-            if (open > 0 && t[open - 1].text.compare(0, 3, "vec") == 0 && need >= 1)
-                type = need == 1 ? "float" : "vec" + std::to_string(need);
-        } else if (p != ";" && p != "{" && p != "}") {
+        bool slot = p == "=" || p == "return" || p == "(" || p == "," || p == "*" || p == "/" || p == "+" ||
+                    p == "-" || p == "+=" || p == "-=" || p == "*=" || p == "/=" || p == "<" || p == ">" ||
+                    p == "<=" || p == ">=" || p == "==" || p == "!=";
+        if (!slot && p != ";" && p != "{" && p != "}")
             return false;
-        }
     }
     at.d.line = line;
     at.d.column = column;
@@ -3062,14 +3459,13 @@ bool placeholder(At& at)
         noteHere(at.d, say(Say::PlaceholderStatement, {written}), {removal});
         return true;
     }
-    std::string value = valueFor(s, at.mine, type, target);
-    std::string what = type.empty() ? "the value it stands for"
-                       : value.empty() ? "the " + type + " value it stands for"
-                                       : "a " + type + " value, such as '" + value + "'";
+    std::string value = exampleValue(s, at.mine, type, target, after < t.size() ? after : before);
     std::vector<Fix> fix;
     if (!value.empty())
         fix.push_back(Fix{line, column, end, value});
-    noteHere(at.d, say(Say::Placeholder, {written, what}), fix);
+    noteHere(at.d, value.empty() ? say(Say::PlaceholderUnknown, {written})
+                                 : say(Say::Placeholder, {written, article(type), value}),
+             fix);
     return true;
 }
 
@@ -3101,6 +3497,120 @@ bool byteOrderMark(At& at)
     return true;
 }
 
+/* The statements at the level of token FROM up to TO, each [first, past its end): an if with
+   its branch, a block whole. */
+std::vector<std::pair<size_t, size_t>> statementsOf(const Source& src, size_t from, size_t to)
+{
+    const std::vector<Token>& t = src.tokens;
+    std::vector<std::pair<size_t, size_t>> out;
+    for (size_t i = from; i < to && i < t.size();) {
+        bool condition = t[i].text == "if" && i + 1 < t.size() && t[i + 1].text == "(";
+        size_t branch = condition ? closingBracket(src, i + 1) + 1 : i;
+        if (branch >= to)
+            return {};
+        size_t end = t[branch].text == "{" ? closingBracket(src, branch) : statementEnd(src, branch);
+        if (condition && end + 1 < to && t[end + 1].text == "else")
+            return {};  // an if with an else is no shape of a tail call here
+        if (end >= to || t[end].text == "{")
+            return {};
+        out.emplace_back(i, end + 1);
+        i = end + 1;
+    }
+    return out;
+}
+
+/* `return f(x * 0.5, n - 1);` after `if (n == 0) return x;`, or `if (n > 0) { ...; f(n - 1); }`
+   in a void f: a function that calls itself last, which a loop over its own parameters does
+   the same as. The loop that its body becomes, on one line; empty for any other shape. */
+std::string loopForTailCall(const At& at, size_t def)
+{
+    const std::vector<Token>& t = at.t();
+    const Source& s = at.own;
+    const std::string& name = t[def].text;
+    size_t header = def + 1, body = closingBracket(s, header) + 1;
+    if (body >= t.size() || t[body].text != "{" || def == 0)
+        return "";
+    size_t bodyEnd = closingBracket(s, body);
+    std::vector<std::string> parameters;
+    for (size_t i = header + 1; i < body - 1; ++i) {
+        if (t[i].kind == TokenKind::Identifier && (t[i + 1].text == "," || t[i + 1].text == ")"))
+            parameters.push_back(t[i].text);
+    }
+    // The statements of the branch that holds the call, and the call's arguments as written.
+    auto inner = [&](size_t from, size_t to) {
+        return t[from].text == "{" ? statementsOf(s, from + 1, to - 1) : std::vector<std::pair<size_t, size_t>>{{from, to}};
+    };
+    auto callAt = [&](size_t from, size_t to, bool returned) -> std::vector<std::string> {
+        size_t c = returned ? from + 1 : from;
+        if (returned && t[from].text != "return")
+            return {};
+        if (c + 1 >= to || t[c].text != name || t[c + 1].text != "(" || closingBracket(s, c + 1) + 2 != to)
+            return {};
+        std::vector<std::string> given = callArguments(s, c + 1, false);
+        return given.size() == parameters.size() ? given : std::vector<std::string>{};
+    };
+    // Each parameter given its new value in turn, none read after it is given one.
+    auto updates = [&](const std::vector<std::string>& given) {
+        std::string out;
+        std::vector<std::string> changed;
+        for (size_t p = 0; p < parameters.size(); ++p) {
+            if (given[p] == parameters[p])
+                continue;
+            for (const std::string& c : changed) {
+                for (size_t i = 0; i + c.size() <= given[p].size(); ++i) {
+                    bool edge = (i == 0 || !std::isalnum(static_cast<unsigned char>(given[p][i - 1]))) &&
+                                (i + c.size() == given[p].size() || !std::isalnum(static_cast<unsigned char>(given[p][i + c.size()])));
+                    if (edge && given[p].compare(i, c.size(), c) == 0)
+                        return std::string();
+                }
+            }
+            changed.push_back(parameters[p]);
+            out += parameters[p] + " = " + given[p] + "; ";
+        }
+        return out;
+    };
+    std::vector<std::pair<size_t, size_t>> top = statementsOf(s, body + 1, bodyEnd);
+    auto condition = [&](size_t ifToken) { return sourceText(s, ifToken + 2, closingBracket(s, ifToken + 1)); };
+    auto branchOf = [&](size_t ifToken, size_t end) { return inner(closingBracket(s, ifToken + 1) + 1, end); };
+    bool returns = t[def - 1].text != "void";
+    if (returns && top.size() == 2 && t[top[0].first].text == "if") {
+        std::vector<std::pair<size_t, size_t>> branch = branchOf(top[0].first, top[0].second);
+        if (branch.size() != 1)
+            return "";
+        std::string cond = condition(top[0].first);
+        std::vector<std::string> last = callAt(top[1].first, top[1].second, true);
+        std::vector<std::string> early = callAt(branch[0].first, branch[0].second, true);
+        // The base case in the if, the call after it; or the call in the if, the base after it.
+        std::pair<size_t, size_t> base = last.empty() ? top[1] : branch[0];
+        std::vector<std::string> given = last.empty() ? early : last;
+        std::string value = t[base.first].text == "return" ? sourceText(s, base.first, base.second) : "";
+        std::string steps = given.empty() ? "" : updates(given);
+        if (cond.empty() || value.empty() || steps.empty())
+            return "";
+        std::string loop = last.empty() ? cond : "!(" + cond + ")";
+        return "while (" + loop + ") { " + steps + "} " + value;
+    }
+    if (!returns && top.size() == 1 && t[top[0].first].text == "if") {
+        std::vector<std::pair<size_t, size_t>> branch = branchOf(top[0].first, top[0].second);
+        std::string cond = condition(top[0].first);
+        if (branch.empty() || cond.empty())
+            return "";
+        std::vector<std::string> given = callAt(branch.back().first, branch.back().second, false);
+        std::string steps = given.empty() ? "" : updates(given);
+        std::string work;
+        for (size_t b = 0; b + 1 < branch.size(); ++b) {
+            std::string statement = sourceText(s, branch[b].first, branch[b].second);
+            if (statement.empty())
+                return "";
+            work += statement + " ";
+        }
+        if (steps.empty())
+            return "";
+        return "while (" + cond + ") { " + work + steps + "}";
+    }
+    return "";
+}
+
 bool recursion(At& at)
 {
     if (at.d.line != 0)
@@ -3119,7 +3629,8 @@ bool recursion(At& at)
         if (t[i].text == name && t[i + 1].text == "(") {
             // The call is what has to go: the caret stands on it.
             moveTo(at.d, t[i]);
-            noteAt(at.d, at.own, t[i], say(Say::CallsItself, {name}));
+            std::string loop = loopForTailCall(at, def);
+            noteAt(at.d, at.own, t[i], loop.empty() ? say(Say::CallsItself, {name}) : say(Say::LoopForRecursion, {name, loop}));
             break;
         }
     }
@@ -3139,6 +3650,14 @@ bool endOfFile(At& at)
     if (nonAsciiName(at))
         return true;
     size_t open = bracketLeftOpen(at.own, t.size());
+    if (open >= t.size() && has(at.d.message, "';'")) {
+        // The last statement of the file without its ';'.
+        const Token& last = t.back();
+        at.d.line = last.line;
+        at.d.column = last.column + static_cast<int>(last.text.size());
+        noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
+        return true;
+    }
     if (open >= t.size() || closeBlock(at, t.size()))
         return true;
     std::string closer = t[open].text == "{" ? "}" : t[open].text == "(" ? ")" : "]";
@@ -3296,6 +3815,96 @@ bool closeInLastArgument(At& at, size_t open, size_t missing)
     return true;
 }
 
+/* How many of the arguments [OPEN + 1, CLOSE) of a vector's constructor make its components
+   when more follow them: `vec3(0.5, 0.5, 0.5, 1.0` takes three; 0 when they fill it only all
+   together, or a type is not known. */
+size_t constructorFilled(const At& at, size_t open, size_t close)
+{
+    const std::vector<Token>& t = at.t();
+    int need = componentCount(t[open - 1].text);
+    if (need < 2 || t[open - 1].text.compare(0, 3, "mat") == 0)
+        return 0;
+    size_t from = open + 1, taken = 0;
+    for (size_t i = open + 1; i <= close && i < t.size(); ++i) {
+        if (i != close && !(t[i].text == "," && t[i].depth == t[open].depth + 1))
+            continue;
+        int n = componentCount(typeOf(at.own, at.mine, from, i));
+        if (n == 0)
+            return 0;
+        need -= n;
+        ++taken;
+        if (need <= 0)
+            return need == 0 && i != close ? taken : 0;
+        from = i + 1;
+    }
+    return 0;
+}
+
+/* `vec4(base + vec3(0.6 * k, gl_Color.a);`: a vector's constructor left open, whose last
+   argument ends in another constructor that holds the components it lacks. The ')' goes where
+   the inner one is whole, one value or all its components, and the rest fill the outer one. */
+bool closeInnerConstructor(At& at, size_t start)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t j = at.k; j-- > start && start < t.size();) {
+        if (t[j].text != "(" || j == 0 || closingBracket(at.own, j) < at.k)
+            continue;
+        int need = t[j - 1].text.compare(0, 3, "vec") == 0 ? componentCount(t[j - 1].text) : 0;
+        if (need < 2)
+            continue;
+        // The outer one's arguments before its last, and the constructor its last one ends in.
+        size_t last = j + 1;
+        for (size_t i = j + 1; i < at.k; ++i) {
+            if (t[i].text == "," && t[i].depth == t[j].depth + 1) {
+                int n = componentCount(typeOf(at.own, at.mine, last, i));
+                if (n == 0)
+                    return false;
+                need -= n;
+                last = i + 1;
+            }
+        }
+        // Left open too, or closed just before the token.
+        size_t inner = t.size();
+        for (size_t i = last; i + 1 < at.k; ++i) {
+            size_t close = i + 1 < t.size() && t[i + 1].text == "(" ? closingBracket(at.own, i + 1) : 0;
+            inner = t[i + 1].depth == t[j].depth + 1 && t[i].text.compare(0, 3, "vec") == 0 && close + 1 >= at.k
+                        ? i + 1
+                        : inner;
+        }
+        if (inner >= t.size())
+            continue;
+        int size = componentCount(t[inner - 1].text);
+        size_t end = std::min(closingBracket(at.own, inner), at.k);
+        std::vector<std::pair<size_t, size_t>> arguments;
+        for (size_t a = inner + 1, i = inner + 1; i <= end; ++i) {
+            if (i == end || (t[i].text == "," && t[i].depth == t[inner].depth + 1)) {
+                arguments.emplace_back(a, i);
+                a = i + 1;
+            }
+        }
+        // The inner one whole, and the outer one short of what the arguments after it give.
+        int rest = need - size;
+        for (size_t split = arguments.size(); split-- > 1 && rest > 0;) {
+            rest -= componentCount(typeOf(at.own, at.mine, arguments[split].first, arguments[split].second));
+            if (rest != 0)
+                continue;
+            int kept = 0;
+            for (size_t a = 0; a < split; ++a)
+                kept += componentCount(typeOf(at.own, at.mine, arguments[a].first, arguments[a].second));
+            if (kept != 1 && kept != size)
+                return false;
+            const Token& end = t[arguments[split - 1].second - 1];
+            at.d.line = end.line;
+            at.d.column = end.column + static_cast<int>(end.text.size());
+            noteHere(at.d, say(Say::CloseInnerCall, {t[inner - 1].text, t[j - 1].text}),
+                     inserting(at.d.line, at.d.column, ")"));
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 /* `pow(max(dot(n, h, 0.0), 32.0);`: the ')' that is missing closes the call (or the bracket
    that groups one value) that now has more arguments than it takes, after the last one it
    takes. Said there; false when no call of the
@@ -3309,8 +3918,10 @@ bool argumentsPastArity(At& at, size_t start)
         // A bracket that groups holds one value, a call as many as it takes.
         bool call = t[j - 1].kind == TokenKind::Identifier || t[j - 1].kind == TokenKind::Number ||
                     t[j - 1].text == ")" || t[j - 1].text == "]";
-        size_t takes = call ? arity(at, t[j - 1].text) : 1;
         size_t close = std::min(closingBracket(at.own, j), at.k);
+        size_t takes = call ? arity(at, t[j - 1].text) : 1;
+        if (call && takes == 0)
+            takes = constructorFilled(at, j, close);
         size_t given = 0;
         size_t lastTaken = t.size();
         for (size_t i = j + 1; i < close && takes > 0; ++i) {
@@ -3334,10 +3945,111 @@ bool argumentsPastArity(At& at, size_t start)
     return false;
 }
 
+/* The '(' of the for header that holds token K, or tokens.size(). */
+size_t forHeader(const Source& src, size_t k)
+{
+    size_t open = enclosingParenthesis(src, k);
+    return open > 0 && src.tokens[open - 1].text == "for" ? open : src.tokens.size();
+}
+
+/* The ';' that ends the statement written before token K, on its line, or the ',' that parts
+   two names of one declaration: `float a = 0.5 b = 0.2;`, `c = gl_Color gl_FragColor = c;`,
+   `for (int i = 0 i < 4; ...)`. Said after the value before K; false when K begins none. */
+bool statementRunsOn(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    const Token& previous = t[k - 1];
+    size_t header = forHeader(at.own, k);
+    if (header < t.size()) {
+        int parts = 0;
+        for (size_t i = header + 1; i < k; ++i)
+            parts += t[i].text == ";" && t[i].depth == t[header].depth + 1 ? 1 : 0;
+        if (parts >= 2)
+            return false;
+    } else {
+        static const char* const assigning[] = {"=", "+=", "-=", "*=", "/="};
+        bool assigns = false;
+        for (const char* a : assigning)
+            assigns = assigns || (k + 1 < t.size() && t[k + 1].text == a);
+        if (t[k].kind != TokenKind::Identifier || !assigns || t[k].depth != t[statementStart(at.own, k)].depth)
+            return false;
+    }
+    at.d.line = previous.line;
+    at.d.column = previous.column + static_cast<int>(previous.text.size());
+    size_t start = statementStart(at.own, k - 1);
+    bool declares = header >= t.size() && start < t.size() && isTypeName(t[start].text) &&
+                    variableAt(at.mine, t[k].text, start) == nullptr;
+    std::string mark = declares ? "," : ";";
+    noteHere(at.d, say(Say::WriteHere, {mark}), inserting(at.d.line, at.d.column, mark));
+    return true;
+}
+
+/* `if (length(n > 0.5) {`: the condition's '(' left open, as the ')' before the '{' closes a
+   call that holds a comparison, which no function of numbers takes: its ')' goes before the
+   comparison, and the one written closes the condition. */
+bool closeBeforeComparison(At& at, size_t open)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (open == 0 || (t[open - 1].text != "if" && t[open - 1].text != "while") || k < 2 || t[k - 1].text != ")")
+        return false;
+    size_t call = openingBracket(at.own, k - 1);
+    if (call <= open + 1 || call >= t.size() || !callable(at, t[call - 1].text))
+        return false;
+    for (size_t i = call + 1; i + 1 < k; ++i) {
+        static const char* const comparing[] = {"<", ">", "<=", ">=", "==", "!=", "&&", "||"};
+        bool compares = false;
+        for (const char* c : comparing)
+            compares = compares || t[i].text == c;
+        if (!compares || t[i].depth != t[call].depth + 1)
+            continue;
+        const Token& end = t[i - 1];
+        at.d.line = end.line;
+        at.d.column = end.column + static_cast<int>(end.text.size());
+        noteHere(at.d, say(Say::CloseBefore, {t[call - 1].text, t[i].text}), inserting(at.d.line, at.d.column, ")"));
+        return true;
+    }
+    return false;
+}
+
+/* `float k = (a + b * 0.5;`: brackets that open a value and would close only at its end group
+   nothing; they were meant around the sum, closed before the product that follows it. */
+bool closeGroupBeforeProduct(At& at, size_t open)
+{
+    const std::vector<Token>& t = at.t();
+    if (open == 0 || !(t[open - 1].text == "=" || t[open - 1].text == "return"))
+        return false;
+    bool sum = false;
+    for (size_t i = open + 2; i < at.k; ++i) {
+        if (t[i].depth != t[open].depth + 1 || t[i].kind != TokenKind::Punctuation)
+            continue;
+        bool binary = t[i - 1].kind == TokenKind::Identifier || t[i - 1].kind == TokenKind::Number ||
+                      t[i - 1].text == ")" || t[i - 1].text == "]";
+        sum = sum || (binary && (t[i].text == "+" || t[i].text == "-"));
+        if (!sum || !(t[i].text == "*" || t[i].text == "/"))
+            continue;
+        const Token& end = t[i - 1];
+        at.d.line = end.line;
+        at.d.column = end.column + static_cast<int>(end.text.size());
+        noteHere(at.d, say(Say::CloseGroup, {t[i].text}), inserting(at.d.line, at.d.column, ")"));
+        return true;
+    }
+    return false;
+}
+
 bool missingPunctuation(At& at)
 {
     const std::vector<Token>& t = at.t();
     const std::string& m = at.d.message;
+    if (has(m, "expecting ']'") && at.k > 0) {
+        // `colours[1;`: the index left open.
+        const Token& previous = t[at.k - 1];
+        at.d.line = previous.line;
+        at.d.column = previous.column + static_cast<int>(previous.text.size());
+        noteHere(at.d, say(Say::WriteHere, {"]"}), inserting(at.d.line, at.d.column, "]"));
+        return true;
+    }
     if (!(has(m, "';'") || has(m, "')'")) || at.k == 0)
         return false;
     if (misspeltType(at) || functionInsideFunction(at))
@@ -3407,6 +4119,17 @@ bool missingPunctuation(At& at)
                        previous.text == ")" || previous.text == "]";
     bool valueHere = here.kind == TokenKind::Identifier || here.kind == TokenKind::Number || here.text == "(";
     if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
+        previous.kind == TokenKind::Identifier && at.k >= 2 && isTypeName(t[at.k - 2].text)) {
+        // `vec3 n normalize(...)`: a declaration's '=' left out before its value.
+        at.d.line = previous.line;
+        at.d.column = previous.column + static_cast<int>(previous.text.size());
+        noteHere(at.d, say(Say::WriteHere, {"="}), inserting(at.d.line, at.d.column, " ="));
+        return true;
+    }
+    if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
+        !isTypeName(previous.text) && statementStart(at.own, at.k - 1) != at.k - 1 && statementRunsOn(at))
+        return true;
+    if (valueBefore && valueHere && previous.line == here.line && wantedPart.find("';'") != std::string::npos &&
         !isTypeName(previous.text) && statementStart(at.own, at.k - 1) != at.k - 1) {
         // `gl_Color 0.5`: two values side by side on a line, an operator left out between them.
         moveTo(at.d, here);
@@ -3420,10 +4143,28 @@ bool missingPunctuation(At& at)
         size_t open = openingBracket(at.own, at.k);
         for (size_t j = at.k; j-- > start2 && open >= t.size();)
             open = t[j].text == "(" && closingBracket(at.own, j) >= at.k ? j : open;
-        if (open > 0 && open < t.size() && t[open - 1].kind == TokenKind::Identifier) {
+        bool condition = open > 0 && open < t.size() &&
+                         (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for");
+        if (open > 0 && open < t.size() && t[open - 1].kind == TokenKind::Identifier && !condition) {
             noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
             return true;
         }
+    }
+    if (previous.text == "double" && here.kind == TokenKind::Identifier) {
+        // A double of C, which GLSL keeps as a word before 4.00.
+        moveTo(at.d, previous);
+        at.d.message = say(Say::UnknownTypeName, {previous.text});
+        noteHere(at.d, say(Say::MeantType, {"float"}), replacing(at.own, at.k - 1, at.k, "float"));
+        return true;
+    }
+    if (wantedPart.find("'{'") != std::string::npos && previous.text == ")" && previous.depth == 0 &&
+        here.line > previous.line && here.kind != TokenKind::Directive &&
+        (!isTypeName(here.text) || lineIndent(at.own, here.line) > lineIndent(at.own, previous.line)) &&
+        here.text != "uniform" && here.text != "varying" && here.text != "attribute" && here.text != "const" &&
+        here.text != "struct") {
+        // A function's header with its body below it, but no '{' between them.
+        noteHere(at.d, say(Say::WriteHere, {"{"}), inserting(at.d.line, at.d.column, " {"));
+        return true;
     }
     std::string wanted = wantedPart.find("';'") != std::string::npos && wantedPart.find("')'") == std::string::npos ? ";" : ")";
     // A '(' of the statement still open before the token: the ')' is what is missing.
@@ -3433,8 +4174,12 @@ bool missingPunctuation(At& at)
         noteHere(at.d, say(Say::WriteHere, {";"}), inserting(at.d.line, at.d.column, ";"));
         return true;
     }
-    if (argumentsPastArity(at, start2))
+    if (argumentsPastArity(at, start2) || closeInnerConstructor(at, start2))
         return true;
+    // A for's header holds the ';' that its parts end with: the statement is the whole for.
+    size_t header = forHeader(at.own, at.k);
+    if (header < t.size() && header > 0 && header - 1 < start2)
+        start2 = header - 1;
     // Each '(' of the statement left open is closed, and at a line's end its ';' is written
     // too when the next line begins another statement.
     size_t innermost = t.size();
@@ -3446,6 +4191,8 @@ bool missingPunctuation(At& at)
         }
     }
     if (innermost == t.size())
+        return true;
+    if (closing == ")" && (closeBeforeComparison(at, innermost) || closeGroupBeforeProduct(at, innermost)))
         return true;
     bool lineEnds = here.line > previous.line && here.text != ";" && here.text != ")" && here.text != "{" &&
                     t[start2].text != "if" && t[start2].text != "for" && t[start2].text != "while";
@@ -3575,6 +4322,18 @@ bool elseAfterEmptyIf(At& at)
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "else")
         return false;
+    // `} ;` between the if's block and its else: the ';' ends the if.
+    if (at.k >= 2 && t[at.k - 1].text == ";" && t[at.k - 2].text == "}") {
+        size_t open = openingBracket(at.own, at.k - 2);
+        size_t condition = open > 0 && open < t.size() && t[open - 1].text == ")" ? openingBracket(at.own, open - 1) : 0;
+        if (condition > 0 && condition < t.size() && t[condition - 1].text == "if") {
+            const Token& semicolon = t[at.k - 1];
+            moveTo(at.d, semicolon);
+            noteHere(at.d, say(Say::SemicolonBeforeElse),
+                     {Fix{semicolon.line, semicolon.column, semicolon.column + 1, ""}});
+            return true;
+        }
+    }
     for (size_t i = at.k; i-- > 0;) {
         if (t[i].text != "if" || t[i].depth != t[at.k].depth || i + 1 >= t.size() || t[i + 1].text != "(")
             continue;
@@ -3586,7 +4345,13 @@ bool elseAfterEmptyIf(At& at)
         noteHere(at.d, say(Say::EmptyBranchNote, {"if"}), {Fix{semicolon.line, semicolon.column, semicolon.column + 1, ""}});
         return true;
     }
-    return false;
+    // No if before it in its block.
+    size_t start = statementStart(at.own, at.k);
+    bool block = at.k > 0 && (t[at.k - 1].text == ";" || t[at.k - 1].text == "{") && start == at.k;
+    if (!block)
+        return false;
+    noteHere(at.d, say(Say::ElseWithoutIf), replacing(at.own, at.k, at.k + 1, ""));
+    return true;
 }
 
 // `vec3 c = /* your colour */;`: a comment left where the value was to be written.
@@ -4233,7 +4998,11 @@ bool closedEarly(At& at)
             opener = t[j].text == "{" && t[j].depth == t[i].depth ? j : opener;
         // First on its line, or right after the '}' that was meant: `}}`.
         bool first = i == 0 || t[i - 1].line != t[i].line || t[i - 1].text == "}";
-        if (opener >= t.size() || !first || lineIndent(at.own, t[i].line) <= lineIndent(at.own, t[opener].line))
+        // Deeper than the line of its '{', or with the statements after it deeper than itself.
+        bool deeper = opener < t.size() && lineIndent(at.own, t[i].line) > lineIndent(at.own, t[opener].line);
+        bool before = opener < t.size() && i + 1 < t.size() && t[i + 1].line > t[i].line &&
+                      lineIndent(at.own, t[i + 1].line) > lineIndent(at.own, t[i].line) && !isTypeName(t[i + 1].text);
+        if (!first || !(deeper || before))
             return false;
         moveTo(at.d, t[i]);
         noteHere(at.d, say(Say::ClosesEarly, {std::to_string(t[opener].line)}), replacing(at.own, i, i + 1, ""));
@@ -4288,6 +5057,84 @@ std::string returnedType(const At& at, size_t open, size_t body)
         type = given;
     }
     return type;
+}
+
+/* `if (c.r > 0.5)` with its body indented below it and a '}' under the 'if', but no '{': the
+   '}' closes the block around it, and the last '}' of the file closes nothing. Said after the
+   header whose lines the '}' closes by its indentation; false when the indentation does not
+   show one. */
+bool openingLeftOutOfBlock(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    for (size_t c = 0; c < at.k; ++c) {
+        bool firstOnLine = c == 0 || t[c - 1].line != t[c].line;
+        if (t[c].text != "}" || !firstOnLine)
+            continue;
+        size_t opener = openingBracket(at.own, c);
+        int indent = lineIndent(at.own, t[c].line);
+        if (opener >= t.size() || indent <= lineIndent(at.own, t[opener].line))
+            continue;
+        // The header above it at its indentation, whose next line stands deeper.
+        for (size_t h = c; h-- > opener + 1;) {
+            bool lastOnLine = t[h + 1].line != t[h].line;
+            if (!lastOnLine || lineIndent(at.own, t[h].line) > indent)
+                continue;
+            if (lineIndent(at.own, t[h].line) < indent || !(t[h].text == ")" || t[h].text == "else") ||
+                lineIndent(at.own, t[h + 1].line) <= indent)
+                break;
+            size_t word = t[h].text == "else" ? h : openingBracket(at.own, h);
+            word = word > 0 && word < t.size() && t[h].text == ")" ? word - 1 : word;
+            if (word >= t.size() || !(t[word].text == "if" || t[word].text == "for" || t[word].text == "while" ||
+                                      t[word].text == "else"))
+                break;
+            at.d.line = t[h].line;
+            at.d.column = t[h].column + static_cast<int>(t[h].text.size());
+            at.d.message = say(Say::BlockNotOpened, {std::to_string(t[c].line)});
+            noteHere(at.d, say(Say::OpenBlockHere, {std::to_string(t[c].line)}), inserting(at.d.line, at.d.column, " {"));
+            return true;
+        }
+    }
+    return false;
+}
+
+/* `gl_FragColor = gl_Color;` above or below main: a statement outside any function. Moved to
+   the end of main's body, when main stands below or above it with its '}' on a line of its
+   own. */
+bool statementOutsideFunction(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    static const char* const starting[] = {"=", "+=", "-=", "*=", "/=", ".", "[", "++", "--"};
+    bool assigns = false;
+    for (const char* s : starting)
+        assigns = assigns || (k + 1 < t.size() && t[k + 1].text == s);
+    bool keyword = t[k].text == "if" || t[k].text == "for" || t[k].text == "while" || t[k].text == "return" ||
+                   t[k].text == "discard";
+    if (t[k].depth != 0 || statementStart(at.own, k) != k || !(keyword || (t[k].kind == TokenKind::Identifier && assigns)) ||
+        (t[k].kind == TokenKind::Identifier && !keyword && isTypeName(t[k].text)))
+        return false;
+    size_t end = keyword && t[k].text != "return" && t[k].text != "discard" ? t.size() : statementEnd(at.own, k);
+    at.d.message = say(Say::StatementOutside);
+    size_t main = functionDefinition(at.own, "main");
+    const Function* f = functionNamed(at.mine, "main");
+    std::vector<Fix> fix;
+    std::string statement = end < t.size() ? sourceText(at.own, k, end + 1) : "";
+    size_t lineEnd = k;
+    while (lineEnd < t.size() && t[lineEnd].line == t[k].line)
+        ++lineEnd;
+    std::string shown = statement.empty() ? sourceText(at.own, k, lineEnd) : statement;
+    if (end < t.size() && t[end].text == ";" && t[end].line == t[k].line && f && f->bodyClose < t.size() &&
+        main < t.size() && (k == 0 || t[k - 1].line < t[k].line) && (end + 1 >= t.size() || t[end + 1].line > t[end].line)) {
+        const Token& close = t[f->bodyClose];
+        bool own = (f->bodyClose == 0 || t[f->bodyClose - 1].line < close.line);
+        if (own && !statement.empty()) {
+            fix = replacing(at.own, k, end + 1, "");
+            fix.push_back(Fix{close.line, 1, 1, std::string(static_cast<size_t>(lineIndent(at.own, close.line)) + 4, ' ') +
+                                                    statement + "\n"});
+        }
+    }
+    noteHere(at.d, say(Say::MoveIntoMain, {shown.empty() ? "it" : "'" + shown + "'" + (statement.empty() ? " and what follows it" : "")}), fix);
+    return true;
 }
 
 bool syntaxAtFileScope(At& at)
@@ -4362,19 +5209,26 @@ bool syntaxAtFileScope(At& at)
         for (size_t i = 0; i < k; ++i)
             open += t[i].text == "{" ? 1 : t[i].text == "}" ? -1 : 0;
         if (open <= 0) {
+            if (openingLeftOutOfBlock(at))
+                return true;
             noteHere(at.d, say(Say::ClosesNothing, {"}"}), replacing(at.own, k, k + 1, ""));
             return true;
         }
     }
     if (t[k].depth == 0 && k > 0 && closedEarly(at))
         return true;
+    if (statementOutsideFunction(at))
+        return true;
     if (has(m, "','") && has(m, "')'") && k > 0) {
         const Token& last = t[k - 1];
         bool ends = last.kind == TokenKind::Identifier || last.kind == TokenKind::Number ||
                     last.text == ")" || last.text == "]";
         bool begins = t[k].kind == TokenKind::Identifier || t[k].kind == TokenKind::Number || t[k].text == "(";
-        // A line that ends open, and the next statement below it, is a ')' missing instead.
-        if (ends && begins && t[k].depth > 0 && t[k].line == last.line) {
+        // A line that ends open, and the next statement below it, is a ')' missing instead;
+        // so is a condition's, which holds no list.
+        size_t open = enclosingParenthesis(at.own, k);
+        bool condition = open > 0 && (t[open - 1].text == "if" || t[open - 1].text == "while");
+        if (ends && begins && t[k].depth > 0 && t[k].line == last.line && !condition) {
             at.d.line = last.line;
             at.d.column = last.column + static_cast<int>(last.text.size());
             noteHere(at.d, say(Say::MissingComma), inserting(at.d.line, at.d.column, ","));
@@ -4647,6 +5501,12 @@ const Rule rules[] = {
     {"placeholder", {"with no value"}, false, placeholder},
     {"double-dot", {"syntax error, unexpected"}, true, doubleDot},
     {"dotted-version", {"syntax error"}, false, dottedVersion},
+    {"version-text", {"illegal text following version number"}, false, versionText},
+    {"version-text", {"should be selected using"}, false, versionText},
+    {"misspelt-directive", {"on-directive after #"}, false, misspeltDirective},
+    {"version-twice", {"#version must"}, false, versionTwice},
+    {"elif-without-condition", {"#elif with no expression"}, false, elifAlone},
+    {"macro-with-equals", {"syntax error"}, true, macroWithEquals},
     {"end-of-file", {"unexpected end of file"}, false, endOfFile},
     {"non-ascii", {"syntax error"}, false, nonAsciiName},
     {"non-ascii", {"nvalid"}, false, nonAsciiName},
@@ -4667,6 +5527,9 @@ const Rule rules[] = {
     {"comment-for-value", {"syntax error, unexpected"}, true, commentForValue},
     {"missing-part", {"syntax error, unexpected"}, true, missingPart},
     {"misspelt-type", {"syntax error, unexpected", "expecting"}, true, misspeltType},
+    {"misspelt-type", {"syntax error, unexpected"}, true, misspeltTypeAbove},
+    {"misspelt-qualifier", {"syntax error, unexpected"}, true, misspeltQualifier},
+    {"type-left-out", {"syntax error, unexpected"}, true, typeLeftOut},
     {"file-scope-syntax", {"syntax error, unexpected"}, true, syntaxAtFileScope},
     {"function-inside-function", {"syntax error, unexpected"}, true, functionInsideFunction},
     {"missing-punctuation", {"syntax error, unexpected", "expecting"}, true, missingPunctuation},
@@ -4771,13 +5634,16 @@ std::vector<Diagnostic> profileDiagnostic(const std::vector<Diagnostic>& log, co
     std::string names;
     for (size_t i = 0; i < hidden.size(); ++i)
         names.append(i == 0 ? "" : i + 1 == hidden.size() ? " and " : ", ").append(hidden[i]);
-    Diagnostic d{&own, 0, 0, Severity::Error, say(Say::CoreProfile, {line, names}), {}};
+    // OpenGL ES's versions have no compatibility profile: desktop GLSL 1.20 has them all.
+    bool es = version == 100 || profile == "es";
+    Diagnostic d{&own, 0, 0, Severity::Error, say(es ? Say::EsProfile : Say::CoreProfile, {line, names}), {}};
     std::vector<Fix> fix;
     if (at < t.size()) {
         moveTo(d, t[at]);
-        fix = replacing(own, versionToken, at + 1, "#version " + std::to_string(version) + " compatibility");
+        fix = replacing(own, versionToken, at + 1,
+                        es ? "#version 120" : "#version " + std::to_string(version) + " compatibility");
     }
-    noteHere(d, say(Say::CoreProfileRemedy, {std::to_string(version)}), fix);
+    noteHere(d, es ? say(Say::EsProfileRemedy) : say(Say::CoreProfileRemedy, {std::to_string(version)}), fix);
     out.push_back(d);
     return out;
 }

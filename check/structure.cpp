@@ -136,6 +136,11 @@ size_t statementStart(const Source& src, size_t k)
             if (word == "if" || word == "for" || word == "while")
                 break;
         }
+        // The #version line ends no statement, but no statement stands on it either.
+        bool version = previous.text == "#version" || (i >= 2 && t[i - 2].text == "#version") ||
+                       (i >= 3 && t[i - 3].text == "#version" && t[i - 3].line == previous.line);
+        if (version && previous.line < t[i].line)
+            break;
         if (previous.depth < depth) {
             // A bracket's inside belongs to the statement around it, an if's or a loop's
             // condition too.

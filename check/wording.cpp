@@ -44,7 +44,7 @@ const Sentence sentences[] = {
     {Say::WriteHere, "write '%1' here"},
     {Say::FunctionInsideFunction, "'%1' is defined inside '%2': GLSL has no functions inside "
                                   "functions"},
-    {Say::MoveFunctionUp, "move the definition of '%1' above 'void %2()'"},
+    {Say::MoveFunctionUp, "move the definition of '%1'%3 above 'void %2()'"},
     {Say::ReservedWord, "'%1' is a word that GLSL keeps for itself: give it another name, "
                         "such as '%1_'"},
     {Say::MacroEndsInSemicolon, "the #define of '%1' ends in ';', which comes with it wherever "
@@ -286,7 +286,10 @@ const Sentence sentences[] = {
     {Say::CommentForValue, "a comment is no value: write the value in place of '%1'"},
     {Say::ParameterType, "a parameter names its type first: write 'float %1' (or its own type)"},
     {Say::OneDot, "one '.' stands before a swizzle: write '%1'"},
-    {Say::Placeholder, "'%1' holds the place of what is left to write: replace it with %2"},
+    {Say::Placeholder, "'%1' holds the place of what is left to write, %2: for example, write '%3'"},
+    {Say::PlaceholderUnknown, "'%1' holds the place of what is left to write: write the value it stands for in its place"},
+    {Say::ValueLeftOut, "the value after '%1' is left out, %2: for example, write '%3'"},
+    {Say::ReturnLeftOut, "'%1' returns %2: for example, write 'return %3;'"},
     {Say::PlaceholderStatement, "'%1' holds the place of what is left to write: write the "
                                 "statement it stands for, or leave it out"},
     {Say::Version120Type, "'%1' is GLSL 1.20's: put '#version 120' on the first line"},
@@ -308,6 +311,26 @@ const Sentence sentences[] = {
                           "value only: write '%1'"},
     {Say::LayoutOut, "GLSL 1.10 writes the colour to gl_FragColor: leave this line out and "
                      "write 'gl_FragColor' where '%1' is written"},
+    {Say::CloseBefore, "write ')' here, to close '%1(' before the '%2': the ')' after it then closes the condition"},
+    {Say::CloseGroup, "write ')' here, before the '%1': brackets around the whole value would group nothing"},
+    {Say::BlockNotOpened, "the block that '}' closes on line %1 is never opened"},
+    {Say::OpenBlockHere, "write '{' here, to open the block that the '}' of line %1 closes"},
+    {Say::ForeignDeclaration, "GLSL has no '%1': a declaration begins with its type, here '%2'"},
+    {Say::TypeLeftOut, "a %1 names its type before its name"},
+    {Say::TypeLeftOutNote, "write '%1', with the type that its uses read"},
+    {Say::StatementOutside, "this statement stands outside any function, where only declarations stand"},
+    {Say::MoveIntoMain, "move %1 into main's body, above its '}'"},
+    {Say::SemicolonBeforeElse, "this ';' ends the if, and the 'else' after it has none: leave the ';' out"},
+    {Say::ElseWithoutIf, "this 'else' follows no 'if' of its block: leave it out, or write the 'if (...)' it belongs to above it"},
+    {Say::LoopForRecursion, "'%1' calls itself here, which GLSL forbids; a call that comes last is a loop over its parameters: write the body of '%1' as '%2'"},
+    {Say::EsProfile, "'%1' is OpenGL ES's GLSL, which has none of the compatibility built-ins used here: %2"},
+    {Say::EsProfileRemedy, "write '#version 120': kolory's context is desktop OpenGL's, whose GLSL 1.20 has them"},
+    {Say::EsVersionHere, "GLSL %1 is OpenGL ES's, and kolory's context is desktop OpenGL's: write '%2'"},
+    {Say::NoProfile, "GLSL %1 has no profiles, which 1.50 brought: write '%2'"},
+    {Say::VersionTwice, "the #version of line %1 is the file's: leave this one out"},
+    {Say::MacroWithEquals, "the #define of '%1' gives its value without '=', which comes with it wherever it stands: write '%2'"},
+    {Say::MacroCallFirst, "write '%1', to give it the %2 it takes, or give the #define more"},
+    {Say::ElifAlone, "'#elif' takes a condition; the branch for every other case is '#else': write '#else'"},
     {Say::ElementByElement, "or, in GLSL 1.10, give each element its value: write '%1'"},
 };
 
