@@ -1083,6 +1083,54 @@ std::string shownAsColour(const At& at, const std::string& value, const std::str
     return std::string(at.own.vertex ? "gl_FrontColor" : "gl_FragColor") + " = " + colour + ";";
 }
 
+/* Shadertoy's inputs, which kolory does not give: a constant, the window's size, the
+   built-ins of the fragment. */
+bool shadertoyName(At& at, const std::string& name)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    static const char* const times[][2] = {
+        {"iTime", "const float iTime = 0.0;"}, {"iGlobalTime", "const float iGlobalTime = 0.0;"},
+        {"iTimeDelta", "const float iTimeDelta = 0.0;"}, {"iFrame", "const int iFrame = 0;"}};
+    for (const auto& c : times) {
+        if (name != c[0])
+            continue;
+        const Function* f = enclosingFunction(at.mine, k);
+        int line = f && f->token > 0 ? t[f->token - 1].line : t[statementStart(at.own, k)].line;
+        noteHere(at.d, say(Say::NoTime, {c[1]}), inserting(line, 1, std::string(c[1]) + "\n"));
+        return true;
+    }
+    // The value with its swizzle: 'iResolution.xy' is written 'vec2(400.0)' whole.
+    std::string swizzle = k + 2 < t.size() && t[k + 1].text == "." ? t[k + 2].text : "";
+    size_t end = swizzle.empty() ? k + 1 : k + 3;
+    int size = swizzle.empty() ? 0 : static_cast<int>(swizzle.size());
+    auto sized = [&](int n, const char* whole, const std::string& one) {
+        return n == 0 ? std::string(whole) : n == 1 ? one : "vec" + std::to_string(n) + "(" + one + ")";
+    };
+    std::string written;
+    Say said = Say::ShadertoyName;
+    if (name == "iResolution" && size <= 4) {
+        said = Say::WindowSize;
+        if (swizzle.find_first_not_of("xyrgst") != std::string::npos)
+            return false;
+        written = sized(size, "vec3(400.0, 400.0, 1.0)", "400.0");
+    } else if (name == "iMouse" && size <= 4) {
+        said = Say::NoMouse;
+        written = sized(size, "vec4(0.0)", "0.0");
+    } else if (!at.own.vertex && name == "fragCoord") {
+        written = "gl_FragCoord.xy";
+        end = k + 1;
+    } else if (!at.own.vertex && (name == "fragColor" || name == "FragColor" || name == "outColor")) {
+        written = "gl_FragColor";
+        end = k + 1;
+    }
+    if (written.empty())
+        return false;
+    std::string was = sourceText(at.own, k, end);
+    noteHere(at.d, say(said, {written, was.empty() ? name : was}), replacing(at.own, k, end, written));
+    return true;
+}
+
 /* A name of HLSL, C or a later GLSL, undeclared here: the GLSL 1.10 text for it. */
 bool foreignName(At& at, const std::string& name)
 {
@@ -1101,6 +1149,8 @@ bool foreignName(At& at, const std::string& name)
         noteHere(at.d, say(Say::DeclareConstant, {name, declaration}), inserting(line, 1, declaration + "\n"));
         return true;
     }
+    if (!isCall && shadertoyName(at, name))
+        return true;
     if (!isCall)
         return false;
     size_t close = closingBracket(at.own, k + 1);
@@ -1192,6 +1242,41 @@ bool foreignName(At& at, const std::string& name)
         return true;
     }
     return false;
+}
+
+/* `(float)i`: C's cast, which GLSL writes as a constructor, `float(i)`. */
+bool cCast(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (t[k].text != ")" || k < 2 || t[k - 2].text != "(" || !isTypeName(t[k - 1].text) || t[k - 1].text == "void")
+        return false;
+    size_t past = operandAfter(at.own, k);
+    if (past <= k + 1 || past > t.size())
+        return false;
+    std::string operand = sourceText(at.own, k + 1, past);
+    if (operand.empty())
+        return false;
+    bool bracketed = t[k + 1].text == "(" && closingBracket(at.own, k + 1) + 1 == past;
+    std::string written = t[k - 1].text + (bracketed ? operand : "(" + operand + ")");
+    moveTo(at.d, t[k - 2]);
+    noteHere(at.d, say(Say::CCast, {written}), replacing(at.own, k - 2, past, written));
+    return true;
+}
+
+/* `#extension GL_...: require` for one this driver lacks: the line left out. */
+bool extensionRequired(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k > 0 && t[k].line == t[k - 1].line)
+        --k;
+    if (t[k].text != "#extension")
+        return false;
+    const std::string& line = at.own.lines[static_cast<size_t>(t[k].line) - 1];
+    noteHere(at.d, say(Say::ExtensionMissing, {quotedName(at.d.message), line}),
+             {Fix{t[k].line, 1, static_cast<int>(line.size()) + 1, ""}});
+    return true;
 }
 
 /* `v.normalize()`: a method, which no GLSL has for a vector; `a.length()` of an array is 1.20's. */
@@ -3056,10 +3141,25 @@ bool inOutWithoutVersion(At& at)
             if (!line.empty() && t[start].line == t[stop].line)
                 fix.push_back(replacing(at.own, start, stop + 1, "").front());
             noteHere(at.d, say(Say::FragColorForOut, {v->name, line}), line.empty() ? std::vector<Fix>{} : fix);
-        } else if (!at.own.vertex && qualifier == "out")
+        } else if (!at.own.vertex && qualifier == "out") {
             noteHere(at.d, say(Say::InOutInFragment));
-        else
+        } else if (at.own.vertex && qualifier == "in") {
+            // An input of the tutorial's own, which kolory never feeds: the built-in it stands for.
+            size_t stop = statementEnd(at.own, i);
+            const Variable* input = stop < t.size() && stop > i + 1 ? variableAt(at.mine, t[stop - 1].text, stop) : nullptr;
+            std::string line = stop < t.size() && t[stop].line == t[i].line ? sourceText(at.own, statementStart(at.own, i), stop + 1) : "";
+            std::string builtin = input ? fedAttribute(input->name, input->type) : "";
+            if (builtin.empty() || line.empty()) {
+                noteHere(at.d, say(Say::AttributeNeverFedNote));
+                break;
+            }
+            std::vector<Fix> fix = renamingAll(at.own, input->name, builtin);
+            fix.erase(std::remove_if(fix.begin(), fix.end(), [&](const Fix& f) { return f.line == t[i].line; }), fix.end());
+            fix.push_back(replacing(at.own, statementStart(at.own, i), stop + 1, "").front());
+            noteHere(at.d, say(Say::AttributeFor, {builtin, input->name, line}), fix);
+        } else {
             noteHere(at.d, say(Say::InOutWord, {word, qualifier}), replacing(at.own, i, i + 1, word));
+        }
         break;
     }
     return true;
@@ -3800,19 +3900,7 @@ bool syntaxAtFileScope(At& at)
         if (end < t.size() && t[end].text == ";" && t[type + 1].kind == TokenKind::Identifier) {
             const std::string& name = t[type + 1].text;
             const std::string& declared = t[type].text;
-            static const char* const fed[][4] = {
-                // what the name says, its type, the built-in
-                {"pos", "vec4", "gl_Vertex"}, {"pos", "vec3", "gl_Vertex.xyz"}, {"vert", "vec4", "gl_Vertex"},
-                {"vert", "vec3", "gl_Vertex.xyz"}, {"norm", "vec3", "gl_Normal"}, {"col", "vec4", "gl_Color"},
-                {"col", "vec3", "gl_Color.rgb"}, {"uv", "vec2", "gl_MultiTexCoord0.st"},
-                {"tex", "vec2", "gl_MultiTexCoord0.st"}, {"coord", "vec2", "gl_MultiTexCoord0.st"}};
-            std::string lower;
-            for (char c : name)
-                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            for (const auto& f : fed) {
-                if (builtin.empty() && lower.find(f[0]) != std::string::npos && declared == f[1])
-                    builtin = f[2];
-            }
+            builtin = fedAttribute(name, declared);
             if (!at.own.vertex && declared == "vec4" && t[close + 1].text == "out")
                 builtin = "gl_FragColor";
             if (!builtin.empty()) {
@@ -4017,16 +4105,17 @@ bool constWithoutValue(At& at)
         if (alone)
             removal.push_back(Fix{line, 1, static_cast<int>(at.own.lines[static_cast<size_t>(line) - 1].size()) + 1, ""});
     }
-    std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : "";
+    std::string given = valueOfType(v->type, name);
     std::vector<Fix> fix;
-    if (!zero.empty() && value.empty())
-        fix = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + zero);
+    if (!given.empty() && value.empty())
+        fix = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + given);
+    moveTo(at.d, token);
     if (!value.empty() && !assignment.empty()) {
         std::vector<Fix> moved = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + value);
         moved.insert(moved.end(), removal.begin(), removal.end());
         noteAt(at.d, at.own, token, say(Say::ConstWithValue, {v->type, name, value, assignment}), moved);
     } else {
-        noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name}), fix);
+        noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name, given.empty() ? "..." : given}), fix);
     }
     return true;
 }
@@ -4138,6 +4227,8 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"extension", {"extension `", "unsupported"}, true, extensionRequired},
+    {"c-cast", {"syntax error, unexpected ')'"}, true, cCast},
     {"misspelt-keyword", {"syntax error"}, true, misspeltKeyword},
     {"else-in-open-block", {"syntax error, unexpected"}, true, elseInOpenBlock},
     {"opening-left-out", {"syntax error, unexpected"}, true, openingLeftOut},

@@ -125,14 +125,26 @@ void unsetValues(const Source& vert, const Structure& v, const Source& frag, con
             continue;
         }
         Diagnostic d = warningAt(file, token, say(Say::UniformNeverSet, {var.name}));
-        noteAt(d, file, token, say(Say::UniformNeverSetNote, {var.type, var.name}));
+        std::string value = valueOfType(var.type, var.name);
+        size_t stop = statementEnd(file, var.token);
+        std::string line = stop < file.tokens.size() ? sourceText(file, statementStart(file, var.token), stop + 1) : "";
+        std::string constant = "const " + var.type + " " + var.name + " = " + (value.empty() ? "..." : value) + ";";
+        noteAt(d, file, token, say(Say::UniformNeverSetNote, {constant, line.empty() ? "" : " for '" + line + "'"}),
+               value.empty() || line.empty() ? std::vector<Fix>{} : replacing(file, statementStart(file, var.token), stop + 1, constant));
         out.push_back(d);
     }
     for (const auto& a : attributes) {
         const Source& file = *a.first;
         const Token& token = file.tokens[a.second->token];
         Diagnostic d = warningAt(file, token, say(Say::AttributeNeverFed, {a.second->name}));
-        noteAt(d, file, token, say(Say::AttributeNeverFedNote));
+        size_t start = statementStart(file, a.second->token), stop = statementEnd(file, a.second->token);
+        std::string builtin = fedAttribute(a.second->name, a.second->type);
+        std::string line = stop < file.tokens.size() ? sourceText(file, start, stop + 1) : "";
+        if (builtin.empty() || line.empty())
+            noteAt(d, file, token, say(Say::AttributeNeverFedNote));
+        else
+            noteAt(d, file, token, say(Say::AttributeFor, {builtin, a.second->name, line}),
+                   renamingAll(file, a.second->name, builtin));
         out.push_back(d);
     }
 }

@@ -120,6 +120,13 @@ const Sentence sentences[] = {
     {Say::CoreProfileRemedy, "write '#version %1 compatibility' (kolory's context has them), or "
                              "'#version 120'"},
     {Say::NameItMain, "name it 'main'"},
+    {Say::MainImage, "kolory runs main, and Shadertoy's 'mainImage' is never called: write "
+                     "'void main()' for '%1'%2"},
+    {Say::NoTime, "kolory gives no time, and the teapot turns on its own: declare '%1' above "
+                  "the function that uses it (or another value)"},
+    {Say::WindowSize, "kolory gives no window size, and its window is 400 x 400: write '%1' for '%2'"},
+    {Say::NoMouse, "kolory reads no mouse: write '%1' for '%2'"},
+    {Say::ShadertoyName, "'%2' is Shadertoy's: write '%1', the built-in that kolory gives"},
     {Say::AddMain, "a shader begins at its main: add '%1' at the end"},
     {Say::DeclareAndWrite, "kolor.vert must declare it and give it a value: write '%1' above its "
                            "main, and '%2' in it"},
@@ -131,7 +138,7 @@ const Sentence sentences[] = {
     {Say::WriteVaryingInVertex, "kolor.vert must declare it and give it a value: write "
                                 "'varying %1 %2;' above its main, and '%2 = ...;' in it"},
     {Say::UniformNeverSet, "kolory sets no uniform of its own, so '%1' is always 0"},
-    {Say::UniformNeverSetNote, "use a constant instead, as 'const %1 %2 = ...;', or the "
+    {Say::UniformNeverSetNote, "use a constant instead: write '%1'%2, or the "
                                "built-in state that kolory sets (gl_ModelViewMatrix, "
                                "gl_LightSource[0], gl_FrontMaterial, ...)"},
     {Say::MatricesAsUniforms, "the matrices are uniforms here, as the modern tutorials have "
@@ -153,6 +160,8 @@ const Sentence sentences[] = {
     {Say::AttributeNeverFed, "kolory feeds no attribute of its own, so '%1' is always 0"},
     {Say::AttributeNeverFedNote, "use the built-in attributes that kolory feeds: gl_Vertex, "
                                  "gl_Normal, gl_Color, gl_MultiTexCoord0"},
+    {Say::AttributeFor, "kolory feeds no attribute of its own, but the built-in ones: write '%1' "
+                        "for '%2', and leave out '%3'"},
     {Say::IntegerDivision, "'%1' divides two ints, and an int division drops the fraction"},
     {Say::IntegerDivisionNote, "write '%1' to divide as floats"},
     {Say::GiveItAValue, "give '%1' a value where it is declared, as '%2 %1 = %3;'"},
@@ -199,7 +208,8 @@ const Sentence sentences[] = {
     {Say::ReturnIt, "write '%1' at its end, if '%2' is the value it gives"},
     {Say::ConstWithValue, "a const takes its value where it is declared: write 'const %1 %2 = %3;', "
                           "and leave out '%4'"},
-    {Say::ConstInitialise, "give it its value where it is declared, as 'const %1 %2 = ...;'"},
+    {Say::ConstInitialise, "give it its value where it is declared, as 'const %1 %2 = %3;' (or "
+                           "the value it stands for), or leave out 'const'"},
     {Say::LayoutFor, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: write "
                      "'%1' for '%2', and leave out '%3'"},
     {Say::Layout, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: use "
@@ -256,6 +266,9 @@ const Sentence sentences[] = {
     {Say::UnknownWord, "'%1' is neither a word of GLSL nor a name declared here"},
     {Say::MeantKeyword, "write '%1', the word of GLSL"},
     {Say::ForeignName, "GLSL has no '%1': write '%2'"},
+    {Say::CCast, "GLSL has no C cast, but a constructor converts: write '%1'"},
+    {Say::ExtensionMissing, "this driver has no %1, and GLSL 1.10 needs none for its own "
+                            "functions: leave out '%2' (or write ': enable', which only warns)"},
     {Say::DeclareConstant, "GLSL has no '%1' of its own: declare '%2' above the function "
                            "that uses it"},
     {Say::InverseMatrix, "GLSL has no 'inverse' before 1.40, but OpenGL hands the inverse "
