@@ -1268,10 +1268,10 @@ bool cCast(At& at)
 bool extensionRequired(At& at)
 {
     const std::vector<Token>& t = at.t();
-    size_t k = at.k;
-    while (k > 0 && t[k].line == t[k - 1].line)
-        --k;
-    if (t[k].text != "#extension")
+    size_t k = 0;
+    while (k < t.size() && !(t[k].line == at.d.line && t[k].text == "#extension"))
+        ++k;
+    if (k >= t.size())
         return false;
     const std::string& line = at.own.lines[static_cast<size_t>(t[k].line) - 1];
     noteHere(at.d, say(Say::ExtensionMissing, {quotedName(at.d.message), line}),
@@ -1582,10 +1582,12 @@ bool assignmentInCondition(At& at)
     if (open == 0 || open + 1 >= t.size())
         return false;
     size_t close = closingBracket(at.own, open);
+    if (close < at.k)
+        return false;
     for (size_t i = open + 1; i < close; ++i) {
         if (t[i].text != "=" || t[i].depth != t[open].depth + 1)
             continue;
-        std::string left = sourceText(at.own, open + 1, i);
+        std::string left = sourceText(at.own, operandBefore(at.own, i), i);
         moveTo(at.d, t[i]);
         noteHere(at.d, say(Say::AssignInCondition, {left.empty() ? "it" : left}),
                  replacing(at.own, i, i + 1, "=="));
@@ -4227,7 +4229,8 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
-    {"extension", {"extension `", "unsupported"}, true, extensionRequired},
+    {"assignment-in-condition", {"syntax error, unexpected '='"}, true, assignmentInCondition},
+    {"extension", {"extension `", "unsupported"}, false, extensionRequired},
     {"c-cast", {"syntax error, unexpected ')'"}, true, cCast},
     {"misspelt-keyword", {"syntax error"}, true, misspeltKeyword},
     {"else-in-open-block", {"syntax error, unexpected"}, true, elseInOpenBlock},
@@ -4282,6 +4285,7 @@ const Rule rules[] = {
     {"misspelt-keyword", {"no function with name"}, true, misspeltKeyword},
     {"undeclared", {"' undeclared"}, true, undeclared},
     {"undeclared", {"no function with name"}, true, undeclared},
+    {"assignment-in-condition", {"read-only"}, true, assignmentInCondition},
     {"read-only", {"read-only"}, true, readOnly},
     {"assignment-in-condition", {"condition must be"}, true, assignmentInCondition},
     {"number-as-condition", {"must be scalar boolean"}, true, numberAsCondition},

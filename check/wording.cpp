@@ -51,6 +51,15 @@ const Sentence sentences[] = {
                                 "it stands: leave the ';' out"},
     {Say::MacroUnclosed, "the #define of '%1' leaves a '(' open, and every use of it with it: write '%2' at the end of its line"},
     {Say::ParenthesisClosesEarly, "this ')' closes the '(' of column %1 before the rest of it, and the statement has one ')' too many: leave it out"},
+    {Say::AssignedInCondition, "'=' gives '%1' a value here, and the %2 tests that value, not a comparison"},
+    {Say::PositionUntransformed, "gl_Position is given the vertex as the teapot's model has it, through "
+                                 "no matrix: the teapot is not drawn where the camera sees it, and does not turn"},
+    {Say::PositionModelViewOnly, "gl_Position is given the vertex through the modelview matrix alone, "
+                                 "with no projection: the teapot is not drawn where the camera sees it"},
+    {Say::PositionUntransformedNote, "write '%1' (or 'gl_Position = ftransform();')"},
+    {Say::ColourOnOnePath, "gl_FragColor is written only on some paths through this 'if', and on the "
+                           "others its value is undefined: it can differ on every run"},
+    {Say::ColourOnOnePathNote, "write '%1' before the 'if', the colour where no branch gives one"},
     {Say::CompoundBeforeSet, "'%1' is read here before it is given a value: its value is then undefined"},
     {Say::SetInOneBranch, "'%1' is given a value only in the branch of line %2, and is read here also when that branch does not run: its value is then undefined"},
     {Say::EndsWithoutReturn, "'%1' can reach its end without returning a %2: its value is then undefined"},
@@ -267,8 +276,8 @@ const Sentence sentences[] = {
     {Say::MeantKeyword, "write '%1', the word of GLSL"},
     {Say::ForeignName, "GLSL has no '%1': write '%2'"},
     {Say::CCast, "GLSL has no C cast, but a constructor converts: write '%1'"},
-    {Say::ExtensionMissing, "this driver has no %1, and GLSL 1.10 needs none for its own "
-                            "functions: leave out '%2' (or write ': enable', which only warns)"},
+    {Say::ExtensionMissing, "this driver has no %1: leave out '%2' (or write ': enable', "
+                            "which only warns)"},
     {Say::DeclareConstant, "GLSL has no '%1' of its own: declare '%2' above the function "
                            "that uses it"},
     {Say::InverseMatrix, "GLSL has no 'inverse' before 1.40, but OpenGL hands the inverse "
