@@ -3716,7 +3716,20 @@ bool attributeInFragment(At& at)
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "attribute")
         return false;
-    noteHere(at.d, say(Say::AttributeInFragment), replacing(at.own, at.k, at.k + 1, "varying"));
+    std::vector<Fix> fix = replacing(at.own, at.k, at.k + 1, "varying");
+    size_t stop = statementEnd(at.own, at.k);
+    const Variable* v = stop < t.size() && stop > at.k + 2 ? variableAt(at.mine, t[stop - 1].text, stop) : nullptr;
+    const Variable* theirs = v ? anyVariable(at.theirs, v->name) : nullptr;
+    if (theirs && (theirs->storage == Storage::Varying || theirs->storage == Storage::Out)) {
+        noteHere(at.d, say(Say::AttributeInFragmentVarying, {v->name}), fix);
+        return true;
+    }
+    std::string value = v ? valueFor(at.other, at.theirs, v->type, v->name) : "";
+    if (value.empty() || theirs) {
+        noteHere(at.d, say(Say::AttributeInFragment), fix);
+        return true;
+    }
+    noteHere(at.d, say(Say::AttributeInFragmentWrite, {"varying " + v->type + " " + v->name + ";", v->name + " = " + value + ";"}), fix);
     return true;
 }
 
@@ -4008,10 +4021,81 @@ bool redefinedFunction(At& at)
             noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }
+        if (second && second->bodyClose < t.size() && second->token > 0) {
+            // The second left out, or named anew where it is defined and where it is meant.
+            size_t close = closingBracket(at.own, second->token + 1);
+            std::string header = close < t.size() ? sourceText(at.own, second->token - 1, close + 1) : "";
+            std::string renamed = header.empty() ? "" : header.replace(header.find(name), name.size(), name + "2");
+            std::string lines = std::to_string(t[second->token - 1].line) + "-" + std::to_string(t[second->bodyClose].line);
+            if (!renamed.empty())
+                noteHere(at.d, say(Say::RedefinedFunction, {name, lines, renamed}),
+                         replacing(at.own, second->token, second->token + 1, name + "2"));
+        }
         noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
         return true;
     }
     return false;
+}
+
+/* `f(x * 2.0)` or `f(gl_Color)` where f's parameter is out or inout: a local of the
+   parameter's type takes the value, and is passed instead. */
+bool argumentNotWritable(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    size_t open = enclosingParenthesis(at.own, k);
+    if (open == 0 || open >= t.size() || t[open].text != "(" || t[open - 1].kind != TokenKind::Identifier)
+        return false;
+    const Function* f = functionNamed(at.mine, t[open - 1].text);
+    size_t close = closingBracket(at.own, open);
+    size_t end = expressionEnd(at.own, k);
+    size_t index = 0;
+    for (size_t i = open + 1; i < k; ++i)
+        index += t[i].text == "," && t[i].depth == t[open].depth + 1 ? 1 : 0;
+    std::string parameter = quotedName(at.d.message);
+    std::string direction = parameter.substr(0, parameter.find(' '));
+    std::string name = parameter.substr(parameter.find(' ') + 1);
+    if (!f || index >= f->parameters.size() || close >= t.size() || end > close || name.empty() ||
+        (direction != "out" && direction != "inout"))
+        return false;
+    if (variableAt(at.mine, name, k) || functionNamed(at.mine, name))
+        name = "my" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])))) + name.substr(1);
+    std::string argument = sourceText(at.own, k, end);
+    if (argument.empty() || t[open - 1].line != t[close].line || t[k].line != t[end].line)
+        return false;
+    const std::string& line = at.own.lines[static_cast<size_t>(t[k].line) - 1];
+    auto column = [&](size_t i) { return static_cast<size_t>(t[i].column) - 1; };
+    std::string call = line.substr(column(open - 1), column(k) - column(open - 1)) + name +
+                       line.substr(column(end), column(close) + 1 - column(end)) +
+                       (close + 1 < t.size() && t[close + 1].text == ";" ? ";" : "");
+    // The value handed in is kept for an inout; an out parameter is only written.
+    std::string local = f->parameters[index] + " " + name + (direction == "inout" ? " = " + argument : "") + ";";
+    noteHere(at.d, say(Say::PassALocal, {direction, local + " " + call}), replacing(at.own, k, end, name));
+    return true;
+}
+
+/* `sampler2D tex;` in a function, or without 'uniform': a sampler is a uniform of the file. */
+bool samplerNotUniform(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k + 1 < t.size() && t[k].line == at.d.line && t[k].text.compare(0, 7, "sampler") != 0)
+        ++k;
+    if (k + 2 >= t.size() || t[k].text.compare(0, 7, "sampler") != 0 || t[k + 1].kind != TokenKind::Identifier)
+        return false;
+    std::string declaration = "uniform " + t[k].text + " " + t[k + 1].text + ";";
+    const Function* f = enclosingFunction(at.mine, k);
+    size_t start = statementStart(at.own, k), stop = statementEnd(at.own, k);
+    std::vector<Fix> fix;
+    if (!f && t[start].line == t[stop].line)
+        fix = replacing(at.own, start, stop + 1, declaration);
+    else if (f && f->token > 0 && t[start].line == t[stop].line && stop == k + 2) {
+        fix = replacing(at.own, start, stop + 1, "");
+        fix.push_back(Fix{t[f->token - 1].line, 1, 1, declaration + "\n"});
+    }
+    moveTo(at.d, t[start]);
+    noteHere(at.d, say(Say::SamplerIsUniform, {declaration}), fix);
+    return true;
 }
 
 bool floatIndex(At& at)
@@ -4263,6 +4347,8 @@ const Rule rules[] = {
     {"float-suffix", {"loat suffix"}, true, floatSuffix},
     {"discard-in-vertex", {"`discard' may only appear"}, true, discardInVertex},
     {"redefined-function", {"' redefined"}, true, redefinedFunction},
+    {"argument-not-writable", {"function parameter '"}, true, argumentNotWritable},
+    {"sampler-not-uniform", {"sampler variables may only be declared"}, true, samplerNotUniform},
     {"float-index", {"index must be integer"}, true, floatIndex},
     {"missing-return", {"but no return statement"}, false, missingReturn},
     {"const-without-value", {"must be initialized"}, true, constWithoutValue},

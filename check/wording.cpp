@@ -196,6 +196,16 @@ const Sentence sentences[] = {
     {Say::NotBool, "a condition is a bool, and GLSL does not take a number for one: write '%1'"},
     {Say::AttributeInFragment, "the fragment shader takes its values in varyings: write "
                                "'varying' here, and declare it so in kolor.vert too"},
+    {Say::AttributeInFragmentVarying, "the fragment shader takes its values in varyings: write "
+                                      "'varying' here, as kolor.vert declares '%1'"},
+    {Say::AttributeInFragmentWrite, "the fragment shader takes its values in varyings: write "
+                                    "'varying' here, and in kolor.vert declare '%1' above main "
+                                    "and write '%2' in it"},
+    {Say::RedefinedFunction, "leave out this second '%1' (lines %2), or give it a name of its own, "
+                             "as '%3', where the calls that mean it say so too"},
+    {Say::PassALocal, "an '%1' parameter writes its value back, so it takes a variable: pass a "
+                      "local, as '%2'"},
+    {Say::SamplerIsUniform, "a sampler is a uniform of the file: declare it above main, as '%1'"},
     {Say::VaryingAtGlobalScope, "declare it above main, as 'varying %1 %2;', in both files"},
     {Say::FloatSuffix, "write '%1': GLSL 1.10 has no 'f' after a number (1.20 has)"},
     {Say::VersionsDiffer, "%1 says '%2': write the same #version in both files"},
