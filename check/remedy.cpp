@@ -4070,7 +4070,10 @@ bool argumentNotWritable(At& at)
                        (close + 1 < t.size() && t[close + 1].text == ";" ? ";" : "");
     // The value handed in is kept for an inout; an out parameter is only written.
     std::string local = f->parameters[index] + " " + name + (direction == "inout" ? " = " + argument : "") + ";";
-    noteHere(at.d, say(Say::PassALocal, {direction, local + " " + call}), replacing(at.own, k, end, name));
+    std::vector<Fix> fix = replacing(at.own, k, end, name);
+    const Token& first = t[statementStart(at.own, k)];
+    fix.push_back(Fix{first.line, 1, 1, std::string(static_cast<size_t>(first.column - 1), ' ') + local + "\n"});
+    noteHere(at.d, say(Say::PassALocal, {direction, local + " " + call}), fix);
     return true;
 }
 
