@@ -92,21 +92,24 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
                     continue;
                 (v.type == "vec4" ? colour : place) = v.name;
             }
-            if (close >= t.size() || t[close].line != t[f.token].line)
+            if (close >= t.size())
                 break;
-            std::vector<Fix> fix = replacing(file, f.token - 1, close + 1, "void main()");
+            // A header over lines is said in short, and left for the learner to write.
+            bool oneLine = t[close].line == t[f.token].line;
+            std::vector<Fix> fix = oneLine ? replacing(file, f.token - 1, close + 1, "void main()") : std::vector<Fix>{};
             std::string uses;
             for (const auto& [name, builtin] : {std::make_pair(colour, "gl_FragColor"), std::make_pair(place, "gl_FragCoord.xy")}) {
                 if (name.empty())
                     continue;
                 uses += std::string(", '") + builtin + "' for '" + name + "'";
                 for (const Fix& r : renamingAll(file, name, builtin)) {
-                    if (r.line != t[f.token].line)
+                    if (r.line > t[close].line && oneLine)
                         fix.push_back(r);
                 }
             }
             moveTo(d, t[f.token]);
-            noteHere(d, say(Say::MainImage, {sourceText(file, f.token - 1, close + 1), uses}), fix);
+            std::string header = oneLine ? sourceText(file, f.token - 1, close + 1) : "void mainImage(...)";
+            noteHere(d, say(Say::MainImage, {header, uses}), fix);
             out.push_back(d);
             return out;
         }

@@ -3149,7 +3149,10 @@ bool inOutWithoutVersion(At& at)
             // An input of the tutorial's own, which kolory never feeds: the built-in it stands for.
             size_t stop = statementEnd(at.own, i);
             const Variable* input = stop < t.size() && stop > i + 1 ? variableAt(at.mine, t[stop - 1].text, stop) : nullptr;
-            std::string line = stop < t.size() && t[stop].line == t[i].line ? sourceText(at.own, statementStart(at.own, i), stop + 1) : "";
+            size_t start = statementStart(at.own, i);
+            while (start < i && t[start].line != t[i].line)
+                ++start;
+            std::string line = stop < t.size() && t[stop].line == t[i].line ? sourceText(at.own, start, stop + 1) : "";
             std::string builtin = input ? fedAttribute(input->name, input->type) : "";
             if (builtin.empty() || line.empty()) {
                 noteHere(at.d, say(Say::AttributeNeverFedNote));
@@ -3157,7 +3160,7 @@ bool inOutWithoutVersion(At& at)
             }
             std::vector<Fix> fix = renamingAll(at.own, input->name, builtin);
             fix.erase(std::remove_if(fix.begin(), fix.end(), [&](const Fix& f) { return f.line == t[i].line; }), fix.end());
-            fix.push_back(replacing(at.own, statementStart(at.own, i), stop + 1, "").front());
+            fix.push_back(replacing(at.own, start, stop + 1, "").front());
             noteHere(at.d, say(Say::AttributeFor, {builtin, input->name, line}), fix);
         } else {
             noteHere(at.d, say(Say::InOutWord, {word, qualifier}), replacing(at.own, i, i + 1, word));
@@ -3725,7 +3728,7 @@ bool attributeInFragment(At& at)
         return true;
     }
     std::string value = v ? valueFor(at.other, at.theirs, v->type, v->name) : "";
-    if (value.empty() || theirs) {
+    if (!v || value.empty() || theirs) {
         noteHere(at.d, say(Say::AttributeInFragment), fix);
         return true;
     }

@@ -138,6 +138,8 @@ void unsetValues(const Source& vert, const Structure& v, const Source& frag, con
         const Token& token = file.tokens[a.second->token];
         Diagnostic d = warningAt(file, token, say(Say::AttributeNeverFed, {a.second->name}));
         size_t start = statementStart(file, a.second->token), stop = statementEnd(file, a.second->token);
+        while (start < stop && file.tokens[start].line != token.line)
+            ++start;
         std::string builtin = fedAttribute(a.second->name, a.second->type);
         std::string line = stop < file.tokens.size() ? sourceText(file, start, stop + 1) : "";
         if (builtin.empty() || line.empty())
