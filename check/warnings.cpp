@@ -145,7 +145,7 @@ void unsetValues(const Source& vert, const Structure& v, const Source& frag, con
         if (builtin.empty() || line.empty())
             noteAt(d, file, token, say(Say::AttributeNeverFedNote));
         else
-            noteAt(d, file, token, say(Say::AttributeFor, {builtin, a.second->name, line}),
+            noteAt(d, file, token, say(Say::FedAttributeFor, {builtin, a.second->name, line}),
                    renamingAll(file, a.second->name, builtin));
         out.push_back(d);
     }

@@ -171,6 +171,7 @@ const Sentence sentences[] = {
                                  "gl_Normal, gl_Color, gl_MultiTexCoord0"},
     {Say::AttributeFor, "kolory feeds no attribute of its own, but the built-in ones: write '%1' "
                         "for '%2', and leave out '%3'"},
+    {Say::FedAttributeFor, "write '%1' for '%2', the built-in that kolory feeds, and leave out '%3'"},
     {Say::IntegerDivision, "'%1' divides two ints, and an int division drops the fraction"},
     {Say::IntegerDivisionNote, "write '%1' to divide as floats"},
     {Say::GiveItAValue, "give '%1' a value where it is declared, as '%2 %1 = %3;'"},

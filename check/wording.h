@@ -118,6 +118,7 @@ enum class Say : std::uint8_t {
     AttributeNeverFed,
     AttributeNeverFedNote,
     AttributeFor,
+    FedAttributeFor,
     IntegerDivision,
     IntegerDivisionNote,
     GiveItAValue,
