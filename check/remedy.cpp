@@ -1274,7 +1274,8 @@ bool extensionRequired(At& at)
     if (k >= t.size())
         return false;
     const std::string& line = at.own.lines[static_cast<size_t>(t[k].line) - 1];
-    noteHere(at.d, say(Say::ExtensionMissing, {quotedName(at.d.message), line}),
+    bool required = line.find("require") != std::string::npos;
+    noteHere(at.d, say(required ? Say::ExtensionMissing : Say::ExtensionLeftOut, {quotedName(at.d.message), line}),
              {Fix{t[k].line, 1, static_cast<int>(line.size()) + 1, ""}});
     return true;
 }

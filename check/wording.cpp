@@ -289,6 +289,7 @@ const Sentence sentences[] = {
     {Say::CCast, "GLSL has no C cast, but a constructor converts: write '%1'"},
     {Say::ExtensionMissing, "this driver has no %1: leave out '%2' (or write ': enable', "
                             "which only warns)"},
+    {Say::ExtensionLeftOut, "this driver has no %1: leave out '%2'"},
     {Say::DeclareConstant, "GLSL has no '%1' of its own: declare '%2' above the function "
                            "that uses it"},
     {Say::InverseMatrix, "GLSL has no 'inverse' before 1.40, but OpenGL hands the inverse "

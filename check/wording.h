@@ -211,6 +211,7 @@ enum class Say : std::uint8_t {
     ForeignName,
     CCast,
     ExtensionMissing,
+    ExtensionLeftOut,
     DeclareConstant,
     InverseMatrix,
     NoInverse,
