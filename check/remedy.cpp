@@ -1578,15 +1578,19 @@ bool assignmentInCondition(At& at)
     const std::vector<Token>& t = at.t();
     size_t open = at.k;
     while (open > 0 && !(t[open].text == "(" && open > 0 &&
-                         (t[open - 1].text == "if" || t[open - 1].text == "while")))
+                         (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for")))
         --open;
     if (open == 0 || open + 1 >= t.size())
         return false;
     size_t close = closingBracket(at.own, open);
     if (close < at.k)
         return false;
+    // A for's condition stands between its two ';'.
+    bool loop = t[open - 1].text == "for";
+    int semicolons = 0;
     for (size_t i = open + 1; i < close; ++i) {
-        if (t[i].text != "=" || t[i].depth != t[open].depth + 1)
+        semicolons += t[i].text == ";" && t[i].depth == t[open].depth + 1 ? 1 : 0;
+        if (t[i].text != "=" || t[i].depth != t[open].depth + 1 || (loop && semicolons != 1))
             continue;
         std::string left = sourceText(at.own, operandBefore(at.own, i), i);
         moveTo(at.d, t[i]);
