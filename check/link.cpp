@@ -131,6 +131,39 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
                 return out;
             }
         }
+        // Shadertoy's entry point, which takes the colour out and the pixel's place in: main,
+        // with the built-ins for both.
+        for (const Function& f : structure.functions) {
+            if (file.vertex || f.name != "mainImage" || f.bodyOpen >= t.size() || f.token == 0)
+                continue;
+            size_t close = closingBracket(file, f.token + 1);
+            std::string colour, place;
+            for (const Variable& v : structure.variables) {
+                if (v.storage != Storage::Parameter || v.token <= f.token || v.token >= close)
+                    continue;
+                (v.type == "vec4" ? colour : place) = v.name;
+            }
+            if (close >= t.size())
+                break;
+            // A header over lines is said in short, and left for the learner to write.
+            bool oneLine = t[close].line == t[f.token].line;
+            std::vector<Fix> fix = oneLine ? replacing(file, f.token - 1, close + 1, "void main()") : std::vector<Fix>{};
+            std::string uses;
+            for (const auto& [name, builtin] : {std::make_pair(colour, "gl_FragColor"), std::make_pair(place, "gl_FragCoord.xy")}) {
+                if (name.empty())
+                    continue;
+                uses += std::string(", '") + builtin + "' for '" + name + "'";
+                for (const Fix& r : renamingAll(file, name, builtin)) {
+                    if (r.line > t[close].line && oneLine)
+                        fix.push_back(r);
+                }
+            }
+            moveTo(d, t[f.token]);
+            std::string header = oneLine ? sourceText(file, f.token - 1, close + 1) : "void mainImage(...)";
+            noteHere(d, say(Say::MainImage, {header, uses}), fix);
+            out.push_back(d);
+            return out;
+        }
         // A main written anew at the end: the colour of a function that gives one, or the
         // pass-through.
         std::string main = passThroughMain(file.vertex);

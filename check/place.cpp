@@ -409,6 +409,40 @@ std::string exampleValue(const Source& src, const Structure& mine, const std::st
     return "";
 }
 
+std::string fedAttribute(const std::string& name, const std::string& type)
+{
+    static const char* const fed[][3] = {
+        // what the name says, its type, the built-in
+        {"pos", "vec4", "gl_Vertex"}, {"pos", "vec3", "gl_Vertex.xyz"}, {"vert", "vec4", "gl_Vertex"},
+        {"vert", "vec3", "gl_Vertex.xyz"}, {"norm", "vec3", "gl_Normal"}, {"col", "vec4", "gl_Color"},
+        {"col", "vec3", "gl_Color.rgb"}, {"uv", "vec2", "gl_MultiTexCoord0.st"},
+        {"tex", "vec2", "gl_MultiTexCoord0.st"}, {"coord", "vec2", "gl_MultiTexCoord0.st"},
+        {"uv", "vec4", "gl_MultiTexCoord0"}, {"tex", "vec4", "gl_MultiTexCoord0"}};
+    for (const auto& f : fed) {
+        if (type == f[1] && nameHas(name, {f[0]}))
+            return f[2];
+    }
+    return "";
+}
+
+std::string valueOfType(const std::string& type, const std::string& name)
+{
+    bool time = nameHas(name, {"time", "frame"});
+    std::string one = time ? "0" : "1";
+    std::string size = type.size() == 4 || type.size() == 5 ? type.substr(type.size() - 1) : "";
+    if (type == "float")
+        return one + ".0";
+    if (type == "int")
+        return one;
+    if (type == "bool")
+        return time ? "false" : "true";
+    if ((type.compare(0, 3, "vec") == 0 || type.compare(0, 3, "mat") == 0) && size >= "2" && size <= "4")
+        return type + "(" + one + ".0)";
+    if (type.compare(0, 4, "ivec") == 0 && size >= "2" && size <= "4")
+        return type + "(" + one + ")";
+    return "";
+}
+
 std::string passThroughMain(bool vertex)
 {
     return vertex ? "void main() { gl_FrontColor = gl_Color; gl_Position = ftransform(); }"

@@ -74,6 +74,14 @@ std::string valueFor(const Source& src, const Structure& mine, const std::string
 std::string exampleValue(const Source& src, const Structure& mine, const std::string& type,
                          const std::string& target, size_t k);
 
+/* The built-in attribute that kolory feeds for an attribute NAME of TYPE, by what its name
+   says it holds ('gl_Vertex.xyz' for a vec3 aPos); empty when nothing says. */
+std::string fedAttribute(const std::string& name, const std::string& type);
+
+/* A value to write for a constant of TYPE: one ('1.0', 'vec3(1.0)', 'mat4(1.0)'), or zero for
+   a time that NAME says it is; empty for a type with no such value. */
+std::string valueOfType(const std::string& type, const std::string& name);
+
 /* The main that passes the colour and the position on unchanged, for a vertex or a fragment
    shader, on one line. */
 std::string passThroughMain(bool vertex);

@@ -1358,6 +1358,54 @@ std::string shownAsColour(const At& at, const std::string& value, const std::str
     return std::string(at.own.vertex ? "gl_FrontColor" : "gl_FragColor") + " = " + colour + ";";
 }
 
+/* Shadertoy's inputs, which kolory does not give: a constant, the window's size, the
+   built-ins of the fragment. */
+bool shadertoyName(At& at, const std::string& name)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    static const char* const times[][2] = {
+        {"iTime", "const float iTime = 0.0;"}, {"iGlobalTime", "const float iGlobalTime = 0.0;"},
+        {"iTimeDelta", "const float iTimeDelta = 0.0;"}, {"iFrame", "const int iFrame = 0;"}};
+    for (const auto& c : times) {
+        if (name != c[0])
+            continue;
+        const Function* f = enclosingFunction(at.mine, k);
+        int line = f && f->token > 0 ? t[f->token - 1].line : t[statementStart(at.own, k)].line;
+        noteHere(at.d, say(Say::NoTime, {c[1]}), inserting(line, 1, std::string(c[1]) + "\n"));
+        return true;
+    }
+    // The value with its swizzle: 'iResolution.xy' is written 'vec2(400.0)' whole.
+    std::string swizzle = k + 2 < t.size() && t[k + 1].text == "." ? t[k + 2].text : "";
+    size_t end = swizzle.empty() ? k + 1 : k + 3;
+    int size = swizzle.empty() ? 0 : static_cast<int>(swizzle.size());
+    auto sized = [&](int n, const char* whole, const std::string& one) {
+        return n == 0 ? std::string(whole) : n == 1 ? one : "vec" + std::to_string(n) + "(" + one + ")";
+    };
+    std::string written;
+    Say said = Say::ShadertoyName;
+    if (name == "iResolution" && size <= 4) {
+        said = Say::WindowSize;
+        if (swizzle.find_first_not_of("xyrgst") != std::string::npos)
+            return false;
+        written = sized(size, "vec3(400.0, 400.0, 1.0)", "400.0");
+    } else if (name == "iMouse" && size <= 4) {
+        said = Say::NoMouse;
+        written = sized(size, "vec4(0.0)", "0.0");
+    } else if (!at.own.vertex && name == "fragCoord") {
+        written = "gl_FragCoord.xy";
+        end = k + 1;
+    } else if (!at.own.vertex && (name == "fragColor" || name == "FragColor" || name == "outColor")) {
+        written = "gl_FragColor";
+        end = k + 1;
+    }
+    if (written.empty())
+        return false;
+    std::string was = sourceText(at.own, k, end);
+    noteHere(at.d, say(said, {written, was.empty() ? name : was}), replacing(at.own, k, end, written));
+    return true;
+}
+
 /* A name of HLSL, C or a later GLSL, undeclared here: the GLSL 1.10 text for it. */
 bool foreignName(At& at, const std::string& name)
 {
@@ -1376,6 +1424,8 @@ bool foreignName(At& at, const std::string& name)
         noteHere(at.d, say(Say::DeclareConstant, {name, declaration}), inserting(line, 1, declaration + "\n"));
         return true;
     }
+    if (!isCall && shadertoyName(at, name))
+        return true;
     if (!isCall)
         return false;
     size_t close = closingBracket(at.own, k + 1);
@@ -1467,6 +1517,42 @@ bool foreignName(At& at, const std::string& name)
         return true;
     }
     return false;
+}
+
+/* `(float)i`: C's cast, which GLSL writes as a constructor, `float(i)`. */
+bool cCast(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    if (t[k].text != ")" || k < 2 || t[k - 2].text != "(" || !isTypeName(t[k - 1].text) || t[k - 1].text == "void")
+        return false;
+    size_t past = operandAfter(at.own, k);
+    if (past <= k + 1 || past > t.size())
+        return false;
+    std::string operand = sourceText(at.own, k + 1, past);
+    if (operand.empty())
+        return false;
+    bool bracketed = t[k + 1].text == "(" && closingBracket(at.own, k + 1) + 1 == past;
+    std::string written = t[k - 1].text + (bracketed ? operand : "(" + operand + ")");
+    moveTo(at.d, t[k - 2]);
+    noteHere(at.d, say(Say::CCast, {written}), replacing(at.own, k - 2, past, written));
+    return true;
+}
+
+/* `#extension GL_...: require` for one this driver lacks: the line left out. */
+bool extensionRequired(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = 0;
+    while (k < t.size() && !(t[k].line == at.d.line && t[k].text == "#extension"))
+        ++k;
+    if (k >= t.size())
+        return false;
+    const std::string& line = at.own.lines[static_cast<size_t>(t[k].line) - 1];
+    bool required = line.find("require") != std::string::npos;
+    noteHere(at.d, say(required ? Say::ExtensionMissing : Say::ExtensionLeftOut, {quotedName(at.d.message), line}),
+             {Fix{t[k].line, 1, static_cast<int>(line.size()) + 1, ""}});
+    return true;
 }
 
 /* `v.normalize()`: a method, which no GLSL has for a vector; `a.length()` of an array is 1.20's. */
@@ -1875,15 +1961,21 @@ bool assignmentInCondition(At& at)
     const std::vector<Token>& t = at.t();
     size_t open = at.k;
     while (open > 0 && !(t[open].text == "(" && open > 0 &&
-                         (t[open - 1].text == "if" || t[open - 1].text == "while")))
+                         (t[open - 1].text == "if" || t[open - 1].text == "while" || t[open - 1].text == "for")))
         --open;
     if (open == 0 || open + 1 >= t.size())
         return false;
     size_t close = closingBracket(at.own, open);
+    if (close < at.k)
+        return false;
+    // A for's condition stands between its two ';'.
+    bool loop = t[open - 1].text == "for";
+    int semicolons = 0;
     for (size_t i = open + 1; i < close; ++i) {
-        if (t[i].text != "=" || t[i].depth != t[open].depth + 1)
+        semicolons += t[i].text == ";" && t[i].depth == t[open].depth + 1 ? 1 : 0;
+        if (t[i].text != "=" || t[i].depth != t[open].depth + 1 || (loop && semicolons != 1))
             continue;
-        std::string left = sourceText(at.own, open + 1, i);
+        std::string left = sourceText(at.own, operandBefore(at.own, i), i);
         moveTo(at.d, t[i]);
         noteHere(at.d, say(Say::AssignInCondition, {left.empty() ? "it" : left}),
                  replacing(at.own, i, i + 1, "=="));
@@ -4241,10 +4333,28 @@ bool inOutWithoutVersion(At& at)
             if (!line.empty() && t[start].line == t[stop].line)
                 fix.push_back(replacing(at.own, start, stop + 1, "").front());
             noteHere(at.d, say(Say::FragColorForOut, {v->name, line}), line.empty() ? std::vector<Fix>{} : fix);
-        } else if (!at.own.vertex && qualifier == "out")
+        } else if (!at.own.vertex && qualifier == "out") {
             noteHere(at.d, say(Say::InOutInFragment));
-        else
+        } else if (at.own.vertex && qualifier == "in") {
+            // An input of the tutorial's own, which kolory never feeds: the built-in it stands for.
+            size_t stop = statementEnd(at.own, i);
+            const Variable* input = stop < t.size() && stop > i + 1 ? variableAt(at.mine, t[stop - 1].text, stop) : nullptr;
+            size_t start = statementStart(at.own, i);
+            while (start < i && t[start].line != t[i].line)
+                ++start;
+            std::string line = stop < t.size() && t[stop].line == t[i].line ? sourceText(at.own, start, stop + 1) : "";
+            std::string builtin = input ? fedAttribute(input->name, input->type) : "";
+            if (builtin.empty() || line.empty()) {
+                noteHere(at.d, say(Say::AttributeNeverFedNote));
+                break;
+            }
+            std::vector<Fix> fix = renamingAll(at.own, input->name, builtin);
+            fix.erase(std::remove_if(fix.begin(), fix.end(), [&](const Fix& f) { return f.line == t[i].line; }), fix.end());
+            fix.push_back(replacing(at.own, start, stop + 1, "").front());
+            noteHere(at.d, say(Say::AttributeFor, {builtin, input->name, line}), fix);
+        } else {
             noteHere(at.d, say(Say::InOutWord, {word, qualifier}), replacing(at.own, i, i + 1, word));
+        }
         break;
     }
     return true;
@@ -4861,7 +4971,20 @@ bool attributeInFragment(At& at)
     const std::vector<Token>& t = at.t();
     if (t[at.k].text != "attribute")
         return false;
-    noteHere(at.d, say(Say::AttributeInFragment), replacing(at.own, at.k, at.k + 1, "varying"));
+    std::vector<Fix> fix = replacing(at.own, at.k, at.k + 1, "varying");
+    size_t stop = statementEnd(at.own, at.k);
+    const Variable* v = stop < t.size() && stop > at.k + 2 ? variableAt(at.mine, t[stop - 1].text, stop) : nullptr;
+    const Variable* theirs = v ? anyVariable(at.theirs, v->name) : nullptr;
+    if (theirs && (theirs->storage == Storage::Varying || theirs->storage == Storage::Out)) {
+        noteHere(at.d, say(Say::AttributeInFragmentVarying, {v->name}), fix);
+        return true;
+    }
+    std::string value = v ? valueFor(at.other, at.theirs, v->type, v->name) : "";
+    if (!v || value.empty() || theirs) {
+        noteHere(at.d, say(Say::AttributeInFragment), fix);
+        return true;
+    }
+    noteHere(at.d, say(Say::AttributeInFragmentWrite, {"varying " + v->type + " " + v->name + ";", v->name + " = " + value + ";"}), fix);
     return true;
 }
 
@@ -5156,19 +5279,7 @@ bool syntaxAtFileScope(At& at)
         if (end < t.size() && t[end].text == ";" && t[type + 1].kind == TokenKind::Identifier) {
             const std::string& name = t[type + 1].text;
             const std::string& declared = t[type].text;
-            static const char* const fed[][4] = {
-                // what the name says, its type, the built-in
-                {"pos", "vec4", "gl_Vertex"}, {"pos", "vec3", "gl_Vertex.xyz"}, {"vert", "vec4", "gl_Vertex"},
-                {"vert", "vec3", "gl_Vertex.xyz"}, {"norm", "vec3", "gl_Normal"}, {"col", "vec4", "gl_Color"},
-                {"col", "vec3", "gl_Color.rgb"}, {"uv", "vec2", "gl_MultiTexCoord0.st"},
-                {"tex", "vec2", "gl_MultiTexCoord0.st"}, {"coord", "vec2", "gl_MultiTexCoord0.st"}};
-            std::string lower;
-            for (char c : name)
-                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            for (const auto& f : fed) {
-                if (builtin.empty() && lower.find(f[0]) != std::string::npos && declared == f[1])
-                    builtin = f[2];
-            }
+            builtin = fedAttribute(name, declared);
             if (!at.own.vertex && declared == "vec4" && t[close + 1].text == "out")
                 builtin = "gl_FragColor";
             if (!builtin.empty()) {
@@ -5290,10 +5401,84 @@ bool redefinedFunction(At& at)
             noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
             return true;
         }
+        if (second && second->bodyClose < t.size() && second->token > 0) {
+            // The second left out, or named anew where it is defined and where it is meant.
+            size_t close = closingBracket(at.own, second->token + 1);
+            std::string header = close < t.size() ? sourceText(at.own, second->token - 1, close + 1) : "";
+            std::string renamed = header.empty() ? "" : header.replace(header.find(name), name.size(), name + "2");
+            std::string lines = std::to_string(t[second->token - 1].line) + "-" + std::to_string(t[second->bodyClose].line);
+            if (!renamed.empty())
+                noteHere(at.d, say(Say::RedefinedFunction, {name, lines, renamed}),
+                         replacing(at.own, second->token, second->token + 1, name + "2"));
+        }
         noteAt(at.d, at.own, t[f.token], say(Say::DefinedBefore, {name}));
         return true;
     }
     return false;
+}
+
+/* `f(x * 2.0)` or `f(gl_Color)` where f's parameter is out or inout: a local of the
+   parameter's type takes the value, and is passed instead. */
+bool argumentNotWritable(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    size_t open = enclosingParenthesis(at.own, k);
+    if (open == 0 || open >= t.size() || t[open].text != "(" || t[open - 1].kind != TokenKind::Identifier)
+        return false;
+    const Function* f = functionNamed(at.mine, t[open - 1].text);
+    size_t close = closingBracket(at.own, open);
+    size_t end = expressionEnd(at.own, k);
+    size_t index = 0;
+    for (size_t i = open + 1; i < k; ++i)
+        index += t[i].text == "," && t[i].depth == t[open].depth + 1 ? 1 : 0;
+    std::string parameter = quotedName(at.d.message);
+    std::string direction = parameter.substr(0, parameter.find(' '));
+    std::string name = parameter.substr(parameter.find(' ') + 1);
+    if (!f || index >= f->parameters.size() || close >= t.size() || end > close || name.empty() ||
+        (direction != "out" && direction != "inout"))
+        return false;
+    if (variableAt(at.mine, name, k) || functionNamed(at.mine, name))
+        name = "my" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])))) + name.substr(1);
+    std::string argument = sourceText(at.own, k, end);
+    if (argument.empty() || t[open - 1].line != t[close].line || t[k].line != t[end].line)
+        return false;
+    const std::string& line = at.own.lines[static_cast<size_t>(t[k].line) - 1];
+    auto column = [&](size_t i) { return static_cast<size_t>(t[i].column) - 1; };
+    std::string call = line.substr(column(open - 1), column(k) - column(open - 1)) + name +
+                       line.substr(column(end), column(close) + 1 - column(end)) +
+                       (close + 1 < t.size() && t[close + 1].text == ";" ? ";" : "");
+    // The value handed in is kept for an inout; an out parameter is only written.
+    std::string local = f->parameters[index] + " " + name + (direction == "inout" ? " = " + argument : "") + ";";
+    std::vector<Fix> fix = replacing(at.own, k, end, name);
+    const Token& first = t[statementStart(at.own, k)];
+    fix.push_back(Fix{first.line, 1, 1, std::string(static_cast<size_t>(first.column - 1), ' ') + local + "\n"});
+    noteHere(at.d, say(Say::PassALocal, {direction, local + " " + call}), fix);
+    return true;
+}
+
+/* `sampler2D tex;` in a function, or without 'uniform': a sampler is a uniform of the file. */
+bool samplerNotUniform(At& at)
+{
+    const std::vector<Token>& t = at.t();
+    size_t k = at.k;
+    while (k + 1 < t.size() && t[k].line == at.d.line && t[k].text.compare(0, 7, "sampler") != 0)
+        ++k;
+    if (k + 2 >= t.size() || t[k].text.compare(0, 7, "sampler") != 0 || t[k + 1].kind != TokenKind::Identifier)
+        return false;
+    std::string declaration = "uniform " + t[k].text + " " + t[k + 1].text + ";";
+    const Function* f = enclosingFunction(at.mine, k);
+    size_t start = statementStart(at.own, k), stop = statementEnd(at.own, k);
+    std::vector<Fix> fix;
+    if (!f && t[start].line == t[stop].line)
+        fix = replacing(at.own, start, stop + 1, declaration);
+    else if (f && f->token > 0 && t[start].line == t[stop].line && stop == k + 2) {
+        fix = replacing(at.own, start, stop + 1, "");
+        fix.push_back(Fix{t[f->token - 1].line, 1, 1, declaration + "\n"});
+    }
+    moveTo(at.d, t[start]);
+    noteHere(at.d, say(Say::SamplerIsUniform, {declaration}), fix);
+    return true;
 }
 
 bool floatIndex(At& at)
@@ -5389,16 +5574,17 @@ bool constWithoutValue(At& at)
         if (alone)
             removal.push_back(Fix{line, 1, static_cast<int>(at.own.lines[static_cast<size_t>(line) - 1].size()) + 1, ""});
     }
-    std::string zero = v->type == "float" ? "0.0" : v->type == "int" ? "0" : "";
+    std::string given = valueOfType(v->type, name);
     std::vector<Fix> fix;
-    if (!zero.empty() && value.empty())
-        fix = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + zero);
+    if (!given.empty() && value.empty())
+        fix = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + given);
+    moveTo(at.d, token);
     if (!value.empty() && !assignment.empty()) {
         std::vector<Fix> moved = inserting(token.line, token.column + static_cast<int>(name.size()), " = " + value);
         moved.insert(moved.end(), removal.begin(), removal.end());
         noteAt(at.d, at.own, token, say(Say::ConstWithValue, {v->type, name, value, assignment}), moved);
     } else {
-        noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name}), fix);
+        noteAt(at.d, at.own, token, say(Say::ConstInitialise, {v->type, name, given.empty() ? "..." : given}), fix);
     }
     return true;
 }
@@ -5516,6 +5702,9 @@ const Rule rules[] = {
     {"precision", {"reserved word"}, true, precision},
     {"reserved-word", {"reserved word"}, true, reservedWord},
     {"invalid-character", {"unexpected invalid token"}, true, invalidCharacter},
+    {"assignment-in-condition", {"syntax error, unexpected '='"}, true, assignmentInCondition},
+    {"extension", {"extension `", "unsupported"}, false, extensionRequired},
+    {"c-cast", {"syntax error, unexpected ')'"}, true, cCast},
     {"non-square-matrix", {"syntax error"}, true, nonSquareMatrix},
     {"misspelt-keyword", {"syntax error"}, true, misspeltKeyword},
     {"else-in-open-block", {"syntax error, unexpected"}, true, elseInOpenBlock},
@@ -5551,6 +5740,8 @@ const Rule rules[] = {
     {"float-suffix", {"loat suffix"}, true, floatSuffix},
     {"discard-in-vertex", {"`discard' may only appear"}, true, discardInVertex},
     {"redefined-function", {"' redefined"}, true, redefinedFunction},
+    {"argument-not-writable", {"function parameter '"}, true, argumentNotWritable},
+    {"sampler-not-uniform", {"sampler variables may only be declared"}, true, samplerNotUniform},
     {"float-index", {"index must be integer"}, true, floatIndex},
     {"missing-return", {"but no return statement"}, false, missingReturn},
     {"const-without-value", {"must be initialized"}, true, constWithoutValue},
@@ -5573,6 +5764,7 @@ const Rule rules[] = {
     {"misspelt-keyword", {"no function with name"}, true, misspeltKeyword},
     {"undeclared", {"' undeclared"}, true, undeclared},
     {"undeclared", {"no function with name"}, true, undeclared},
+    {"assignment-in-condition", {"read-only"}, true, assignmentInCondition},
     {"read-only", {"read-only"}, true, readOnly},
     {"assignment-in-condition", {"condition must be"}, true, assignmentInCondition},
     {"number-as-condition", {"must be scalar boolean"}, true, numberAsCondition},

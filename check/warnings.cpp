@@ -125,14 +125,28 @@ void unsetValues(const Source& vert, const Structure& v, const Source& frag, con
             continue;
         }
         Diagnostic d = warningAt(file, token, say(Say::UniformNeverSet, {var.name}));
-        noteAt(d, file, token, say(Say::UniformNeverSetNote, {var.type, var.name}));
+        std::string value = valueOfType(var.type, var.name);
+        size_t stop = statementEnd(file, var.token);
+        std::string line = stop < file.tokens.size() ? sourceText(file, statementStart(file, var.token), stop + 1) : "";
+        std::string constant = "const " + var.type + " " + var.name + " = " + (value.empty() ? "..." : value) + ";";
+        noteAt(d, file, token, say(Say::UniformNeverSetNote, {constant, line.empty() ? "" : " for '" + line + "'"}),
+               value.empty() || line.empty() ? std::vector<Fix>{} : replacing(file, statementStart(file, var.token), stop + 1, constant));
         out.push_back(d);
     }
     for (const auto& a : attributes) {
         const Source& file = *a.first;
         const Token& token = file.tokens[a.second->token];
         Diagnostic d = warningAt(file, token, say(Say::AttributeNeverFed, {a.second->name}));
-        noteAt(d, file, token, say(Say::AttributeNeverFedNote));
+        size_t start = statementStart(file, a.second->token), stop = statementEnd(file, a.second->token);
+        while (start < stop && file.tokens[start].line != token.line)
+            ++start;
+        std::string builtin = fedAttribute(a.second->name, a.second->type);
+        std::string line = stop < file.tokens.size() ? sourceText(file, start, stop + 1) : "";
+        if (builtin.empty() || line.empty())
+            noteAt(d, file, token, say(Say::AttributeNeverFedNote));
+        else
+            noteAt(d, file, token, say(Say::FedAttributeFor, {builtin, a.second->name, line}),
+                   renamingAll(file, a.second->name, builtin));
         out.push_back(d);
     }
 }
@@ -570,6 +584,177 @@ void emptyIfs(const Source& src, std::vector<Diagnostic>& out)
     }
 }
 
+/* `if (hit = true)`: on a bool the assignment builds, and the condition is the value given. */
+void assignmentsInConditions(const Source& src, std::vector<Diagnostic>& out)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if ((t[i].text != "if" && t[i].text != "while") || t[i + 1].text != "(")
+            continue;
+        size_t close = closingBracket(src, i + 1);
+        for (size_t j = i + 2; j < close && close < t.size(); ++j) {
+            if (t[j].text != "=" || t[j].depth != t[i + 1].depth + 1)
+                continue;
+            std::string left = sourceText(src, operandBefore(src, j), j);
+            Diagnostic d = warningAt(src, t[j], say(Say::AssignedInCondition, {left, t[i].text}));
+            noteHere(d, say(Say::AssignInCondition, {left}), replacing(src, j, j + 1, "=="));
+            out.push_back(d);
+            break;
+        }
+    }
+}
+
+/* The names that the value [FROM, TO) reads, and those that the locals among them are
+   given, as far as they go. */
+void namesRead(const Source& src, const Structure& st, size_t from, size_t to, std::vector<std::string>& names, int depth = 0)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = from; i < to && i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Identifier || (i > 0 && t[i - 1].text == "."))
+            continue;
+        if (std::find(names.begin(), names.end(), t[i].text) != names.end())
+            continue;
+        names.push_back(t[i].text);
+        const Variable* v = variableAt(st, t[i].text, i);
+        if (!v || v->storage != Storage::Local || depth > 4) {
+            if (v && v->storage != Storage::Local)
+                names.emplace_back("?");  // a value from outside: nothing to say of it
+            continue;
+        }
+        if (v->initialiser < t.size())
+            namesRead(src, st, v->initialiser, expressionEnd(src, v->initialiser), names, depth + 1);
+        for (size_t j = v->token + 1; j < v->scopeEnd && j < t.size(); ++j) {
+            if (t[j].text == v->name && writtenAt(src, j) && !(j + 1 < t.size() && t[j + 1].text == "="))
+                names.emplace_back("?");
+            if (t[j].text == v->name && j + 1 < t.size() && t[j + 1].text == "=")
+                namesRead(src, st, j + 2, expressionEnd(src, j + 2), names, depth + 1);
+        }
+    }
+}
+
+/* `gl_Position = gl_Vertex;` or through the modelview matrix alone: the teapot is not drawn
+   where the camera sees it. Said only when every value given to gl_Position is made of the
+   vertex, numbers, constructors and that matrix. */
+void untransformedPosition(const Source& vert, const Structure& v, std::vector<Diagnostic>& out)
+{
+    const std::vector<Token>& t = vert.tokens;
+    size_t first = t.size();
+    bool modelView = false;
+    for (size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i].text != "gl_Position" || !writtenAt(vert, i))
+            continue;
+        if (t[i + 1].text != "=")
+            return;
+        std::vector<std::string> names;
+        namesRead(vert, v, i + 2, expressionEnd(vert, i + 2), names);
+        bool vertex = false;
+        for (const std::string& name : names) {
+            bool known = name == "gl_Vertex" || name == "gl_ModelViewMatrix" || isTypeName(name) ||
+                         (variableAt(v, name, i) && variableAt(v, name, i)->storage == Storage::Local);
+            if (!known)
+                return;
+            vertex = vertex || name == "gl_Vertex";
+            modelView = modelView || name == "gl_ModelViewMatrix";
+        }
+        if (!vertex)
+            return;
+        first = std::min(first, i);
+    }
+    if (first >= t.size())
+        return;
+    size_t from = first + 2, to = expressionEnd(vert, from);
+    std::string value = sourceText(vert, from, to);
+    if (value.empty())
+        return;
+    size_t matrix = from;
+    while (matrix < to && t[matrix].text != "gl_ModelViewMatrix")
+        ++matrix;
+    std::string written;
+    std::vector<Fix> fix;
+    if (matrix < to && matrix + 1 < to && t[matrix + 1].text == "*") {
+        written = "gl_Position = " + sourceText(vert, from, matrix) + "gl_ModelViewProjectionMatrix" +
+                  sourceText(vert, matrix + 1, to).insert(0, " ") + ";";
+        fix = replacing(vert, matrix, matrix + 1, "gl_ModelViewProjectionMatrix");
+    } else {
+        bool alone = operandAfter(vert, from - 1) == to;
+        std::string operand = alone ? value : "(" + value + ")";
+        std::string matrixName = modelView ? "gl_ProjectionMatrix" : "gl_ModelViewProjectionMatrix";
+        written = "gl_Position = " + matrixName + " * " + operand + ";";
+        fix = replacing(vert, from, to, matrixName + " * " + operand);
+    }
+    const Token& at = matrix < to ? t[matrix] : t[from];
+    Diagnostic d = warningAt(vert, at, say(modelView ? Say::PositionModelViewOnly : Say::PositionUntransformed));
+    noteHere(d, say(Say::PositionUntransformedNote, {written}), fix);
+    out.push_back(d);
+}
+
+/* Whether every path through the statements [FROM, TO) writes the colour or discards. */
+bool alwaysColours(const Source& src, size_t from, size_t to)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = from; i < to && i < t.size(); i = statementSpan(src, i)) {
+        if (t[i].text == "discard")
+            return true;
+        if (t[i].text == "{" && alwaysColours(src, i + 1, closingBracket(src, i)))
+            return true;
+        if (t[i].text == "if" && i + 1 < t.size() && t[i + 1].text == "(") {
+            size_t close = closingBracket(src, i + 1);
+            size_t then = close < t.size() ? statementSpan(src, close + 1) : t.size();
+            if (then < t.size() && t[then].text == "else" && alwaysColours(src, close + 1, then) &&
+                alwaysColours(src, then + 1, statementSpan(src, then + 1)))
+                return true;
+            continue;
+        }
+        if (t[i].text == "for" || t[i].text == "while")
+            continue;
+        for (size_t j = i; j < statementSpan(src, i); ++j) {
+            if (t[j].text == "gl_FragColor" && writtenAt(src, j))
+                return true;
+        }
+    }
+    return false;
+}
+
+/* kolor.frag writes its colour in one branch of an if only, and nowhere before it or after:
+   where the branch does not run, the colour is undefined. Said only of a main whose every
+   write of the colour stands in its own if statements, and of no other function's. */
+void colourOnOnePath(const Source& frag, std::vector<Diagnostic>& out)
+{
+    const std::vector<Token>& t = frag.tokens;
+    size_t main = functionDefinition(frag, "main");
+    if (main >= t.size())
+        return;
+    size_t open = closingBracket(frag, main + 1) + 1;
+    size_t close = open < t.size() ? closingBracket(frag, open) : t.size();
+    if (close >= t.size() || alwaysColours(frag, open + 1, close))
+        return;
+    for (size_t i = 0; i < t.size(); ++i) {
+        bool inMain = i > open && i < close;
+        if (t[i].text == "gl_FragData" || (!inMain && t[i].text == "gl_FragColor") ||
+            (inMain && (t[i].text == "return" || t[i].text == "do")))
+            return;
+    }
+    size_t warned = t.size();
+    for (size_t i = open + 1; i < close; i = statementSpan(frag, i)) {
+        size_t end = statementSpan(frag, i);
+        bool writes = false;
+        for (size_t j = i; j < end && j < close; ++j)
+            writes = writes || (t[j].text == "gl_FragColor" && writtenAt(frag, j));
+        if (writes && t[i].text != "if")
+            return;
+        if (writes && warned >= t.size())
+            warned = i;
+    }
+    if (warned >= t.size())
+        return;
+    const Token& at = t[warned];
+    std::string line = "gl_FragColor = gl_Color;";
+    Diagnostic d = warningAt(frag, at, say(Say::ColourOnOnePath));
+    noteHere(d, say(Say::ColourOnOnePathNote, {line}),
+             {Fix{at.line, 1, 1, std::string(static_cast<size_t>(at.column - 1), ' ') + line + "\n"}});
+    out.push_back(d);
+}
+
 }  // namespace
 
 std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
@@ -585,6 +770,9 @@ std::vector<Diagnostic> pairWarnings(const Source& vert, const Source& frag)
         readsBeforeSet(*file.first, *file.second, out);
         endsWithoutReturn(*file.first, *file.second, out);
         emptyIfs(*file.first, out);
+        assignmentsInConditions(*file.first, out);
     }
+    untransformedPosition(vert, v, out);
+    colourOnOnePath(frag, out);
     return out;
 }

@@ -51,6 +51,15 @@ const Sentence sentences[] = {
                                 "it stands: leave the ';' out"},
     {Say::MacroUnclosed, "the #define of '%1' leaves a '(' open, and every use of it with it: write '%2' at the end of its line"},
     {Say::ParenthesisClosesEarly, "this ')' closes the '(' of column %1 before the rest of it, and the statement has one ')' too many: leave it out"},
+    {Say::AssignedInCondition, "'=' gives '%1' a value here, and the %2 tests that value, not a comparison"},
+    {Say::PositionUntransformed, "gl_Position is given the vertex as the teapot's model has it, through "
+                                 "no matrix: the teapot is not drawn where the camera sees it, and does not turn"},
+    {Say::PositionModelViewOnly, "gl_Position is given the vertex through the modelview matrix alone, "
+                                 "with no projection: the teapot is not drawn where the camera sees it"},
+    {Say::PositionUntransformedNote, "write '%1' (or 'gl_Position = ftransform();')"},
+    {Say::ColourOnOnePath, "gl_FragColor is written only on some paths through this 'if', and on the "
+                           "others its value is undefined: it can differ on every run"},
+    {Say::ColourOnOnePathNote, "write '%1' before the 'if', the colour where no branch gives one"},
     {Say::CompoundBeforeSet, "'%1' is read here before it is given a value: its value is then undefined"},
     {Say::SetInOneBranch, "'%1' is given a value only in the branch of line %2, and is read here also when that branch does not run: its value is then undefined"},
     {Say::EndsWithoutReturn, "'%1' can reach its end without returning a %2: its value is then undefined"},
@@ -144,6 +153,13 @@ const Sentence sentences[] = {
     {Say::CoreProfileRemedy, "write '#version %1 compatibility' (kolory's context has them), or "
                              "'#version 120'"},
     {Say::NameItMain, "name it 'main'"},
+    {Say::MainImage, "kolory runs main, and Shadertoy's 'mainImage' is never called: write "
+                     "'void main()' for '%1'%2"},
+    {Say::NoTime, "kolory gives no time, and the teapot turns on its own: declare '%1' above "
+                  "the function that uses it (or another value)"},
+    {Say::WindowSize, "kolory gives no window size, and its window is 400 x 400: write '%1' for '%2'"},
+    {Say::NoMouse, "kolory reads no mouse: write '%1' for '%2'"},
+    {Say::ShadertoyName, "'%2' is Shadertoy's: write '%1', the built-in that kolory gives"},
     {Say::AddMain, "a shader begins at its main: add '%1' at the end"},
     {Say::DeclareAndWrite, "kolor.vert must declare it and give it a value: write '%1' above its "
                            "main, and '%2' in it"},
@@ -157,7 +173,7 @@ const Sentence sentences[] = {
     {Say::WriteVaryingInVertex, "kolor.vert must declare it and give it a value: write "
                                 "'varying %1 %2;' above its main, and '%2 = ...;' in it"},
     {Say::UniformNeverSet, "kolory sets no uniform of its own, so '%1' is always 0"},
-    {Say::UniformNeverSetNote, "use a constant instead, as 'const %1 %2 = ...;', or the "
+    {Say::UniformNeverSetNote, "use a constant instead: write '%1'%2, or the "
                                "built-in state that kolory sets (gl_ModelViewMatrix, "
                                "gl_LightSource[0], gl_FrontMaterial, ...)"},
     {Say::MatricesAsUniforms, "the matrices are uniforms here, as the modern tutorials have "
@@ -179,6 +195,9 @@ const Sentence sentences[] = {
     {Say::AttributeNeverFed, "kolory feeds no attribute of its own, so '%1' is always 0"},
     {Say::AttributeNeverFedNote, "use the built-in attributes that kolory feeds: gl_Vertex, "
                                  "gl_Normal, gl_Color, gl_MultiTexCoord0"},
+    {Say::AttributeFor, "kolory feeds no attribute of its own, but the built-in ones: write '%1' "
+                        "for '%2', and leave out '%3'"},
+    {Say::FedAttributeFor, "write '%1' for '%2', the built-in that kolory feeds, and leave out '%3'"},
     {Say::IntegerDivision, "'%1' divides two ints, and an int division drops the fraction"},
     {Say::IntegerDivisionNote, "write '%1' to divide as floats"},
     {Say::GiveItAValue, "give '%1' a value where it is declared, as '%2 %1 = %3;'"},
@@ -206,6 +225,16 @@ const Sentence sentences[] = {
     {Say::NotBool, "a condition is a bool, and GLSL does not take a number for one: write '%1'"},
     {Say::AttributeInFragment, "the fragment shader takes its values in varyings: write "
                                "'varying' here, and declare it so in kolor.vert too"},
+    {Say::AttributeInFragmentVarying, "the fragment shader takes its values in varyings: write "
+                                      "'varying' here, as kolor.vert declares '%1'"},
+    {Say::AttributeInFragmentWrite, "the fragment shader takes its values in varyings: write "
+                                    "'varying' here, and in kolor.vert declare '%1' above main "
+                                    "and write '%2' in it"},
+    {Say::RedefinedFunction, "leave out this second '%1' (lines %2), or give it a name of its own, "
+                             "as '%3', where the calls that mean it say so too"},
+    {Say::PassALocal, "an '%1' parameter writes its value back, so it takes a variable: pass a "
+                      "local, as '%2'"},
+    {Say::SamplerIsUniform, "a sampler is a uniform of the file: declare it above main, as '%1'"},
     {Say::VaryingAtGlobalScope, "declare it above main, as 'varying %1 %2;', in both files"},
     {Say::FloatSuffix, "write '%1': GLSL 1.10 has no 'f' after a number (1.20 has)"},
     {Say::VersionsDiffer, "%1 says '%2': write the same #version in both files"},
@@ -232,7 +261,8 @@ const Sentence sentences[] = {
     {Say::ReturnIt, "write '%1' at its end, if '%2' is the value it gives"},
     {Say::ConstWithValue, "a const takes its value where it is declared: write 'const %1 %2 = %3;', "
                           "and leave out '%4'"},
-    {Say::ConstInitialise, "give it its value where it is declared, as 'const %1 %2 = ...;'"},
+    {Say::ConstInitialise, "give it its value where it is declared, as 'const %1 %2 = %3;' (or "
+                           "the value it stands for), or leave out 'const'"},
     {Say::LayoutFor, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: write "
                      "'%1' for '%2', and leave out '%3'"},
     {Say::Layout, "'layout' is GLSL 3.30's, and kolory feeds no attribute of its own: use "
@@ -296,6 +326,10 @@ const Sentence sentences[] = {
     {Say::UnknownWord, "'%1' is neither a word of GLSL nor a name declared here"},
     {Say::MeantKeyword, "write '%1', the word of GLSL"},
     {Say::ForeignName, "GLSL has no '%1': write '%2'"},
+    {Say::CCast, "GLSL has no C cast, but a constructor converts: write '%1'"},
+    {Say::ExtensionMissing, "this driver has no %1: leave out '%2' (or write ': enable', "
+                            "which only warns)"},
+    {Say::ExtensionLeftOut, "this driver has no %1: leave out '%2'"},
     {Say::DeclareConstant, "GLSL has no '%1' of its own: declare '%2' above the function "
                            "that uses it"},
     {Say::InverseMatrix, "GLSL has no 'inverse' before 1.40, but OpenGL hands the inverse "

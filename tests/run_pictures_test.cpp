@@ -155,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Shows{"WhiteColour", "passthrough.vert", "white.frag", true},
                       Shows{"PositionAtOnePoint", "zero.vert", "passthrough.frag", true},
                       Shows{"PositionNotTransformed", "untransformed.vert", "passthrough.frag",
-                            true},
+                            true,
+                            "@PAIR@/kolor.vert:5:19: warning: gl_Position is given the vertex as the teapot's model has it, through no matrix: the teapot is not drawn where the camera sees it, and does not turn\n"
+                            "    gl_Position = gl_Vertex;\n"
+                            "                  ^\n"
+                            "@PAIR@/kolor.vert:5:19: note: write 'gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;' (or 'gl_Position = ftransform();')\n"},
                       Shows{"ValuesNeverSet", "unset.vert", "passthrough.frag", true,
                             "@PAIR@/kolor.vert:3:14: warning: the matrices are uniforms here, as the modern tutorials have them, and kolory sets no uniform of its own: 'projection' and 'modelView' are all zero, so every vertex lands on one point and the picture stays white\n"
                             "uniform mat4 projection;\n"
