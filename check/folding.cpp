@@ -598,6 +598,15 @@ void adviseCall(Diagnostic& call, const std::vector<std::string>& candidates, co
                                       arguments.front().first, arguments.back().second, true);
             if (written.empty())
                 break;
+            // `pow(r * v, 8.0)`: the dot product meant where one number is taken.
+            size_t product = 0, productEnd = 0;
+            std::string dot = wanted[i] == "float" ? dotOfProduct(own, mine, arguments[i].first, arguments[i].second, product, productEnd) : "";
+            if (!dot.empty()) {
+                call.notes.push_back(Note{&own, t[product].line, t[product].column,
+                                          say(Say::DotOfProduct, {dot, given[i], sourceText(own, product, productEnd)}),
+                                          replacing(own, product, productEnd, dot)});
+                return;
+            }
             const Token& first = t[arguments[i].first];
             call.notes.push_back(Note{&own, first.line, first.column,
                                       say(Say::WrongArgument, {written, name, wanted[i]}),

@@ -154,6 +154,27 @@ size_t expressionEnd(const Source& src, size_t from)
     return t.size();
 }
 
+std::string dotOfProduct(const Source& src, const Structure& mine, size_t from, size_t to, size_t& found,
+                         size_t& foundEnd)
+{
+    const std::vector<Token>& t = src.tokens;
+    for (size_t i = from + 1; i + 1 < to && i < t.size(); ++i) {
+        if (t[i].text != "*")
+            continue;
+        size_t a = operandBefore(src, i), b = operandAfter(src, i);
+        if (a < from || a >= i || b > to || b <= i + 1)
+            continue;
+        std::string left = typeOf(src, mine, a, i), right = typeOf(src, mine, i + 1, b);
+        std::string x = sourceText(src, a, i), y = sourceText(src, i + 1, b);
+        if (left != right || left.size() != 4 || left.compare(0, 3, "vec") != 0 || x.empty() || y.empty())
+            continue;
+        found = a;
+        foundEnd = b;
+        return "dot(" + x + ", " + y + ")";
+    }
+    return "";
+}
+
 std::string swizzled(const Source& src, size_t from, size_t to, const std::string& swizzle)
 {
     std::string text = sourceText(src, from, to);

@@ -48,6 +48,12 @@ size_t expressionEnd(const Source& src, size_t from);
 /* The value [FROM, TO) with SWIZZLE: in brackets unless it is one name or call. */
 std::string swizzled(const Source& src, size_t from, size_t to, const std::string& swizzle);
 
+/* `n * l` among tokens [FROM, TO): a product of two vectors of one size, where one number was
+   wanted, is their dot product. The product is [FOUND, FOUND_END); the text is 'dot(n, l)',
+   empty when there is no such product. */
+std::string dotOfProduct(const Source& src, const Structure& mine, size_t from, size_t to, size_t& found,
+                         size_t& foundEnd);
+
 /* ", 0.0, 1.0": what makes NEED components of HAVE, the last of a vec4 being its alpha. */
 std::string padding(int have, int need);
 

@@ -379,6 +379,14 @@ void conversionNote(At& at, const std::string& from, const std::string& to, size
                  replacing(src, begin, end, written));
         return;
     }
+    // `float d = n * l;`: the dot product meant, never a component of the product.
+    size_t product = begin, productEnd = end;
+    std::string dot = to == "float" ? dotOfProduct(src, at.mine, begin, end, product, productEnd) : "";
+    if (!dot.empty()) {
+        moveTo(d, src.tokens[product]);
+        noteHere(d, say(Say::DotOfProduct, {dot, from, sourceText(src, product, productEnd)}), replacing(src, product, productEnd, dot));
+        return;
+    }
     // The swizzle that keeps the first components, and the other letters that say the same.
     static const char* const swizzles[][4] = {{"vec4", "vec3", ".rgb", ".xyz"},
                                               {"vec4", "vec2", ".xy", ""},
@@ -1985,12 +1993,37 @@ bool assignmentInCondition(At& at)
 }
 
 /* `a > b` on vectors: the function that compares them component by component. */
+/* `n * l` of two vectors among tokens [FROM, TO), where one number is wanted: the note that
+   writes their dot product at the product. */
+bool dotMeant(At& at, size_t from, size_t to)
+{
+    size_t product = 0, productEnd = 0;
+    std::string dot = dotOfProduct(at.own, at.mine, from, to, product, productEnd);
+    if (dot.empty())
+        return false;
+    moveTo(at.d, at.t()[product]);
+    noteHere(at.d, say(Say::DotOfProduct, {dot, typeOf(at.own, at.mine, product, productEnd), sourceText(at.own, product, productEnd)}),
+             replacing(at.own, product, productEnd, dot));
+    return true;
+}
+
+/* `x += n * l` on a float: a vector where the one number was wanted. */
+bool convertedToFloat(At& at)
+{
+    if (at.d.message.find(" to float") == std::string::npos)
+        return false;
+    size_t from = statementStart(at.own, at.k);
+    return dotMeant(at, from, statementEnd(at.own, from));
+}
+
 bool vectorComparison(At& at)
 {
     const std::vector<Token>& t = at.t();
     static const char* const functions[][2] = {{">", "greaterThan"}, {"<", "lessThan"},
                                                {">=", "greaterThanEqual"}, {"<=", "lessThanEqual"}};
     size_t end = statementEnd(at.own, at.k);
+    if (dotMeant(at, statementStart(at.own, at.k), end))
+        return true;
     for (size_t p = at.k; p < end; ++p) {
         for (const auto& f : functions) {
             if (t[p].text != f[0] || t[p].kind != TokenKind::Punctuation)
@@ -5728,6 +5761,7 @@ const Rule rules[] = {
     {"wrong-return", {"`return' with wrong type"}, true, wrongReturn},
     {"comment-for-value", {"`return' with no value"}, true, commentForValue},
     {"int-operand", {"could not implicitly convert operands"}, true, intWhereFloat},
+    {"dot-meant", {"could not implicitly convert"}, true, convertedToFloat},
     {"int-branch", {"operands of ?: operator must have matching types"}, true, intWhereFloat},
     {"branch-sizes", {"operands of ?: operator must have matching types"}, true, branchSizes},
     {"int-argument", {"no matching function for call to"}, true, noMatchingFunction},

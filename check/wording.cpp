@@ -76,6 +76,8 @@ const Sentence sentences[] = {
     {Say::ToVec4Point, "write 'vec4(%1, 1.0)' to make it a vec4: a point's w is 1.0"},
     {Say::GreyColour, "write '%1', the grey of %2, opaque: 'vec4(%2)' would make its alpha %2 too"},
     {Say::FirstComponents, "write '%1' to take the %2 that the %3 begins with"},
+    {Say::DotOfProduct, "write '%1': '%3' of two %2 is a %2, each component multiplied; the one number "
+                        "they make together is their dot product"},
     {Say::FirstComponentsOr, "write '%1' (or '%4') to take the %2 that the %3 begins with"},
     {Say::FirstComponentsInside, "write '%1' inside the %4, to take the %2 that the %3 begins with: cut after the %4, its result differs"},
     {Say::ConstructorFill, "a %1 needs %2 components and these give %3: write '%4'"},

@@ -60,6 +60,7 @@ enum class Say : std::uint16_t {
     ToVec4Point,
     GreyColour,
     FirstComponents,
+    DotOfProduct,
     FirstComponentsOr,
     FirstComponentsInside,
     ConstructorFill,
