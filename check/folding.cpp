@@ -475,6 +475,9 @@ bool writeCall(Diagnostic& call, const std::vector<std::string>& candidates, con
         if (!code && type.compare(0, 7, "sampler") == 0)
             declared = "uniform " + type + " " + samplerName + ";";
     }
+    // A lookup's sampler left out is written where it goes, just after the '('.
+    if (missing && bestAt < n && bestWanted[bestAt].compare(0, 7, "sampler") == 0)
+        moveTo(call, t[arguments[bestAt].first]);
     call.notes.push_back(Note{&own, call.line, call.column,
                               declared.empty() ? say(Say::ArgumentCount, {name, counted(bestWanted.size()), written})
                                                : say(Say::ArgumentCountDeclare, {name, counted(bestWanted.size()), written, declared}),
