@@ -2256,6 +2256,23 @@ bool badSwizzle(At& at)
         if (fix.empty())
             fix = widened;
     }
+    // `gl_ModelViewProjectionMatrix * p.xyzw`, `dot(n.xyzw, v)` with a vec4 v: the vec4 that the
+    // vec3 stands for, a direction's w 0.0 and a point's 1.0.
+    bool byMatrix = owner >= 2 && t[owner - 1].text == "*" &&
+                    typeOf(at.own, at.mine, operandBefore(at.own, owner - 1), owner - 1) == "mat4";
+    size_t call = enclosingParenthesis(at.own, owner);
+    bool besideVec4 = false;
+    for (size_t a = call + 1; call > 0 && !isTypeName(t[call - 1].text) && a < t.size() && t[a].depth > t[call].depth;) {
+        size_t e = expressionEnd(at.own, a);
+        besideVec4 = besideVec4 || (!(a <= owner && owner < e) && typeOf(at.own, at.mine, a, e) == "vec4");
+        a = e + 1;
+    }
+    if (remedies.empty() && !fits && n == 3 && swizzle.size() == 4 && prefix && !text.empty() && (byMatrix || besideVec4)) {
+        bool normal = owner + 1 == k && meaningOf(t[owner].text) == 'n';
+        std::string written = "vec4(" + text + (normal ? ", 0.0)" : ", 1.0)");
+        remedies.push_back(say(normal ? Say::DirectionW : Say::PointW, {written}));
+        fix = replacing(at.own, owner, k + 2, written);
+    }
     // `normalize(toLight.xyzw)` on a vec3: the whole vector was meant.
     if (remedies.empty() && !fits && prefix && swizzle.size() > static_cast<size_t>(n) && !text.empty() && n > 1) {
         remedies.push_back("write '" + text + "', the whole " + type);
@@ -2279,11 +2296,13 @@ bool badSwizzle(At& at)
             fix = replacing(at.own, owner, k + 2, written);
         }
     }
-    // `c.a` of a vec3 colour, which has no alpha: the 1.0 of an opaque one, in the constructor
-    // it stands in when there is one.
+    // `.w` of a vec3, which has none: the value it stands for, a colour's 1.0 (opaque), a
+    // direction's 0.0, a point's 1.0; in the constructor it stands in, when there is one, whose
+    // `p.xyz` is then `p` itself.
     bool colour = swizzle == "a" || (owner + 1 == k && (t[owner].text == "c" || meaningOf(t[owner].text) == 'c'));
-    if (remedies.empty() && n == 3 && swizzle.size() == 1 && highest == 3 && !text.empty() && colour) {
-        std::string written = "1.0";
+    bool direction = !colour && owner + 1 == k && meaningOf(t[owner].text) == 'n';
+    if (remedies.empty() && n == 3 && swizzle.size() == 1 && highest == 3 && !text.empty()) {
+        std::string written = direction ? "0.0" : "1.0";
         fix = replacing(at.own, owner, k + 2, written);
         size_t open = enclosingParenthesis(at.own, owner);
         size_t close = open > 0 ? closingBracket(at.own, open) : t.size();
@@ -2291,8 +2310,17 @@ bool badSwizzle(At& at)
         if (!call.empty() && t[owner].line == t[open - 1].line) {
             size_t offset = static_cast<size_t>(t[owner].column - t[open - 1].column);
             written = call.replace(offset, text.size() + 1 + swizzle.size(), written);
+            for (const char* whole : {".xyz", ".rgb", ".stp"}) {
+                size_t at3 = written.find(text + whole);
+                size_t after = at3 + text.size() + 4;
+                bool alone = at3 != std::string::npos && (at3 == 0 || !std::isalnum(static_cast<unsigned char>(written[at3 - 1]))) &&
+                             after < written.size() && !std::isalnum(static_cast<unsigned char>(written[after]));
+                if (alone)
+                    written.erase(at3 + text.size(), 4);
+            }
+            fix = replacing(at.own, open - 1, close + 1, written);
         }
-        remedies.push_back(say(Say::OpaqueAlpha, {written}));
+        remedies.push_back(say(colour ? Say::OpaqueAlpha : direction ? Say::DirectionW : Say::PointW, {written}));
     }
     std::string said = remedies.empty() ? "" : ": " + remedies[0];
     for (size_t i = 1; i < remedies.size(); ++i)

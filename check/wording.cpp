@@ -148,6 +148,8 @@ const Sentence sentences[] = {
                             "write '%1'%2"},
     {Say::SwizzlePastEnd, "a %1 has %2 components, %3, so '%4' goes past its end%5"},
     {Say::OpaqueAlpha, "write '%1': a colour with no alpha is opaque, 1.0"},
+    {Say::DirectionW, "write '%1': a direction's w is 0.0, so that a matrix turns it and moves it not"},
+    {Say::PointW, "write '%1': a point's w is 1.0"},
     {Say::SwizzleTooLong, "a swizzle takes four letters at most: write '%1'"},
     {Say::FloatHasNoComponents, "a float has no components, so '%1' takes none of it: write '%2'%3"},
     {Say::CoreProfile, "'%1' is the core profile, which has none of the compatibility built-ins "

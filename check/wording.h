@@ -103,6 +103,8 @@ enum class Say : std::uint16_t {
     SwizzleMixesSets,
     SwizzlePastEnd,
     OpaqueAlpha,
+    DirectionW,
+    PointW,
     SwizzleTooLong,
     FloatHasNoComponents,
     CoreProfile,
