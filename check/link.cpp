@@ -95,6 +95,39 @@ void noteDefine(Diagnostic& d, const Source& file, const Source& other, const st
 
 }  // namespace
 
+/* The value of TYPE that VERT's one assignment to the varying NAME is made of, `gl_Normal` in
+   `vec4(gl_Normal, 0.0)` and `gl_Color` in `gl_Color.rgb`; the assigned value is [FROM, TO). */
+std::string valueOfType(const Source& vert, const std::string& name, const std::string& type, size_t& from, size_t& to)
+{
+    const std::vector<Token>& t = vert.tokens;
+    Structure mine = readStructure(vert);
+    size_t at = t.size();
+    for (size_t i = 1; i + 2 < t.size(); ++i) {
+        if (t[i].text != name || t[i + 1].text != "=" || t[i - 1].text == "." || isTypeName(t[i - 1].text))
+            continue;
+        if (at < t.size())
+            return "";
+        at = i;
+    }
+    if (at >= t.size())
+        return "";
+    from = at + 2;
+    to = expressionEnd(vert, from);
+    if (to >= t.size() || t[to].text != ";")
+        return "";
+    size_t part = to;
+    // `vec4(gl_Normal, 0.0)`: the vector, grown by numbers.
+    if (isTypeName(t[from].text) && from + 2 < to && t[from + 1].text == "(" && closingBracket(vert, from + 1) + 1 == to)
+        part = expressionEnd(vert, from + 2);
+    if (part < to && typeOf(vert, mine, from + 2, part) == type)
+        return sourceText(vert, from + 2, part);
+    // `gl_Color.rgb`: the vector, cut.
+    if (to >= from + 3 && t[to - 2].text == "." && operandBefore(vert, to - 2) == from &&
+        typeOf(vert, mine, from, to - 2) == type)
+        return sourceText(vert, from, to - 2);
+    return "";
+}
+
 std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Source& vert,
                                          const Source& frag)
 {
@@ -244,6 +277,14 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         return out;
     // Types that differ are said at the types.
     bool types = has(message, "as type") && here > 0 && there > 0 && there < noteFile->tokens.size();
+    // A varying's value in kolor.vert made of one of kolor.frag's type, `vec4(gl_Normal, 0.0)`
+    // or `gl_Color.rgb`: kolor.vert is the file to change, its type and that value.
+    size_t valueFrom = 0, valueTo = 0;
+    std::string value = types && fragmentFirst ? valueOfType(vert, name, frag.tokens[declaration(frag, name) - 1].text, valueFrom, valueTo) : "";
+    if (!value.empty() && errorFile != &vert) {
+        std::swap(here, there);
+        std::swap(errorFile, noteFile);
+    }
     Diagnostic d = linkError(*errorFile, errorFile->tokens[types ? here - 1 : here], message);
     const std::vector<Token>& t = noteFile->tokens;
     if (there < t.size()) {
@@ -253,7 +294,19 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         noteAt(d, *noteFile, t[types ? there - 1 : there], text);
         if (has(message, "not written") && noteFile->vertex)
             noteWriteVarying(d, *noteFile, t[there - 1].text, name, false);
-        if (types) {
+        if (types && !value.empty()) {
+            const Token& mine = errorFile->tokens[here - 1];
+            std::vector<Fix> fix = replacing(vert, here - 1, here, t[there - 1].text);
+            std::vector<Fix> given = replacing(vert, valueFrom, valueTo, value);
+            fix.insert(fix.end(), given.begin(), given.end());
+            std::string was = sourceText(vert, valueFrom - 2, valueTo + 1);
+            noteAt(d, *errorFile, mine, say(Say::VaryingTypeOfItsValue, {"varying " + t[there - 1].text + " " + name + ";",
+                                                                         name + " = " + value + ";", was}), fix);
+        } else if (types && fragmentFirst) {
+            const Token& mine = errorFile->tokens[here - 1];
+            noteAt(d, *errorFile, mine, say(Say::VaryingTypeGiven, {"varying " + t[there - 1].text + " " + name + ";", t[there - 1].text}),
+                   replacing(*errorFile, here - 1, here, t[there - 1].text));
+        } else if (types) {
             const Token& mine = errorFile->tokens[here - 1];
             noteAt(d, *errorFile, mine, say(Say::SameTypeInBoth, {t[there - 1].text, mine.text, noteFile->vertex ? "kolor.vert" : "kolor.frag",
                                                   has(message, "uniform") ? "uniform" : "varying"}));

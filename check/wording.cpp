@@ -169,6 +169,8 @@ const Sentence sentences[] = {
                            "main, and '%2' in it"},
     {Say::GiveVaryingItsValue, "give it its %1 value in kolor.vert's main, as '%2 = ...;'"},
     {Say::DeclaredAs, "'%1' is declared here as %2"},
+    {Say::VaryingTypeOfItsValue, "a varying has one type in both files: write '%1' here, and '%2' for '%3'"},
+    {Say::VaryingTypeGiven, "a varying has one type in both files: write '%1' here, the %2 that kolor.vert gives it"},
     {Say::SameTypeInBoth, "a %4 has one type in both files: write '%1' here, or '%2' in %3, whichever the value is"},
     {Say::DeclaredNeverWritten, "'%1' is declared here, and never written"},
     {Say::RenameLikeOther, "a varying has one name in both files: write '%1' for '%2' here and "

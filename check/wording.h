@@ -120,6 +120,8 @@ enum class Say : std::uint16_t {
     GiveVaryingItsValue,
     DeclaredAs,
     SameTypeInBoth,
+    VaryingTypeOfItsValue,
+    VaryingTypeGiven,
     DeclaredNeverWritten,
     MeantVarying,
     RenameLikeOther,
