@@ -170,7 +170,7 @@ std::string dotOfProduct(const Source& src, const Structure& mine, size_t from, 
             continue;
         found = a;
         foundEnd = b;
-        return "dot(" + x + ", " + y + ")";
+        return std::string("dot(").append(x).append(", ").append(y).append(")");
     }
     return "";
 }
