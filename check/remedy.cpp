@@ -4275,10 +4275,12 @@ bool missingPunctuation(At& at)
     // Each '(' of the statement left open is closed, and at a line's end its ';' is written
     // too when the next line begins another statement.
     size_t innermost = t.size();
+    size_t outermost = t.size();
     std::string closing;
     for (size_t j = at.k; j-- > start2 && start2 < t.size();) {
         if (t[j].text == "(" && closingBracket(at.own, j) >= at.k) {
             innermost = innermost == t.size() ? j : innermost;
+            outermost = j;
             closing += ")";
         }
     }
@@ -4286,8 +4288,10 @@ bool missingPunctuation(At& at)
         return true;
     if (closing == ")" && (closeBeforeComparison(at, innermost) || closeGroupBeforeProduct(at, innermost)))
         return true;
+    // A condition's ')' is followed by its statement, never by a ';' (`else if (x > 0.5`).
+    const std::string& opener = outermost > 0 ? t[outermost - 1].text : t[outermost].text;
     bool lineEnds = here.line > previous.line && here.text != ";" && here.text != ")" && here.text != "{" &&
-                    t[start2].text != "if" && t[start2].text != "for" && t[start2].text != "while";
+                    opener != "if" && opener != "for" && opener != "while";
     if (lineEnds)
         closing += ";";
     noteAt(at.d, at.own, t[innermost], say(Say::ToMatch, {"(", closing}), inserting(at.d.line, at.d.column, closing));
