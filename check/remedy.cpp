@@ -2333,6 +2333,14 @@ bool misspeltField(At& at)
         listed += (i == 0 ? "" : " or ") + ("'" + meant[i] + "'") +
                   (at < types.size() ? " (a " + types[at] + ")" : "");
     }
+    // A light's direction is read from its place, a vec4, where a vec3 is wanted.
+    size_t owner = operandBefore(at.own, k);
+    if (type == "gl_LightSourceParameters" && meant[0] == "position" && owner < k &&
+        (field == "direction" || field == "dir") && !(k + 2 < t.size() && t[k + 2].text == ".")) {
+        std::string written = "vec3(" + sourceText(at.own, owner, k) + ".position)";
+        listed = "'" + written + "'" + say(Say::LightDirectionFromPlace) +
+                 (meant.size() > 1 ? " or '" + meant[1] + "' (a vec3, a spotlight's)" : "");
+    }
     noteHere(at.d, say(Say::FieldsThere, {type, field, listed}),
              meant.size() == 1 ? replacing(at.own, k + 1, k + 2, meant[0]) : std::vector<Fix>{});
     return true;

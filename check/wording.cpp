@@ -95,6 +95,7 @@ const Sentence sentences[] = {
     {Say::DeclareWhereGiven, "'%1' is declared nowhere: declare it where it is first given its "
                              "value, as '%2'"},
     {Say::FieldsThere, "%1 has no field '%2': write %3"},
+    {Say::LightDirectionFromPlace, " (its place, a vec4, which is the direction to a light that stands far away, as light 0 does)"},
     {Say::DeclaredInOther, "did you mean %1? %2 writes it: write %1 here, and declare '%3' "
                            "above '%4' as well"},
     {Say::DeclareLikeOther, "%1 declares it: write '%2' in this file as well, above '%3'"},

@@ -73,6 +73,7 @@ enum class Say : std::uint16_t {
     DidYouMean,
     DeclareWhereGiven,
     FieldsThere,
+    LightDirectionFromPlace,
     DeclaredInOther,
     DeclareLikeOther,
     TypeLikeOther,
