@@ -5455,6 +5455,22 @@ bool argumentNotWritable(At& at)
     std::string argument = sourceText(at.own, k, end);
     if (argument.empty() || t[open - 1].line != t[close].line || t[k].line != t[end].line)
         return false;
+    // `f(d * 1.0)` with a local d of the parameter's type and nothing else named: d is meant.
+    const Variable* only = nullptr;
+    size_t named = 0;
+    for (size_t i = k; i < end; ++i) {
+        if (t[i].kind != TokenKind::Identifier || (i > k && t[i - 1].text == "."))
+            continue;
+        ++named;
+        if (const Variable* v = variableAt(at.mine, t[i].text, i); v && i + 1 < t.size() && t[i + 1].text != "(")
+            only = named == 1 ? v : nullptr;
+    }
+    if (named == 1 && only && end > k + 1 && only->type == f->parameters[index] && !only->array &&
+        (only->storage == Storage::Local || only->storage == Storage::Global)) {
+        noteHere(at.d, say(Say::PassTheVariable, {direction, only->name, argument}),
+                 replacing(at.own, k, end, only->name));
+        return true;
+    }
     const std::string& line = at.own.lines[static_cast<size_t>(t[k].line) - 1];
     auto column = [&](size_t i) { return static_cast<size_t>(t[i].column) - 1; };
     std::string call = line.substr(column(open - 1), column(k) - column(open - 1)) + name +

@@ -235,6 +235,8 @@ const Sentence sentences[] = {
                              "as '%3', where the calls that mean it say so too"},
     {Say::PassALocal, "an '%1' parameter writes its value back, so it takes a variable: pass a "
                       "local, as '%2'"},
+    {Say::PassTheVariable, "an '%1' parameter writes its value back, so it takes a variable: "
+                           "write '%2' for '%3'"},
     {Say::SamplerIsUniform, "a sampler is a uniform of the file: declare it above main, as '%1'"},
     {Say::VaryingAtGlobalScope, "declare it above main, as 'varying %1 %2;', in both files"},
     {Say::FloatSuffix, "write '%1': GLSL 1.10 has no 'f' after a number (1.20 has)"},

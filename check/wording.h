@@ -160,6 +160,7 @@ enum class Say : std::uint16_t {
     AttributeInFragmentWrite,
     RedefinedFunction,
     PassALocal,
+    PassTheVariable,
     SamplerIsUniform,
     VaryingAtGlobalScope,
     FloatSuffix,
