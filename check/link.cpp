@@ -102,12 +102,13 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
     if (has(message, "does not write to `gl_Position'")) {
         size_t main = functionDefinition(vert, "main");
         if (main < vert.tokens.size()) {
-            Diagnostic d = linkError(vert, vert.tokens[main], message);
+            // Said where the line that is missing goes: before main's '}'.
             size_t close = closingBracket(vert, closingBracket(vert, main + 1) + 1);
+            const Token& at = close < vert.tokens.size() ? vert.tokens[close] : vert.tokens[main];
+            Diagnostic d = linkError(vert, at, message);
             if (close < vert.tokens.size())
-                noteAt(d, vert, vert.tokens[main], say(Say::WriteItThere, {"gl_Position = ftransform();"}),
-                       inserting(vert.tokens[close].line, vert.tokens[close].column,
-                                 "gl_Position = ftransform();\n"));
+                noteAt(d, vert, at, say(Say::WriteBeforeEnd, {"gl_Position = ftransform();"}),
+                       inserting(at.line, at.column, "gl_Position = ftransform();\n"));
             out.push_back(d);
         }
         return out;

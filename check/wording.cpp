@@ -193,6 +193,7 @@ const Sentence sentences[] = {
     {Say::BuiltinVaryingNeverWritten, "kolor.vert never writes %1, so '%2' is undefined here: "
                                       "it can differ on every run"},
     {Say::WriteItThere, "write '%1' in kolor.vert's main"},
+    {Say::WriteBeforeEnd, "write '%1' here, before main's '}'"},
     {Say::AttributeNeverFed, "kolory feeds no attribute of its own, so '%1' is always 0"},
     {Say::AttributeNeverFedNote, "use the built-in attributes that kolory feeds: gl_Vertex, "
                                  "gl_Normal, gl_Color, gl_MultiTexCoord0"},

@@ -131,6 +131,7 @@ enum class Say : std::uint16_t {
     VaryingNeverWritten,
     BuiltinVaryingNeverWritten,
     WriteItThere,
+    WriteBeforeEnd,
     AttributeNeverFed,
     AttributeNeverFedNote,
     AttributeFor,
