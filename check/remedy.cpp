@@ -819,6 +819,15 @@ bool otherStageBuiltin(At& at, const std::string& name)
         bool transformed = false;
         for (size_t i = f ? f->bodyOpen : at.k; i + 1 < at.k; ++i)
             transformed = transformed || (t[i].text == "gl_Position" && t[i + 1].text == "=");
+        // Its x and y in the window, worked out from the clip space the vertex lands in.
+        std::string swizzle = at.k + 2 < t.size() && t[at.k + 1].text == "." ? t[at.k + 2].text : "";
+        if (swizzle == "x" || swizzle == "y" || swizzle == "xy") {
+            std::string clip = transformed ? "gl_Position" : "ftransform()";
+            std::string place = "(" + clip + "." + swizzle + " / " + clip + ".w * 0.5 + 0.5) * 400.0";
+            noteHere(at.d, say(Say::FragCoordInWindow, {place, "gl_FragCoord." + swizzle}),
+                     replacing(at.own, at.k, at.k + 3, place));
+            return true;
+        }
         const char* first = transformed ? "gl_Position" : "gl_Vertex";
         const char* second = transformed ? "gl_Vertex" : "gl_Position";
         noteHere(at.d, say(transformed ? Say::FragCoordAsTransformed : Say::FragCoordAsVertex, {first, second}),

@@ -101,6 +101,8 @@ const Sentence sentences[] = {
     {Say::DeclareLikeOther, "%1 declares it: write '%2' in this file as well, above '%3'"},
     {Say::TypeLikeOther, "%1 passes it as a %2: write '%2' here, as '%3'"},
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
+    {Say::FragCoordInWindow, "kolor.vert has no pixel yet, but the vertex's own place in the "
+                             "400 x 400 window: write '%1' for '%2'"},
     {Say::FragCoordAsVertex, "kolor.vert has no pixel yet, only the vertex: write '%1' for its "
                              "place in the model, or '%2' for it after the transform"},
     {Say::FragCoordAsTransformed, "kolor.vert has no pixel yet, only the vertex: write '%1' for "

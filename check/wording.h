@@ -78,6 +78,7 @@ enum class Say : std::uint16_t {
     DeclareLikeOther,
     TypeLikeOther,
     OtherStageBuiltin,
+    FragCoordInWindow,
     FragCoordAsVertex,
     FragCoordAsTransformed,
     PassInVarying,
