@@ -4,6 +4,8 @@
 #include "spelling.h"
 #include "wording.h"
 
+#include <algorithm>
+
 namespace {
 
 Diagnostic linkError(const Source& file, const Token& token, const std::string& message)
@@ -271,6 +273,14 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         }
         std::vector<std::string> meant = nearestOrShortened(name, {&varyings}, false);
         const std::string& type = errorFile->tokens[here - 1].text;
+        // Names that share nothing (`h`, `height`): the one varying of that type is meant.
+        std::vector<std::string> sameType;
+        for (const Variable& v : theirs.variables) {
+            if (std::find(varyings.begin(), varyings.end(), v.name) != varyings.end() && v.type == type && !v.array)
+                sameType.push_back(v.name);
+        }
+        if (meant.empty() && sameType.size() == 1)
+            meant = sameType;
         if (meant.size() == 1) {
             size_t token = declaration(*noteFile, meant[0]);
             noteAt(d, *noteFile, t[token],
