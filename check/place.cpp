@@ -39,15 +39,40 @@ void moveTo(Diagnostic& d, const Token& token)
     d.column = token.column;
 }
 
+namespace {
+
+/* "put '#version N' on the first line" said of a file that has a #version line already:
+   that line is the one to write anew. */
+std::string versionWordsFor(const Source* file, const std::string& text)
+{
+    const std::string put = "put '#version ";
+    size_t at = text.find(put);
+    size_t end = at == std::string::npos ? at : text.find("' on the first line", at);
+    if (end == std::string::npos || !file)
+        return text;
+    const std::vector<Token>& t = file->tokens;
+    for (size_t v = 0; v + 1 < t.size(); ++v) {
+        if (t[v].text == "#version" && t[v + 1].line == t[v].line) {
+            std::string wanted = text.substr(at + put.size() - 9, end - (at + put.size() - 9));
+            std::string written = "#version " + t[v + 1].text;
+            return text.substr(0, at) + "write '" + wanted + "' for '" + written + "' on line " +
+                   std::to_string(t[v].line) + text.substr(end + std::string("' on the first line").size());
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 void noteHere(Diagnostic& d, const std::string& text, std::vector<Fix> fixes)
 {
-    d.notes.push_back(Note{d.file, d.line, d.column, text, std::move(fixes)});
+    d.notes.push_back(Note{d.file, d.line, d.column, versionWordsFor(d.file, text), std::move(fixes)});
 }
 
 void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text,
             std::vector<Fix> fixes)
 {
-    d.notes.push_back(Note{&file, token.line, token.column, text, std::move(fixes)});
+    d.notes.push_back(Note{&file, token.line, token.column, versionWordsFor(&file, text), std::move(fixes)});
 }
 
 std::vector<Fix> replacing(const Source& src, size_t from, size_t to, const std::string& text)
