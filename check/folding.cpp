@@ -162,15 +162,23 @@ std::string nameInScope(const Source& own, const Structure& mine, const std::str
 {
     char meaning = meaningOf(named);
     const Variable* nearest = nullptr;
+    // The parameter's own name first, then one that says the same; of each, the one declared
+    // nearest, which is the value made last (`N = normalize(vNormal)` over the varying).
+    const Variable* sameName = nullptr;
+    const Variable* sameMeaning = nullptr;
     for (const Variable* v : freeInScope(own, mine, type, from, to)) {
         bool alike = v->name.size() == named.size() &&
                      std::equal(v->name.begin(), v->name.end(), named.begin(), [](char a, char b) {
                          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
                      });
-        if (alike || (meaning != 0 && meaningOf(v->name) == meaning))
-            return v->name;
+        if (alike)
+            sameName = v;
+        else if (meaning != 0 && meaningOf(v->name) == meaning)
+            sameMeaning = v;
         nearest = v;
     }
+    if (sameName || sameMeaning)
+        return (sameName ? sameName : sameMeaning)->name;
     if (alikeOnly)
         return "";
     std::string given = meaning != 0 ? valueFor(own, mine, type, named) : "";

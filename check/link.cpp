@@ -4,6 +4,8 @@
 #include "spelling.h"
 #include "wording.h"
 
+#include <algorithm>
+
 namespace {
 
 Diagnostic linkError(const Source& file, const Token& token, const std::string& message)
@@ -135,12 +137,13 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
     if (has(message, "does not write to `gl_Position'")) {
         size_t main = functionDefinition(vert, "main");
         if (main < vert.tokens.size()) {
-            Diagnostic d = linkError(vert, vert.tokens[main], message);
+            // Said where the line that is missing goes: before main's '}'.
             size_t close = closingBracket(vert, closingBracket(vert, main + 1) + 1);
+            const Token& at = close < vert.tokens.size() ? vert.tokens[close] : vert.tokens[main];
+            Diagnostic d = linkError(vert, at, message);
             if (close < vert.tokens.size())
-                noteAt(d, vert, vert.tokens[main], say(Say::WriteItThere, {"gl_Position = ftransform();"}),
-                       inserting(vert.tokens[close].line, vert.tokens[close].column,
-                                 "gl_Position = ftransform();\n"));
+                noteAt(d, vert, at, say(Say::WriteBeforeEnd, {"gl_Position = ftransform();"}),
+                       inserting(at.line, at.column, "gl_Position = ftransform();\n"));
             out.push_back(d);
         }
         return out;
@@ -323,6 +326,14 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
         }
         std::vector<std::string> meant = nearestOrShortened(name, {&varyings}, false);
         const std::string& type = errorFile->tokens[here - 1].text;
+        // Names that share nothing (`h`, `height`): the one varying of that type is meant.
+        std::vector<std::string> sameType;
+        for (const Variable& v : theirs.variables) {
+            if (std::find(varyings.begin(), varyings.end(), v.name) != varyings.end() && v.type == type && !v.array)
+                sameType.push_back(v.name);
+        }
+        if (meant.empty() && sameType.size() == 1)
+            meant = sameType;
         if (meant.size() == 1) {
             size_t token = declaration(*noteFile, meant[0]);
             noteAt(d, *noteFile, t[token],

@@ -39,15 +39,40 @@ void moveTo(Diagnostic& d, const Token& token)
     d.column = token.column;
 }
 
+namespace {
+
+/* "put '#version N' on the first line" said of a file that has a #version line already:
+   that line is the one to write anew. */
+std::string versionWordsFor(const Source* file, const std::string& text)
+{
+    const std::string put = "put '#version ";
+    size_t at = text.find(put);
+    size_t end = at == std::string::npos ? at : text.find("' on the first line", at);
+    if (end == std::string::npos || !file)
+        return text;
+    const std::vector<Token>& t = file->tokens;
+    for (size_t v = 0; v + 1 < t.size(); ++v) {
+        if (t[v].text == "#version" && t[v + 1].line == t[v].line) {
+            std::string wanted = text.substr(at + put.size() - 9, end - (at + put.size() - 9));
+            std::string written = "#version " + t[v + 1].text;
+            return text.substr(0, at) + "write '" + wanted + "' for '" + written + "' on line " +
+                   std::to_string(t[v].line) + text.substr(end + std::string("' on the first line").size());
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 void noteHere(Diagnostic& d, const std::string& text, std::vector<Fix> fixes)
 {
-    d.notes.push_back(Note{d.file, d.line, d.column, text, std::move(fixes)});
+    d.notes.push_back(Note{d.file, d.line, d.column, versionWordsFor(d.file, text), std::move(fixes)});
 }
 
 void noteAt(Diagnostic& d, const Source& file, const Token& token, const std::string& text,
             std::vector<Fix> fixes)
 {
-    d.notes.push_back(Note{&file, token.line, token.column, text, std::move(fixes)});
+    d.notes.push_back(Note{&file, token.line, token.column, versionWordsFor(&file, text), std::move(fixes)});
 }
 
 std::vector<Fix> replacing(const Source& src, size_t from, size_t to, const std::string& text)
@@ -308,8 +333,8 @@ std::string valueFor(const Source& src, const Structure& mine, const std::string
 namespace {
 
 /* The kind of value that NAME says it holds: 'n' a normal, 'p' a position, 't' a texture
-   coordinate, 'c' a colour, 'l' a light's direction, 'd' how lit it is; ' ' when it says
-   none. */
+   coordinate, 'v' the direction to the eye, 'r' a reflected one, 'c' a colour, 'l' a light's
+   direction, 'd' how lit it is; ' ' when it says none. */
 char kindOf(const std::string& name)
 {
     if (name == "n" || name == "N" || nameHas(name, {"norm"}))
@@ -318,6 +343,10 @@ char kindOf(const std::string& name)
         return 'p';
     if (nameHas(name, {"uv", "tex", "coord"}))
         return 't';
+    if (name == "v" || name == "V" || nameHas(name, {"view"}))
+        return 'v';
+    if (name == "r" || name == "R" || nameHas(name, {"refl"}))
+        return 'r';
     if (name == "l" || name == "L" || nameHas(name, {"light", "lightdir", "tolight"}))
         return nameHas(name, {"dir", "vec", "to"}) || name.size() == 1 ? 'l' : 'd';
     if (nameHas(name, {"diff", "lambert", "intens", "bright", "shade", "facing", "lit"}))
@@ -353,6 +382,9 @@ std::string exampleValue(const Source& src, const Structure& mine, const std::st
     // The position kolory's matrices give, whatever the file has worked out.
     if (target == "gl_Position" && type == "vec4" && src.vertex)
         return "ftransform()";
+    // The ambient term of a tutorial's lighting: a little of the colour.
+    if (nameHas(target, {"ambient"}) && (type == "vec3" || type == "vec4"))
+        return type == "vec3" ? "0.1 * gl_Color.rgb" : "0.1 * gl_Color";
     std::vector<const Variable*> scope = valuesInScope(src, mine, k);
     // Not the names the statement reads already: `mix(cool, ..., 0.5)` wants another.
     const std::vector<Token>& t = src.tokens;
@@ -368,7 +400,7 @@ std::string exampleValue(const Source& src, const Structure& mine, const std::st
                 scope.end());
     char wanted = target == "gl_FragColor" || target == "gl_FrontColor" ? 'c' : kindOf(target);
     // The variable of TYPE that fits: one whose name says what the target's does, else, for a
-    // target that says nothing or a colour, the last declared whose name says nothing else.
+    // target that says nothing or a colour, the last declared colour, or number.
     auto find = [&](const std::string& of, char kind) -> const Variable* {
         const Variable* any = nullptr;
         for (const Variable* v : scope) {
@@ -377,7 +409,8 @@ std::string exampleValue(const Source& src, const Structure& mine, const std::st
             char says = kindOf(v->name);
             if (says == kind && kind != ' ')
                 return v;
-            if (says == ' ' || says == 'c' || says == 'd')
+            // A vector whose name says nothing is no guess for a colour; a number may scale one.
+            if ((says == ' ' && of == "float") || says == 'c' || says == 'd')
                 any = any ? any : v;
         }
         return wanted == ' ' || wanted == 'c' || wanted == 'd' ? any : nullptr;
@@ -411,6 +444,11 @@ std::string exampleValue(const Source& src, const Structure& mine, const std::st
     }
     if (const Variable* same = type == "vec2" || componentCount(type) == 1 ? find(type, wanted) : nullptr)
         return same->name;
+    // How lit it is, as a grey: the term a sum of colours still lacks (`vec3(spec)`).
+    if (scale && type == "vec3")
+        return "vec3(" + scale->name + ")";
+    if (scale && type == "vec4")
+        return "vec4(vec3(" + scale->name + "), 1.0)";
     // A built-in's name says what it holds only for a value of its own type.
     const BuiltinVariable* builtin = builtinVariable(target);
     std::string given = valueFor(src, mine, type, builtin && builtin->type != type ? "" : target);

@@ -827,6 +827,15 @@ bool otherStageBuiltin(At& at, const std::string& name)
         bool transformed = false;
         for (size_t i = f ? f->bodyOpen : at.k; i + 1 < at.k; ++i)
             transformed = transformed || (t[i].text == "gl_Position" && t[i + 1].text == "=");
+        // Its x and y in the window, worked out from the clip space the vertex lands in.
+        std::string swizzle = at.k + 2 < t.size() && t[at.k + 1].text == "." ? t[at.k + 2].text : "";
+        if (swizzle == "x" || swizzle == "y" || swizzle == "xy") {
+            std::string clip = transformed ? "gl_Position" : "ftransform()";
+            std::string place = "(" + clip + "." + swizzle + " / " + clip + ".w * 0.5 + 0.5) * 400.0";
+            noteHere(at.d, say(Say::FragCoordInWindow, {place, "gl_FragCoord." + swizzle}),
+                     replacing(at.own, at.k, at.k + 3, place));
+            return true;
+        }
         const char* first = transformed ? "gl_Position" : "gl_Vertex";
         const char* second = transformed ? "gl_Vertex" : "gl_Position";
         noteHere(at.d, say(transformed ? Say::FragCoordAsTransformed : Say::FragCoordAsVertex, {first, second}),
@@ -2393,6 +2402,14 @@ bool misspeltField(At& at)
         size_t at = std::find(names.begin(), names.end(), meant[i]) - names.begin();
         listed += (i == 0 ? "" : " or ") + ("'" + meant[i] + "'") +
                   (at < types.size() ? " (a " + types[at] + ")" : "");
+    }
+    // A light's direction is read from its place, a vec4, where a vec3 is wanted.
+    size_t owner = operandBefore(at.own, k);
+    if (type == "gl_LightSourceParameters" && meant[0] == "position" && owner < k &&
+        (field == "direction" || field == "dir") && !(k + 2 < t.size() && t[k + 2].text == ".")) {
+        std::string written = "vec3(" + sourceText(at.own, owner, k) + ".position)";
+        listed = "'" + written + "'" + say(Say::LightDirectionFromPlace) +
+                 (meant.size() > 1 ? " or '" + meant[1] + "' (a vec3, a spotlight's)" : "");
     }
     noteHere(at.d, say(Say::FieldsThere, {type, field, listed}),
              meant.size() == 1 ? replacing(at.own, k + 1, k + 2, meant[0]) : std::vector<Fix>{});
@@ -4336,10 +4353,12 @@ bool missingPunctuation(At& at)
     // Each '(' of the statement left open is closed, and at a line's end its ';' is written
     // too when the next line begins another statement.
     size_t innermost = t.size();
+    size_t outermost = t.size();
     std::string closing;
     for (size_t j = at.k; j-- > start2 && start2 < t.size();) {
         if (t[j].text == "(" && closingBracket(at.own, j) >= at.k) {
             innermost = innermost == t.size() ? j : innermost;
+            outermost = j;
             closing += ")";
         }
     }
@@ -4347,8 +4366,10 @@ bool missingPunctuation(At& at)
         return true;
     if (closing == ")" && (closeBeforeComparison(at, innermost) || closeGroupBeforeProduct(at, innermost)))
         return true;
+    // A condition's ')' is followed by its statement, never by a ';' (`else if (x > 0.5`).
+    const std::string& opener = outermost > 0 ? t[outermost - 1].text : t[outermost].text;
     bool lineEnds = here.line > previous.line && here.text != ";" && here.text != ")" && here.text != "{" &&
-                    t[start2].text != "if" && t[start2].text != "for" && t[start2].text != "while";
+                    opener != "if" && opener != "for" && opener != "while";
     if (lineEnds)
         closing += ";";
     noteAt(at.d, at.own, t[innermost], say(Say::ToMatch, {"(", closing}), inserting(at.d.line, at.d.column, closing));
@@ -5504,6 +5525,22 @@ bool argumentNotWritable(At& at)
     std::string argument = sourceText(at.own, k, end);
     if (argument.empty() || t[open - 1].line != t[close].line || t[k].line != t[end].line)
         return false;
+    // `f(d * 1.0)` with a local d of the parameter's type and nothing else named: d is meant.
+    const Variable* only = nullptr;
+    size_t named = 0;
+    for (size_t i = k; i < end; ++i) {
+        if (t[i].kind != TokenKind::Identifier || (i > k && t[i - 1].text == "."))
+            continue;
+        ++named;
+        if (const Variable* v = variableAt(at.mine, t[i].text, i); v && i + 1 < t.size() && t[i + 1].text != "(")
+            only = named == 1 ? v : nullptr;
+    }
+    if (named == 1 && only && end > k + 1 && only->type == f->parameters[index] && !only->array &&
+        (only->storage == Storage::Local || only->storage == Storage::Global)) {
+        noteHere(at.d, say(Say::PassTheVariable, {direction, only->name, argument}),
+                 replacing(at.own, k, end, only->name));
+        return true;
+    }
     const std::string& line = at.own.lines[static_cast<size_t>(t[k].line) - 1];
     auto column = [&](size_t i) { return static_cast<size_t>(t[i].column) - 1; };
     std::string call = line.substr(column(open - 1), column(k) - column(open - 1)) + name +

@@ -97,11 +97,14 @@ const Sentence sentences[] = {
     {Say::DeclareWhereGiven, "'%1' is declared nowhere: declare it where it is first given its "
                              "value, as '%2'"},
     {Say::FieldsThere, "%1 has no field '%2': write %3"},
+    {Say::LightDirectionFromPlace, " (its place, a vec4, which is the direction to a light that stands far away, as light 0 does)"},
     {Say::DeclaredInOther, "did you mean %1? %2 writes it: write %1 here, and declare '%3' "
                            "above '%4' as well"},
     {Say::DeclareLikeOther, "%1 declares it: write '%2' in this file as well, above '%3'"},
     {Say::TypeLikeOther, "%1 passes it as a %2: write '%2' here, as '%3'"},
     {Say::OtherStageBuiltin, "'%1' is the %2 shader's: the %3 shader has none"},
+    {Say::FragCoordInWindow, "kolor.vert has no pixel yet, but the vertex's own place in the "
+                             "400 x 400 window: write '%1' for '%2'"},
     {Say::FragCoordAsVertex, "kolor.vert has no pixel yet, only the vertex: write '%1' for its "
                              "place in the model, or '%2' for it after the transform"},
     {Say::FragCoordAsTransformed, "kolor.vert has no pixel yet, only the vertex: write '%1' for "
@@ -198,6 +201,7 @@ const Sentence sentences[] = {
     {Say::BuiltinVaryingNeverWritten, "kolor.vert never writes %1, so '%2' is undefined here: "
                                       "it can differ on every run"},
     {Say::WriteItThere, "write '%1' in kolor.vert's main"},
+    {Say::WriteBeforeEnd, "write '%1' here, before main's '}'"},
     {Say::AttributeNeverFed, "kolory feeds no attribute of its own, so '%1' is always 0"},
     {Say::AttributeNeverFedNote, "use the built-in attributes that kolory feeds: gl_Vertex, "
                                  "gl_Normal, gl_Color, gl_MultiTexCoord0"},
@@ -240,6 +244,8 @@ const Sentence sentences[] = {
                              "as '%3', where the calls that mean it say so too"},
     {Say::PassALocal, "an '%1' parameter writes its value back, so it takes a variable: pass a "
                       "local, as '%2'"},
+    {Say::PassTheVariable, "an '%1' parameter writes its value back, so it takes a variable: "
+                           "write '%2' for '%3'"},
     {Say::SamplerIsUniform, "a sampler is a uniform of the file: declare it above main, as '%1'"},
     {Say::VaryingAtGlobalScope, "declare it above main, as 'varying %1 %2;', in both files"},
     {Say::FloatSuffix, "write '%1': GLSL 1.10 has no 'f' after a number (1.20 has)"},

@@ -445,10 +445,10 @@ INSTANTIATE_TEST_SUITE_P(
               "^\n"
               "pair/kolor.frag:1:1: note: a shader begins at its main: add 'void main() { gl_FragColor = gl_Color; }' at the end\n"},
         Mistake{"NoPosition", "no-position.vert", "",
-              "pair/kolor.vert:7:6: error: cannot link: *\n"
-              "void main()\n"
-              "     ^\n"
-              "pair/kolor.vert:7:6: note: write 'gl_Position = ftransform();' in kolor.vert's main\n"},
+              "pair/kolor.vert:10:1: error: cannot link: *\n"
+              "}\n"
+              "^\n"
+              "pair/kolor.vert:10:1: note: write 'gl_Position = ftransform();' here, before main's '}'\n"},
         Mistake{"LineDirective", "", "line-directive.frag",
               "pair/kolor.frag:5:20: error: *\n"
               "    gl_FragColor = typo;\n"
