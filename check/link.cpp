@@ -95,6 +95,18 @@ void noteDefine(Diagnostic& d, const Source& file, const Source& other, const st
     noteHere(d, say(Say::DeclaredNeverDefined, {name, header + " { … }", std::to_string(t[prototype->token].line)}));
 }
 
+/* Whether FILE reads NAME, declared at token DECLARED, as a whole value anywhere (not only
+   through a swizzle): then its type may be what that place needs, and is not changed on a guess. */
+bool readWhole(const Source& file, const std::string& name, size_t declared)
+{
+    const std::vector<Token>& t = file.tokens;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (i != declared && t[i].text == name && !(i + 1 < t.size() && t[i + 1].text == "."))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 /* The value of TYPE that VERT's one assignment to the varying NAME is made of, `gl_Normal` in
@@ -305,7 +317,7 @@ std::vector<Diagnostic> placeLinkMessage(const std::string& message, const Sourc
             std::string was = sourceText(vert, valueFrom - 2, valueTo + 1);
             noteAt(d, *errorFile, mine, say(Say::VaryingTypeOfItsValue, {"varying " + t[there - 1].text + " " + name + ";",
                                                                          name + " = " + value + ";", was}), fix);
-        } else if (types && fragmentFirst) {
+        } else if (types && fragmentFirst && !readWhole(*errorFile, name, here)) {
             const Token& mine = errorFile->tokens[here - 1];
             noteAt(d, *errorFile, mine, say(Say::VaryingTypeGiven, {"varying " + t[there - 1].text + " " + name + ";", t[there - 1].text}),
                    replacing(*errorFile, here - 1, here, t[there - 1].text));
