@@ -337,12 +337,9 @@ namespace {
    direction, 'd' how lit it is; ' ' when it says none. */
 char kindOf(const std::string& name)
 {
-    if (name == "n" || name == "N" || nameHas(name, {"norm"}))
-        return 'n';
-    if (name == "p" || nameHas(name, {"pos", "vert", "eye"}))
-        return 'p';
-    if (nameHas(name, {"uv", "tex", "coord"}))
-        return 't';
+    char meaning = meaningOf(name);
+    if (meaning == 'n' || meaning == 'p' || meaning == 't')
+        return meaning;
     if (name == "v" || name == "V" || nameHas(name, {"view"}))
         return 'v';
     if (name == "r" || name == "R" || nameHas(name, {"refl"}))
