@@ -54,9 +54,15 @@ std::string versionWordsFor(const Source* file, const std::string& text)
     for (size_t v = 0; v + 1 < t.size(); ++v) {
         if (t[v].text == "#version" && t[v + 1].line == t[v].line) {
             std::string wanted = text.substr(at + put.size() - 9, end - (at + put.size() - 9));
-            std::string written = "#version " + t[v + 1].text;
-            return text.substr(0, at) + "write '" + wanted + "' for '" + written + "' on line " +
-                   std::to_string(t[v].line) + text.substr(end + std::string("' on the first line").size());
+            std::string said = text.substr(0, at);
+            said += "write '";
+            said += wanted;
+            said += "' for '#version ";
+            said += t[v + 1].text;
+            said += "' on line ";
+            said += std::to_string(t[v].line);
+            said += text.substr(end + std::string("' on the first line").size());
+            return said;
         }
     }
     return text;
